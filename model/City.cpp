@@ -1,0 +1,121 @@
+#include "City.h"
+
+#include <algorithm>
+
+#include "General.h"
+#include "Global.h"
+#include "Path.h"
+
+void CCity::UpdateLevel()
+{
+    int nLevel = 5;
+    if (m_nPopulation >= 30000)
+        nLevel = (m_nPopulation - 30000) / 70000 + 6;
+    if (nLevel > 15)
+        nLevel = 15;
+    if (m_nRate == 0)
+        nLevel = 5;
+    m_nLevel = nLevel;
+}
+
+int CCity::GetSizeClass() const
+{
+    if (m_nLevel <= 5)
+        return 0;
+    if (m_nLevel <= 8)
+        return 1;
+    if (m_nLevel <= 12)
+        return 2;
+    return 3;
+}
+
+void CCity::UpdateIconRect()
+{
+    UpdateLevel();
+    const int nClass = GetSizeClass();
+    const int w = CITY_ICON_WIDTH[nClass];
+    const int h = CITY_ICON_HEIGHT[nClass];
+    // Positions come from files and the mouse; keep the arithmetic in range.
+    const long long left = static_cast<long long>(m_nX) - w / 2;
+    const long long top = static_cast<long long>(m_nY) - h / 2;
+    auto clampInt = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX)); };
+    m_rcIcon = CRect(clampInt(left), clampInt(top), clampInt(left + w), clampInt(top + h));
+}
+
+void CCity::CollectGenerals()
+{
+    m_arrFreeGenerals.clear();
+    int nCount = 0;
+    for (const auto& pGeneral : g_Generals)
+    {
+        if (pGeneral->m_pCity != this)
+            continue;
+        if (nCount < MAX_CITY_GENERALS && pGeneral->m_nStatus == STATUS_ENLISTED)
+            m_apGenerals[nCount++] = pGeneral.get();
+        else if (pGeneral->m_nStatus == STATUS_WILD)
+            m_arrFreeGenerals.push_back(pGeneral.get());
+    }
+    std::fill(m_apGenerals + nCount, m_apGenerals + MAX_CITY_GENERALS, nullptr);
+    m_nGenerals = nCount;
+}
+
+CPoint CCity::GetFlagAnchor()
+{
+    m_nFlagX = m_nX;
+    m_nFlagY = m_nY;
+    switch (GetSizeClass())
+    {
+    case 0: return CPoint(m_nX + 1, m_nY - 5);
+    case 1: return CPoint(m_nX - 12, m_nY - 1);
+    case 2: return CPoint(m_nX - 16, m_nY - 2);
+    default: return CPoint(m_nX - 20, m_nY - 2);
+    }
+}
+
+void CCity::SetKing(CKing* pKing)
+{
+    m_pKing = pKing;
+    for (int i = 0; i < m_nGenerals; ++i)
+        m_apGenerals[i]->m_pLoyalKing = pKing;
+}
+
+void CCity::ReleaseReferences()
+{
+    for (const auto& pGeneral : g_Generals)
+    {
+        if (pGeneral->m_pCity == this)
+            pGeneral->m_pCity = nullptr;
+        for (CCity*& pPos : pGeneral->m_apPos)
+        {
+            if (pPos == this)
+                pPos = nullptr;
+        }
+    }
+    for (std::size_t i = g_Paths.size(); i-- > 0;)
+    {
+        if (g_Paths[i]->m_pStart == this || g_Paths[i]->m_pEnd == this)
+            g_Paths.erase(g_Paths.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void CCity::AddFreeGeneral(CGeneral* pGeneral)
+{
+    if (pGeneral->m_pCity)
+        pGeneral->m_pCity->RemoveFreeGeneral(pGeneral);
+    m_arrFreeGenerals.push_back(pGeneral);
+    pGeneral->m_pCity = this;
+    pGeneral->m_apPos[0] = this;
+    pGeneral->m_pLoyalKing = nullptr;
+    pGeneral->m_nStatus = STATUS_WILD;
+}
+
+void CCity::RemoveFreeGeneral(CGeneral* pGeneral)
+{
+    auto it = std::find(m_arrFreeGenerals.begin(), m_arrFreeGenerals.end(), pGeneral);
+    if (it != m_arrFreeGenerals.end())
+        m_arrFreeGenerals.erase(it);
+    pGeneral->m_pCity = nullptr;
+    pGeneral->m_apPos[0] = nullptr;
+    pGeneral->m_pLoyalKing = nullptr;
+    pGeneral->m_nStatus = STATUS_UNSET;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Geometry.h"
+
+class CGeneral;
+class CKing;
+
+// Icon sizes by size class; the map draws the city icons at these sizes.
+constexpr int CITY_ICON_WIDTH[4] = {22, 33, 40, 49};
+constexpr int CITY_ICON_HEIGHT[4] = {18, 24, 28, 35};
+constexpr int MAX_CITY_GENERALS = 32;
+
+// A city or, with a rate of 0, a pass.
+class CCity
+{
+public:
+    virtual ~CCity() = default;
+
+    void UpdateLevel();
+    int GetSizeClass() const;
+    void UpdateIconRect();
+    void CollectGenerals();
+    CPoint GetFlagAnchor();
+    void SetKing(CKing* pKing);
+    void ReleaseReferences();
+    void AddFreeGeneral(CGeneral* pGeneral);
+    void RemoveFreeGeneral(CGeneral* pGeneral);
+
+    int m_nY = 0;
+    int m_nX = 0;
+    int m_nRate = 0;
+    int m_nPopulation = 0;
+    int m_nLevel = 5;
+    int m_nMoney = 0;
+    int m_nDefense = 0;
+    int m_bSelected = 0;
+    char m_szName[20] = {};
+    int m_nFlagX = 0;
+    int m_nFlagY = 0;
+    CRect m_rcIcon;
+    CGeneral* m_apGenerals[MAX_CITY_GENERALS] = {};
+    std::vector<CGeneral*> m_arrFreeGenerals;
+    int m_nGenerals = 0;
+    std::string m_strMajor;
+    CGeneral* m_pMajor = nullptr;
+    std::string m_strWise;
+    CGeneral* m_pWise = nullptr;
+    CKing* m_pKing = nullptr;
+};

@@ -1,0 +1,524 @@
+#include "Global.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+
+#include "DataPath.h"
+#include "IniText.h"
+#include "StringMap.h"
+#include "Text.h"
+
+std::vector<std::unique_ptr<CCity>> g_Cities;
+std::vector<std::unique_ptr<CKing>> g_Kings;
+std::vector<std::unique_ptr<CGeneral>> g_Generals;
+std::vector<std::unique_ptr<CPath>> g_Paths;
+std::vector<std::unique_ptr<CItem>> g_Items;
+std::vector<std::unique_ptr<CMagic>> g_Magics;
+std::vector<std::unique_ptr<CWise>> g_WiseSkills;
+
+namespace
+{
+std::string FoldName(std::string_view name)
+{
+    std::string strFolded(name);
+    for (char& c : strFolded)
+        c = static_cast<char>(FoldAscii(static_cast<unsigned char>(c)));
+    return strFolded;
+}
+
+template <typename T>
+T* FindByName(const std::vector<std::unique_ptr<T>>& registry, const char* pszName)
+{
+    const std::string_view name = pszName ? pszName : "";
+    for (const auto& pRecord : registry)
+    {
+        if (EqualNoCase(pRecord->m_szName, name))
+            return pRecord.get();
+    }
+    return nullptr;
+}
+
+// The first record of each name, for the lookups of a load: a scenario can hold
+// thousands of cities and tens of thousands of generals.
+template <typename T>
+class CNameIndex
+{
+public:
+    explicit CNameIndex(const std::vector<std::unique_ptr<T>>& registry)
+    {
+        m_map.reserve(registry.size());
+        for (const auto& pRecord : registry)
+            m_map.emplace(FoldName(pRecord->m_szName), pRecord.get());
+    }
+
+    T* Find(std::string_view name) const
+    {
+        auto it = m_map.find(FoldName(name));
+        return it == m_map.end() ? nullptr : it->second;
+    }
+
+private:
+    std::unordered_map<std::string, T*> m_map;
+};
+
+// "x y": the text before the first space and the text after it, each read as a number.
+void ParseTwoInts(const std::string& strValue, int& nFirst, int& nSecond)
+{
+    const std::size_t nSpace = strValue.find(' ');
+    if (nSpace == std::string::npos)
+    {
+        nFirst = nSecond = 0;
+        return;
+    }
+    nFirst = ParseInt(std::string_view(strValue).substr(0, nSpace));
+    nSecond = ParseInt(std::string_view(strValue).substr(nSpace + 1));
+}
+
+// "level, number": both numbers 0 when there is no comma.
+CPoint ParseCommaPair(std::string_view value)
+{
+    const std::size_t nComma = value.find(',');
+    if (nComma == std::string_view::npos)
+        return CPoint(0, 0);
+    return CPoint(ParseInt(value.substr(0, nComma)), ParseInt(value.substr(nComma + 1)));
+}
+
+// Tokens cut at single spaces, as the point list is read (empty tokens included).
+template <typename F>
+void ForEachSpaceToken(std::string_view value, F&& fn)
+{
+    std::size_t nPos = 0;
+    while (true)
+    {
+        const std::size_t nSpace = value.find(' ', nPos);
+        fn(value.substr(nPos, nSpace == std::string_view::npos ? std::string_view::npos : nSpace - nPos));
+        if (nSpace == std::string_view::npos)
+            break;
+        nPos = nSpace + 1;
+    }
+}
+
+void LoadCatalogs()
+{
+    CIniText magic;
+    magic.Load(ResolveDataPath("Magic.ini").c_str());
+    while (magic.FindSection("MAGIC"))
+    {
+        auto pMagic = std::make_unique<CMagic>();
+        pMagic->m_nSequence = ParseInt(magic.GetValue("SEQUENCE"));
+        pMagic->m_strName = Big5ToGbkString(magic.GetValue("NAME").c_str());
+        g_Magics.push_back(std::move(pMagic));
+    }
+    while (magic.FindSection("WISE"))
+    {
+        auto pWise = std::make_unique<CWise>();
+        pWise->m_nSequence = ParseInt(magic.GetValue("SEQUENCE"));
+        pWise->m_strName = Big5ToGbkString(magic.GetValue("NAME").c_str());
+        pWise->m_nLevel = ParseInt(magic.GetValue("WiseLevel"));
+        g_WiseSkills.push_back(std::move(pWise));
+    }
+
+    CIniText hanlu;
+    hanlu.Load(ResolveDataPath("Hanlu.ini").c_str());
+    while (hanlu.FindSection("ITEM"))
+    {
+        auto pItem = std::make_unique<CItem>();
+        pItem->m_nSequence = ParseInt(hanlu.GetValue("SEQUENCE"));
+        pItem->m_strName = Big5ToGbkString(hanlu.GetValue("NAME").c_str());
+        pItem->SetTypeFromKeyword(hanlu.GetValue("TYPE").c_str());
+        g_Items.push_back(std::move(pItem));
+    }
+}
+} // namespace
+
+CCity* FindCity(const char* pszName) { return FindByName(g_Cities, pszName); }
+CGeneral* FindGeneral(const char* pszName) { return FindByName(g_Generals, pszName); }
+CKing* FindKing(const char* pszName) { return FindByName(g_Kings, pszName); }
+
+void LoadScenario(const char* pszPath)
+{
+    CIniText ini;
+    ini.Load(pszPath);
+
+    // Without a SYSTEM section the counts are looked up from the top of the file.
+    ini.FindSection("SYSTEM");
+    const int nCities = ParseInt(ini.GetValue("TotalCity"));
+    const int nKings = ParseInt(ini.GetValue("TotalKing"));
+
+    char szSection[32];
+    for (int i = 1; i <= nKings; ++i)
+    {
+        std::snprintf(szSection, sizeof(szSection), "KING%.2d", i);
+        if (!ini.FindSection(szSection))
+            continue;
+        auto pKing = std::make_unique<CKing>();
+        StoreName(pKing->m_szName, ini.GetValue("NAME"), 19);
+        pKing->m_nFlagNum = ParseInt(ini.GetValue("FLAGNUM"));
+        pKing->m_nSelect = ParseInt(ini.GetValue("SELECT"));
+        pKing->m_nType = ParseInt(ini.GetValue("TYPE"));
+        g_Kings.push_back(std::move(pKing));
+    }
+    const CNameIndex<CKing> kings(g_Kings);
+
+    for (int i = 1; i <= nCities; ++i)
+    {
+        std::snprintf(szSection, sizeof(szSection), "City%.2d", i);
+        if (!ini.FindSection(szSection))
+            break;
+        auto pCity = std::make_unique<CCity>();
+        ParseTwoInts(ini.GetValue("POS"), pCity->m_nX, pCity->m_nY);
+        ParseTwoInts(ini.GetValue("FLAGPOS"), pCity->m_nFlagX, pCity->m_nFlagY);
+        pCity->m_nRate = ParseInt(ini.GetValue("RATE"));
+        pCity->m_nPopulation = ParseInt(ini.GetValue("POPULATION"));
+        pCity->m_nDefense = ParseInt(ini.GetValue("DEFENSE"));
+        pCity->m_nMoney = ParseInt(ini.GetValue("MONEY"));
+        StoreName(pCity->m_szName, ini.GetValue("NAME"), 16);
+        pCity->m_pKing = kings.Find(ini.GetValue("KING"));
+        pCity->m_strMajor = ini.GetValue("MAJOR");
+        pCity->m_strWise = ini.GetValue("WISE");
+        pCity->UpdateIconRect();
+        g_Cities.push_back(std::move(pCity));
+    }
+    const CNameIndex<CCity> cities(g_Cities);
+
+    for (int i = 1; i <= 512; ++i)
+    {
+        std::snprintf(szSection, sizeof(szSection), "PATH%.3d", i);
+        if (!ini.FindSection(szSection))
+            continue;
+        auto pPath = std::make_unique<CPath>();
+        pPath->m_pStart = cities.Find(ini.GetValue("Start"));
+        pPath->m_pEnd = cities.Find(ini.GetValue("End"));
+        pPath->m_nLength = ParseInt(ini.GetValue("Length"));
+        ForEachSpaceToken(ini.GetValue("Point"), [&](std::string_view token) {
+            if (token.find(',') != std::string_view::npos)
+                pPath->m_arrPoints.push_back(ParseCommaPair(token));
+        });
+        // The game drops a path whose stored length is out of range.
+        if (static_cast<unsigned int>(pPath->m_nLength) >= 30000)
+            continue;
+        pPath->ComputeLength();
+        g_Paths.push_back(std::move(pPath));
+    }
+
+    CGeneral* pPrevious = nullptr;
+    while (ini.FindSection("GENERAL"))
+    {
+        auto pGeneral = std::make_unique<CGeneral>();
+        StoreName(pGeneral->m_szName, ini.GetValue("NAME"), 19);
+        StoreName(pGeneral->m_szFace, ini.GetValue("Face"), 63);
+        pGeneral->m_nStr = ParseInt(ini.GetValue("Str"));
+        pGeneral->m_nInt = ParseInt(ini.GetValue("Int"));
+        pGeneral->m_nBaseHP = ParseInt(ini.GetValue("BaseHP"));
+        pGeneral->m_nBaseMP = ParseInt(ini.GetValue("BaseMP"));
+        pGeneral->m_nLoyal = ParseInt(ini.GetValue("Loyal"));
+        pGeneral->m_nSpirit = ParseInt(ini.GetValue("Spirit"));
+
+        // POS: up to five city names separated by runs of spaces.
+        int nSlot = 0;
+        ForEachSpaceToken(ini.GetValue("POS"), [&](std::string_view token) {
+            if (!token.empty() && nSlot < 5)
+                pGeneral->m_apPos[nSlot++] = cities.Find(token);
+        });
+
+        pGeneral->m_nBaseExp = ParseInt(ini.GetValue("BaseExp"));
+        pGeneral->m_pCity = cities.Find(ini.GetValue("City"));
+        pGeneral->SetStatus(ini.GetValue("Status"));
+        pGeneral->m_strWeapon = ini.GetValue("Weapon");
+        pGeneral->m_strHorse = ini.GetValue("Horse");
+        pGeneral->m_strThing = ini.GetValue("Thing");
+        pGeneral->m_strBattleArray = ini.GetValue("BattleArray");
+        pGeneral->m_strUseBattleArray = ini.GetValue("UseBattleArray");
+        pGeneral->m_strForce = ini.GetValue("Force");
+        pGeneral->m_strUseForce = ini.GetValue("UseForce");
+        // A lord serves himself: an empty LoyalKing is restored from his own name.
+        pGeneral->m_pLoyalKing = kings.Find(ini.GetValue("LoyalKing"));
+        if (!pGeneral->m_pLoyalKing)
+            pGeneral->m_pLoyalKing = kings.Find(pGeneral->m_szName);
+        pGeneral->m_strBlood = ini.GetValue("Blood");
+        pGeneral->m_nConstancy = ParseInt(ini.GetValue("Constancy"));
+        pGeneral->m_nType = ParseInt(ini.GetValue("Type"));
+        pGeneral->m_nFlags = ParseInt(ini.GetValue("Flags"));
+
+        // Skill lines are read in order with the moving cursor: the strategist
+        // skills must stand below the general skills.
+        for (auto [pszKey, pArr] : {std::pair{"SKILL", &pGeneral->m_arrSkills},
+                                    std::pair{"WISESKILL", &pGeneral->m_arrWiseSkills}})
+        {
+            for (int i = 0; i < 8; ++i)
+            {
+                const std::string strValue = ini.ReadNextValue(pszKey);
+                if (strValue.empty())
+                    break;
+                pArr->push_back(ParseCommaPair(strValue));
+            }
+        }
+
+        if (pPrevious)
+        {
+            pPrevious->m_pNext = pGeneral.get();
+            pGeneral->m_pPrev = pPrevious;
+        }
+        pPrevious = pGeneral.get();
+        g_Generals.push_back(std::move(pGeneral));
+    }
+
+    const CNameIndex<CGeneral> generals(g_Generals);
+    for (const auto& pCity : g_Cities)
+    {
+        pCity->CollectGenerals();
+        pCity->m_pMajor = generals.Find(pCity->m_strMajor);
+        pCity->m_pWise = generals.Find(pCity->m_strWise);
+    }
+
+    LoadCatalogs();
+}
+
+namespace
+{
+// The scenario's text, built in memory and written in one go.
+class CScenarioWriter
+{
+public:
+    void Line(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)))
+    {
+        char buf[256];
+        va_list args;
+        va_start(args, pszFormat);
+        const int n = std::vsnprintf(buf, sizeof(buf), pszFormat, args);
+        va_end(args);
+        if (n >= 0 && static_cast<std::size_t>(n) < sizeof(buf))
+            m_strText.append(buf, static_cast<std::size_t>(n));
+        else if (n >= 0)
+        {
+            std::string strLong(static_cast<std::size_t>(n) + 1, '\0');
+            va_start(args, pszFormat);
+            std::vsnprintf(strLong.data(), strLong.size(), pszFormat, args);
+            va_end(args);
+            m_strText.append(strLong.data(), static_cast<std::size_t>(n));
+        }
+        m_strText += "\r\n";
+    }
+
+    void EmptyLine() { m_strText += "\r\n"; }
+
+    // KEY=value, the value written as the bytes it is.
+    void KeyValue(const char* pszKey, std::string_view value)
+    {
+        m_strText += pszKey;
+        m_strText += '=';
+        m_strText += value;
+        m_strText += "\r\n";
+    }
+
+    std::string m_strText;
+};
+
+template <typename T>
+const char* NameOf(const T* pRecord)
+{
+    return pRecord ? pRecord->m_szName : "";
+}
+
+void WriteScenario(CScenarioWriter& w)
+{
+    w.Line("[SYSTEM]");
+    w.Line("TotalKing=%d", static_cast<int>(g_Kings.size()));
+    w.Line("TotalGeneral=%d", static_cast<int>(g_Generals.size()));
+    w.Line("TotalCity=%d", static_cast<int>(g_Cities.size()));
+    w.EmptyLine();
+    w.EmptyLine();
+
+    int nNumber = 1;
+    for (const auto& pKing : g_Kings)
+    {
+        w.Line("[KING%.2d]", nNumber++);
+        w.KeyValue("NAME", pKing->m_szName);
+        w.Line("FLAGNUM=%.2d", pKing->m_nFlagNum);
+        w.Line("SELECT=%d", pKing->m_nSelect);
+        w.Line("Type=%d", pKing->m_nType);
+    }
+    w.EmptyLine();
+    w.EmptyLine();
+
+    nNumber = 1;
+    for (const auto& pCity : g_Cities)
+    {
+        w.Line("[CITY%.2d]", nNumber++);
+        w.KeyValue("NAME", pCity->m_szName);
+        w.KeyValue("KING", NameOf(pCity->m_pKing));
+        w.KeyValue("MAJOR", NameOf(pCity->m_pMajor));
+        w.KeyValue("WISE", NameOf(pCity->m_pWise));
+        w.Line("POPULATION=%d", pCity->m_nPopulation);
+        w.Line("DEFENSE=%d", pCity->m_nDefense);
+        w.Line("MONEY=%d", pCity->m_nMoney);
+        w.Line("POS=%d %d", pCity->m_nX, pCity->m_nY);
+        w.Line("FLAGPOS=%d %d", pCity->m_nFlagX, pCity->m_nFlagY);
+        w.Line("RATE=%d", pCity->m_nRate);
+        w.Line("FLAGS=%d", pCity->m_nRate != 0 ? 4 : 2);
+        w.EmptyLine();
+    }
+    w.EmptyLine();
+    w.EmptyLine();
+
+    nNumber = 1;
+    for (const auto& pPath : g_Paths)
+    {
+        w.Line("[PATH%.3d]", nNumber++);
+        w.KeyValue("Start", NameOf(pPath->m_pStart));
+        w.KeyValue("End", NameOf(pPath->m_pEnd));
+        w.Line("Length=%d", pPath->m_nLength);
+        std::string strPoints;
+        char buf[32];
+        for (const CPoint& pt : pPath->m_arrPoints)
+        {
+            std::snprintf(buf, sizeof(buf), "%d,%d ", pt.x, pt.y);
+            strPoints += buf;
+        }
+        w.KeyValue("Point", strPoints);
+    }
+
+    nNumber = 0;
+    for (const auto& pGeneral : g_Generals)
+    {
+        w.Line("[GENERAL]");
+        w.Line("SEQUENCE=%.3d", nNumber++);
+        w.KeyValue("NAME", pGeneral->m_szName);
+        w.KeyValue("FACE", pGeneral->m_szFace);
+        w.Line("STR=%d", pGeneral->m_nStr);
+        w.Line("INT=%d", pGeneral->m_nInt);
+        w.Line("BaseHP=%d", pGeneral->m_nBaseHP);
+        w.Line("BaseMP=%d", pGeneral->m_nBaseMP);
+        w.Line("Loyal=%d", pGeneral->m_nLoyal);
+        w.Line("Spirit=%d", pGeneral->m_nSpirit);
+        std::string strPos;
+        for (int i = 0; i < 5; ++i)
+        {
+            if (i > 0)
+                strPos += ' ';
+            strPos += pGeneral->m_apPos[i] ? pGeneral->m_apPos[i]->m_szName : STATUS_LETTER_UNSET;
+        }
+        w.KeyValue("POS", strPos);
+        w.Line("BaseEXP=%d", pGeneral->m_nBaseExp);
+        w.KeyValue("CITY", NameOf(pGeneral->m_pCity));
+        w.KeyValue("Status", pGeneral->GetStatusLetter());
+        w.KeyValue("Weapon", pGeneral->m_strWeapon);
+        w.KeyValue("Horse", pGeneral->m_strHorse);
+        w.KeyValue("Thing", pGeneral->m_strThing);
+        w.KeyValue("BattleArray", pGeneral->m_strBattleArray);
+        w.KeyValue("UseBattleArray", pGeneral->m_strUseBattleArray);
+        w.KeyValue("Force", pGeneral->m_strForce);
+        w.KeyValue("UseForce", pGeneral->m_strUseForce);
+        // A lord's own general is written without LoyalKing; loading restores it.
+        const CKing* pKing = pGeneral->m_pLoyalKing;
+        const bool bOwnLord = pKing && EqualNoCase(pKing->m_szName, pGeneral->m_szName);
+        w.KeyValue("LoyalKing", bOwnLord ? "" : NameOf(pKing));
+        w.KeyValue("BLOOD", pGeneral->m_strBlood);
+        w.Line("CONSTANCY=%d", pGeneral->m_nConstancy);
+        w.Line("TYPE=%d", pGeneral->m_nType);
+        w.Line("FLAGS=%d", pGeneral->m_nFlags);
+        for (const CPoint& pt : pGeneral->m_arrSkills)
+            w.Line("SKILL=%d, %d", pt.x, pt.y);
+        for (const CPoint& pt : pGeneral->m_arrWiseSkills)
+            w.Line("WISESKILL=%d, %d", pt.x, pt.y);
+        w.EmptyLine();
+    }
+}
+
+std::string ErrorText(const char* pszWhat, const std::string& strPath, int nError)
+{
+    return std::string(pszWhat) + " \"" + strPath + "\": " + std::strerror(nError);
+}
+
+// Puts the bytes on disk under strPath without ever leaving a half-written file
+// there: they go to a temporary file beside it first, which replaces the old file
+// only once it is complete and synced. The old file's permissions are kept.
+bool WriteFileSafely(const std::string& strPath, const std::string& strText, std::string* pstrError)
+{
+    const std::size_t nSlash = strPath.rfind('/');
+    const std::string strDir = nSlash == std::string::npos ? "." : strPath.substr(0, nSlash + 1);
+    std::string strTemp = (nSlash == std::string::npos ? std::string() : strDir) + ".rutmark-save-XXXXXX";
+
+    auto fail = [&](const char* pszWhat, const std::string& strWhich, int nError) {
+        if (pstrError)
+            *pstrError = ErrorText(pszWhat, strWhich, nError);
+        return false;
+    };
+
+    const int fd = ::mkstemp(strTemp.data());
+    if (fd < 0)
+        return fail("Cannot create a file in the folder of", strPath, errno);
+
+    struct stat st;
+    mode_t nMode;
+    if (::stat(strPath.c_str(), &st) == 0)
+        nMode = st.st_mode & 07777;
+    else
+    {
+        const mode_t nMask = ::umask(0);
+        ::umask(nMask);
+        nMode = 0666 & ~nMask;
+    }
+
+    int nError = 0;
+    const char* p = strText.data();
+    std::size_t nLeft = strText.size();
+    while (nLeft > 0 && nError == 0)
+    {
+        const ssize_t n = ::write(fd, p, nLeft);
+        if (n < 0)
+        {
+            if (errno != EINTR)
+                nError = errno;
+            continue;
+        }
+        p += n;
+        nLeft -= static_cast<std::size_t>(n);
+    }
+    if (nError == 0 && ::fchmod(fd, nMode) != 0)
+        nError = errno;
+    if (nError == 0 && ::fsync(fd) != 0)
+        nError = errno;
+    if (::close(fd) != 0 && nError == 0)
+        nError = errno;
+    if (nError == 0 && ::rename(strTemp.c_str(), strPath.c_str()) != 0)
+        nError = errno;
+    if (nError != 0)
+    {
+        ::unlink(strTemp.c_str());
+        return fail("Cannot write", strPath, nError);
+    }
+    return true;
+}
+} // namespace
+
+bool SaveScenario(const char* pszPath, std::string* pstrError)
+{
+    CScenarioWriter w;
+    WriteScenario(w);
+    return WriteFileSafely(pszPath, w.m_strText, pstrError);
+}
+
+void CloseScenario()
+{
+    SaveScenario(ResolveDataPath("Temp.ini").c_str());
+    DeleteAllRecords();
+}
+
+void DeleteAllRecords()
+{
+    g_Generals.clear();
+    g_Paths.clear();
+    g_Cities.clear();
+    g_Kings.clear();
+    g_Magics.clear();
+    g_WiseSkills.clear();
+    g_Items.clear();
+}

@@ -1,0 +1,109 @@
+#include "IniText.h"
+
+#include <cstdio>
+
+#include "Text.h"
+
+namespace
+{
+// A physical line longer than this is read as several lines, as the game's own
+// line buffer of 1024 bytes does.
+constexpr std::size_t MAX_LINE = 1023;
+} // namespace
+
+void CIniText::LoadText(const std::string& strText)
+{
+    m_arrLines.clear();
+    m_nCurLine = 0;
+    // The game reads its files in text mode: CR LF arrives as LF.
+    std::string strData;
+    strData.reserve(strText.size());
+    for (std::size_t i = 0; i < strText.size(); ++i)
+    {
+        if (strText[i] == '\r' && i + 1 < strText.size() && strText[i + 1] == '\n')
+            continue;
+        strData += strText[i];
+    }
+    std::size_t nPos = 0;
+    while (nPos < strData.size())
+    {
+        // One piece ends after a LF or after MAX_LINE bytes, whichever comes first.
+        const std::size_t nEnd = strData.find('\n', nPos);
+        std::size_t nNext = nEnd == std::string::npos ? strData.size() : nEnd + 1;
+        if (nNext - nPos > MAX_LINE)
+            nNext = nPos + MAX_LINE;
+        std::string_view piece(strData.data() + nPos, nNext - nPos);
+        // A line is a C string: a NUL byte ends it.
+        piece = piece.substr(0, piece.find('\0'));
+        m_arrLines.emplace_back(TrimWhite(piece));
+        nPos = nNext;
+    }
+}
+
+void CIniText::Load(const char* pszPath)
+{
+    m_arrLines.clear();
+    m_nCurLine = 0;
+    std::FILE* pFile = std::fopen(pszPath, "rb");
+    if (!pFile)
+        return;
+    std::string strText;
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof(buf), pFile)) > 0)
+        strText.append(buf, n);
+    std::fclose(pFile);
+    LoadText(strText);
+}
+
+int CIniText::FindSection(const char* pszName)
+{
+    const std::string strHeader = std::string("[") + pszName + "]";
+    for (std::size_t i = static_cast<std::size_t>(m_nCurLine); i < m_arrLines.size(); ++i)
+    {
+        if (EqualNoCase(m_arrLines[i], strHeader))
+        {
+            m_nCurLine = static_cast<int>(i) + 1;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int CIniText::FindKeyLine(const char* pszKey, std::string* pstrValue) const
+{
+    const std::string_view key = pszKey;
+    for (std::size_t i = static_cast<std::size_t>(m_nCurLine); i < m_arrLines.size(); ++i)
+    {
+        const std::string& strLine = m_arrLines[i];
+        if (strLine.empty())
+            continue;
+        if (strLine[0] == '[')
+            break;
+        const std::size_t nEq = strLine.find('=');
+        if (nEq == std::string::npos)
+            continue;
+        if (EqualNoCase(TrimWhite(std::string_view(strLine).substr(0, nEq)), key))
+        {
+            *pstrValue = strLine.substr(nEq + 1);
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+std::string CIniText::GetValue(const char* pszKey) const
+{
+    std::string strValue;
+    FindKeyLine(pszKey, &strValue);
+    return strValue;
+}
+
+std::string CIniText::ReadNextValue(const char* pszKey)
+{
+    std::string strValue;
+    const int nLine = FindKeyLine(pszKey, &strValue);
+    if (nLine >= 0)
+        m_nCurLine = nLine + 1;
+    return strValue;
+}

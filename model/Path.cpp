@@ -1,0 +1,66 @@
+#include "Path.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "City.h"
+#include "Global.h"
+
+namespace
+{
+double Distance(CPoint a, CPoint b)
+{
+    const double dx = static_cast<double>(a.x) - b.x;
+    const double dy = static_cast<double>(a.y) - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+} // namespace
+
+int CPath::HitTest(int x, int y)
+{
+    m_bSelected = 0;
+    m_nSelPoint = 0;
+    const std::size_t n = m_arrPoints.size();
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const double d = Distance(m_arrPoints[i], CPoint(x, y));
+        const double nThreshold = (i == 0 || i + 1 == n) ? 10 : 5;
+        // The distance counts in whole pixels, cut toward zero.
+        if (std::trunc(d) < nThreshold)
+        {
+            m_bSelected = 1;
+            m_nSelPoint = static_cast<int>(i);
+            break;
+        }
+    }
+    return m_bSelected;
+}
+
+void CPath::BindEnd()
+{
+    if (m_arrPoints.empty())
+        return;
+    const CPoint ptLast = m_arrPoints.back();
+    for (const auto& pCity : g_Cities)
+    {
+        if (pCity->m_rcIcon.PtInRect(ptLast))
+        {
+            m_pEnd = pCity.get();
+            return;
+        }
+    }
+}
+
+void CPath::ComputeLength()
+{
+    // Whole segments in 1/256 pixel steps, summed in an unsigned 32-bit register
+    // as the game does, so that the stored lengths agree with its own.
+    std::uint32_t nAccumulator = 0;
+    for (std::size_t i = 1; i < m_arrPoints.size(); ++i)
+    {
+        const double dSum = Distance(m_arrPoints[i - 1], m_arrPoints[i]) * 256.0 + nAccumulator;
+        nAccumulator = dSum >= 4294967296.0 ? static_cast<std::uint32_t>(std::fmod(dSum, 4294967296.0))
+                                            : static_cast<std::uint32_t>(dSum);
+    }
+    m_nLength = static_cast<int>(nAccumulator >> 8);
+}

@@ -1,0 +1,254 @@
+#include "StringMap.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+struct UserDefinedRange
+{
+    std::uint16_t nBytes;
+    std::uint16_t nCodePoint;
+    std::uint16_t nCount;
+};
+
+#include "UserDefinedChars.inc"
+
+struct BoxDrawing
+{
+    char32_t nCodePoint;
+    std::uint16_t nBytes;
+};
+
+// Windows encodes these four box-drawing characters in code page 950 with other
+// bytes than the C library; both byte pairs decode to the same characters.
+constexpr BoxDrawing CP950_BOX_DRAWING[] = {
+    {0x2550, 0xF9F9}, {0x255E, 0xF9E9}, {0x2561, 0xF9EB}, {0x256A, 0xF9EA}};
+
+constexpr char32_t INVALID = 0xFFFFFFFF;
+
+// One code page: decoding and encoding through iconv, completed with the Windows
+// user-defined areas, and cached per character because names are converted at
+// every paint.
+class CCodePage
+{
+public:
+    CCodePage(const char* pszName, const UserDefinedRange* pRanges, std::size_t nRanges,
+              const BoxDrawing* pBox, std::size_t nBox)
+        : m_pszName(pszName), m_pRanges(pRanges), m_nRanges(nRanges), m_pBox(pBox), m_nBox(nBox)
+    {
+        m_arrDecoded.fill(NOT_DONE);
+        m_arrEncoded.fill(NOT_DONE16);
+    }
+
+    ~CCodePage()
+    {
+        if (m_hDecode != reinterpret_cast<iconv_t>(-1))
+            iconv_close(m_hDecode);
+        if (m_hEncode != reinterpret_cast<iconv_t>(-1))
+            iconv_close(m_hEncode);
+    }
+
+    CCodePage(const CCodePage&) = delete;
+    CCodePage& operator=(const CCodePage&) = delete;
+
+    // Decodes one character at p (n bytes left, n > 0); returns its code point or
+    // INVALID, and the number of bytes it takes in nUsed.
+    char32_t Decode(const unsigned char* p, std::size_t n, std::size_t& nUsed)
+    {
+        nUsed = 1;
+        if (p[0] < 0x80)
+            return p[0];
+        const char32_t cSingle = Lookup(p[0]);
+        if (cSingle != INVALID)
+            return cSingle;
+        if (n < 2 || p[0] == 0xFF)
+            return INVALID;
+        const char32_t cDouble = Lookup(static_cast<std::uint16_t>(p[0] << 8 | p[1]));
+        if (cDouble != INVALID)
+            nUsed = 2;
+        return cDouble;
+    }
+
+    // The bytes of a code point: 0 to 0xFF for one byte, above for two bytes (lead
+    // byte high), or NONE when the code page lacks the character.
+    std::uint16_t Encode(char32_t c)
+    {
+        if (c < 0x80)
+            return static_cast<std::uint16_t>(c);
+        if (c > 0xFFFF)
+            return NONE;
+        std::uint16_t& nCached = m_arrEncoded[c];
+        if (nCached == NOT_DONE16)
+            nCached = EncodeUncached(c);
+        return nCached;
+    }
+
+    static constexpr std::uint16_t NONE = 0xFFFE;
+
+private:
+    static constexpr char32_t NOT_DONE = 0xFFFFFFFE;
+    static constexpr std::uint16_t NOT_DONE16 = 0xFFFF;
+
+    char32_t Lookup(std::uint16_t nBytes)
+    {
+        char32_t& cCached = m_arrDecoded[nBytes];
+        if (cCached == NOT_DONE)
+            cCached = DecodeUncached(nBytes);
+        return cCached;
+    }
+
+    char32_t DecodeUncached(std::uint16_t nBytes)
+    {
+        for (std::size_t i = 0; i < m_nRanges; ++i)
+        {
+            const UserDefinedRange& r = m_pRanges[i];
+            if (nBytes >= r.nBytes && nBytes < r.nBytes + r.nCount)
+                return static_cast<char32_t>(r.nCodePoint + (nBytes - r.nBytes));
+        }
+        unsigned char in[2];
+        std::size_t nIn = 0;
+        if (nBytes > 0xFF)
+            in[nIn++] = static_cast<unsigned char>(nBytes >> 8);
+        in[nIn++] = static_cast<unsigned char>(nBytes);
+        char32_t cOut = 0;
+        if (!Convert(m_hDecode, m_pszName, "UTF-32LE", in, nIn, &cOut, sizeof(cOut)))
+            return INVALID;
+        return cOut;
+    }
+
+    std::uint16_t EncodeUncached(char32_t c)
+    {
+        for (std::size_t i = 0; i < m_nBox; ++i)
+        {
+            if (m_pBox[i].nCodePoint == c)
+                return m_pBox[i].nBytes;
+        }
+        if (c >= 0xE000 && c <= 0xF8FF)
+        {
+            for (std::size_t i = 0; i < m_nRanges; ++i)
+            {
+                const UserDefinedRange& r = m_pRanges[i];
+                if (c >= r.nCodePoint && c < static_cast<char32_t>(r.nCodePoint + r.nCount))
+                    return static_cast<std::uint16_t>(r.nBytes + (c - r.nCodePoint));
+            }
+        }
+        unsigned char out[4] = {};
+        const char32_t cIn = c;
+        const std::size_t nOut = Convert(m_hEncode, "UTF-32LE", m_pszName, &cIn, sizeof(cIn), out, sizeof(out));
+        if (nOut == 1)
+            return out[0];
+        if (nOut == 2)
+            return static_cast<std::uint16_t>(out[0] << 8 | out[1]);
+        return NONE;
+    }
+
+    // Converts one whole character with iconv; returns the bytes written, 0 on failure.
+    static std::size_t Convert(iconv_t& h, const char* pszFrom, const char* pszTo, const void* pIn,
+                               std::size_t nIn, void* pOut, std::size_t nOutSize)
+    {
+        if (h == reinterpret_cast<iconv_t>(-1))
+        {
+            h = iconv_open(pszTo, pszFrom);
+            if (h == reinterpret_cast<iconv_t>(-1))
+                return 0;
+        }
+        iconv(h, nullptr, nullptr, nullptr, nullptr);
+        char* pInBuf = const_cast<char*>(static_cast<const char*>(pIn));
+        char* pOutBuf = static_cast<char*>(pOut);
+        std::size_t nInLeft = nIn;
+        std::size_t nOutLeft = nOutSize;
+        if (iconv(h, &pInBuf, &nInLeft, &pOutBuf, &nOutLeft) == static_cast<std::size_t>(-1) || nInLeft != 0)
+            return 0;
+        return nOutSize - nOutLeft;
+    }
+
+    const char* m_pszName;
+    const UserDefinedRange* m_pRanges;
+    std::size_t m_nRanges;
+    const BoxDrawing* m_pBox;
+    std::size_t m_nBox;
+    iconv_t m_hDecode = reinterpret_cast<iconv_t>(-1);
+    iconv_t m_hEncode = reinterpret_cast<iconv_t>(-1);
+    std::array<char32_t, 65536> m_arrDecoded;
+    std::array<std::uint16_t, 65536> m_arrEncoded;
+};
+
+CCodePage& Big5()
+{
+    static CCodePage s_cp("CP950", CP950_USER_DEFINED, std::size(CP950_USER_DEFINED), CP950_BOX_DRAWING,
+                          std::size(CP950_BOX_DRAWING));
+    return s_cp;
+}
+
+CCodePage& Gbk()
+{
+    static CCodePage s_cp("CP936", CP936_USER_DEFINED, std::size(CP936_USER_DEFINED), nullptr, 0);
+    return s_cp;
+}
+
+int Convert(CCodePage& from, CCodePage& to, const char* pSrc, int nSrcLen, char* pDst, int nDstSize,
+            int* pbReplaced)
+{
+    if (nDstSize <= 0)
+        return 1;
+    const auto* p = reinterpret_cast<const unsigned char*>(pSrc);
+    const std::size_t nSrc = nSrcLen > 0 ? static_cast<std::size_t>(nSrcLen) : 0;
+    const std::size_t nRoom = static_cast<std::size_t>(nDstSize) - 1;
+    std::size_t nOut = 0;
+    for (std::size_t i = 0; i < nSrc;)
+    {
+        std::size_t nUsed = 1;
+        const char32_t c = from.Decode(p + i, nSrc - i, nUsed);
+        i += nUsed;
+        std::uint16_t nBytes = c == INVALID ? CCodePage::NONE : to.Encode(c);
+        if (nBytes == CCodePage::NONE)
+        {
+            nBytes = '?';
+            if (pbReplaced)
+                *pbReplaced = 1;
+        }
+        const std::size_t nLen = nBytes > 0xFF ? 2 : 1;
+        if (nOut + nLen > nRoom)
+            break;
+        if (nLen == 2)
+            pDst[nOut++] = static_cast<char>(nBytes >> 8);
+        pDst[nOut++] = static_cast<char>(nBytes & 0xFF);
+    }
+    pDst[nOut] = '\0';
+    return 1;
+}
+
+std::string ConvertString(CCodePage& from, CCodePage& to, const char* pszSrc)
+{
+    const std::size_t nLen = pszSrc ? std::strlen(pszSrc) : 0;
+    // A single byte can grow to two (the GBK euro sign is two bytes in Big5).
+    std::string strOut(nLen * 2 + 1, '\0');
+    Convert(from, to, pszSrc, static_cast<int>(nLen), strOut.data(), static_cast<int>(strOut.size()), nullptr);
+    strOut.resize(std::strlen(strOut.c_str()));
+    return strOut;
+}
+} // namespace
+
+int Big5ToGbk(const char* pSrc, int nSrcLen, char* pDst, int nDstSize, int* pbReplaced)
+{
+    return Convert(Big5(), Gbk(), pSrc, nSrcLen, pDst, nDstSize, pbReplaced);
+}
+
+int GbkToBig5(const char* pSrc, int nSrcLen, char* pDst, int nDstSize, int* pbReplaced)
+{
+    return Convert(Gbk(), Big5(), pSrc, nSrcLen, pDst, nDstSize, pbReplaced);
+}
+
+std::string Big5ToGbkString(const char* pszSrc)
+{
+    return ConvertString(Big5(), Gbk(), pszSrc);
+}
+
+std::string GbkToBig5String(const char* pszSrc)
+{
+    return ConvertString(Gbk(), Big5(), pszSrc);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+// Converts between Big5 (code page 950, the game's files) and GBK (code page 936,
+// what the editor shows and takes), character by character through Unicode. A
+// character the target lacks becomes "?", and so does a byte that is not valid in
+// the source; when pbReplaced is given it is set to 1 in either case (never to 0).
+// The result always ends with a NUL and never overflows: at most nDstSize bytes are
+// written, the last one being the NUL, and a character that does not fit whole is
+// left out with everything after it. Source and destination must not overlap.
+// Returns 1.
+int Big5ToGbk(const char* pSrc, int nSrcLen, char* pDst, int nDstSize, int* pbReplaced = nullptr);
+int GbkToBig5(const char* pSrc, int nSrcLen, char* pDst, int nDstSize, int* pbReplaced = nullptr);
+
+// The same for a NUL-terminated text, giving the whole converted text.
+std::string Big5ToGbkString(const char* pszSrc);
+std::string GbkToBig5String(const char* pszSrc);
