@@ -1,0 +1,56 @@
+// rutmark-tool: the editor's scenario work from the command line, run in a game
+// data folder like the editor.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Global.h"
+
+namespace
+{
+void PrintUsage(std::FILE* pOut)
+{
+    std::fputs("Usage: rutmark-tool resave IN OUT\n"
+               "  Loads the scenario IN with the catalogs Magic.ini and Hanlu.ini of the current\n"
+               "  directory and writes it to OUT as the editor's Save would.\n"
+               "       rutmark-tool --help\n"
+               "  Shows this text.\n",
+               pOut);
+}
+
+int Resave(const char* pszIn, const char* pszOut)
+{
+    // A missing scenario loads as an empty one in the editor; here it is a mistake.
+    if (std::FILE* pFile = std::fopen(pszIn, "rb"))
+        std::fclose(pFile);
+    else
+    {
+        std::fprintf(stderr, "rutmark-tool: cannot read \"%s\": %s\n", pszIn, std::strerror(errno));
+        return 1;
+    }
+    LoadScenario(pszIn);
+    std::string strError;
+    const bool bSaved = SaveScenario(pszOut, &strError);
+    DeleteAllRecords();
+    if (!bSaved)
+    {
+        std::fprintf(stderr, "rutmark-tool: %s\n", strError.c_str());
+        return 1;
+    }
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+    {
+        PrintUsage(stdout);
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "resave") == 0)
+        return Resave(argv[2], argv[3]);
+    PrintUsage(stderr);
+    return 2;
+}
