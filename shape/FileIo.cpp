@@ -1,0 +1,181 @@
+#include "FileIo.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+std::string Quoted(const std::string& strPath)
+{
+    return "'" + strPath + "'";
+}
+
+std::string Reason(int nErrno)
+{
+    return std::strerror(nErrno);
+}
+
+} // namespace
+
+bool ReadFileBytes(const std::string& strPath, std::vector<std::uint8_t>& arrBytes, std::string& strError)
+{
+    arrBytes.clear();
+    std::FILE* pFile = std::fopen(strPath.c_str(), "rb");
+    if (!pFile)
+    {
+        strError = "cannot open " + Quoted(strPath) + ": " + Reason(errno);
+        return false;
+    }
+
+    struct stat st {};
+    if (fstat(fileno(pFile), &st) == 0)
+    {
+        if (S_ISDIR(st.st_mode))
+        {
+            std::fclose(pFile);
+            strError = "cannot read " + Quoted(strPath) + ": " + Reason(EISDIR);
+            return false;
+        }
+        if (S_ISREG(st.st_mode) && st.st_size > 0)
+        {
+            // The expected size in one go, so the buffer is never reallocated.
+            arrBytes.resize(static_cast<std::size_t>(st.st_size));
+            arrBytes.resize(std::fread(arrBytes.data(), 1, arrBytes.size(), pFile));
+        }
+    }
+
+    // Whatever is left (a pipe, or a file that grew meanwhile) in blocks.
+    std::uint8_t block[65536];
+    while (!std::ferror(pFile) && !std::feof(pFile))
+    {
+        const std::size_t nGot = std::fread(block, 1, sizeof block, pFile);
+        arrBytes.insert(arrBytes.end(), block, block + nGot);
+    }
+    const bool bError = std::ferror(pFile) != 0;
+    const int nErrno = errno;
+    std::fclose(pFile);
+    if (bError)
+    {
+        arrBytes.clear();
+        strError = "cannot read " + Quoted(strPath) + ": " + Reason(nErrno);
+        return false;
+    }
+    return true;
+}
+
+CTargetFile::~CTargetFile()
+{
+    Discard();
+}
+
+bool CTargetFile::Open(const std::string& strPath, std::string& strError)
+{
+    Discard();
+    m_strPath = strPath;
+    m_nWriteErrno = 0;
+
+    // A unique name beside the target, so that the final rename stays on the
+    // same file system. Created with the usual permissions, as the target would be.
+    int nFd = -1;
+    for (unsigned nTry = 0; nFd < 0 && nTry < 100; ++nTry)
+    {
+        m_strTempPath = strPath + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(nTry);
+        nFd = open(m_strTempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (nFd < 0 && errno != EEXIST)
+            break;
+    }
+    if (nFd < 0)
+    {
+        strError = "cannot create " + Quoted(strPath) + ": " + Reason(errno);
+        m_strTempPath.clear();
+        return false;
+    }
+    m_pFile = fdopen(nFd, "wb");
+    if (!m_pFile)
+    {
+        strError = "cannot create " + Quoted(strPath) + ": " + Reason(errno);
+        close(nFd);
+        unlink(m_strTempPath.c_str());
+        m_strTempPath.clear();
+        return false;
+    }
+    m_arrBuffer.resize(1 << 20);
+    std::setvbuf(m_pFile, m_arrBuffer.data(), _IOFBF, m_arrBuffer.size());
+    return true;
+}
+
+bool CTargetFile::Write(const void* pData, std::size_t nSize)
+{
+    if (!m_pFile || m_nWriteErrno != 0)
+        return false;
+    if (nSize > 0 && std::fwrite(pData, 1, nSize, m_pFile) != nSize)
+    {
+        m_nWriteErrno = errno ? errno : EIO;
+        return false;
+    }
+    return true;
+}
+
+bool CTargetFile::WriteAt(std::uint64_t nPos, const void* pData, std::size_t nSize)
+{
+    if (!m_pFile || m_nWriteErrno != 0)
+        return false;
+    if (fseeko(m_pFile, static_cast<off_t>(nPos), SEEK_SET) != 0 || !Write(pData, nSize)
+        || fseeko(m_pFile, 0, SEEK_END) != 0)
+    {
+        if (m_nWriteErrno == 0)
+            m_nWriteErrno = errno ? errno : EIO;
+        return false;
+    }
+    return true;
+}
+
+bool CTargetFile::Commit(std::string& strError)
+{
+    if (!m_pFile)
+    {
+        strError = "cannot write " + Quoted(m_strPath) + ": not open";
+        return false;
+    }
+    int nErrno = m_nWriteErrno;
+    if (nErrno == 0 && std::fflush(m_pFile) != 0)
+        nErrno = errno;
+    std::FILE* pFile = m_pFile;
+    m_pFile = nullptr;
+    if (std::fclose(pFile) != 0 && nErrno == 0)
+        nErrno = errno;
+    if (nErrno == 0 && std::rename(m_strTempPath.c_str(), m_strPath.c_str()) != 0)
+        nErrno = errno;
+    if (nErrno != 0)
+    {
+        strError = "cannot write " + Quoted(m_strPath) + ": " + Reason(nErrno);
+        Discard();
+        return false;
+    }
+    m_strTempPath.clear();
+    return true;
+}
+
+std::string CTargetFile::WriteErrorText() const
+{
+    return "cannot write " + Quoted(m_strPath) + ": " + Reason(m_nWriteErrno);
+}
+
+void CTargetFile::Discard()
+{
+    if (m_pFile)
+    {
+        std::fclose(m_pFile);
+        m_pFile = nullptr;
+    }
+    if (!m_strTempPath.empty())
+    {
+        unlink(m_strTempPath.c_str());
+        m_strTempPath.clear();
+    }
+}

@@ -1,0 +1,405 @@
+#include "Shape.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "FileIo.h"
+
+// ---------------------------------------------------------------------------
+// Run lists
+
+ShapeRun& ShapeRun::operator=(ShapeRun&& other) noexcept
+{
+    if (this != &other)
+    {
+        FreeShapeRow(*this);
+        Start = other.Start;
+        Count = other.Count;
+        Pixels = std::move(other.Pixels);
+        Next = std::move(other.Next);
+    }
+    return *this;
+}
+
+ShapeRun::~ShapeRun()
+{
+    // Unlink the tail one run at a time: a row may hold tens of thousands of
+    // runs, too many for the recursion of nested destructors.
+    std::unique_ptr<ShapeRun> pRun = std::move(Next);
+    while (pRun)
+        pRun = std::move(pRun->Next);
+}
+
+void FreeShapeRow(ShapeRun& head)
+{
+    std::unique_ptr<ShapeRun> pRun = std::move(head.Next);
+    while (pRun)
+        pRun = std::move(pRun->Next);
+    head.Start = SHAPE_END;
+    head.Count = 0;
+    head.Pixels = {};
+}
+
+void ReadShapeRow(CByteReader& stream, ShapeRun& head)
+{
+    FreeShapeRow(head);
+
+    std::uint16_t nStart = 0;
+    if (!stream.ReadU16(nStart) || nStart == SHAPE_END)
+        return; // empty row, or the file ends where the row should be
+
+    ShapeRun* pRun = &head;
+    for (;;)
+    {
+        pRun->Start = nStart;
+        std::uint16_t nCount = 0;
+        if (!stream.ReadU16(nCount))
+            return; // cut short before the count: a run without pixels
+        pRun->Count = nCount;
+        if (nCount == 0)
+            return; // a run of count 0 ends the row
+
+        // Pixel words the file lacks stay 0, i.e. black.
+        pRun->Pixels.assign(nCount, 0);
+        const std::span<const std::uint8_t> bytes = stream.BytesAt(stream.Tell(), 2ull * nCount);
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+            pRun->Pixels[i / 2] = GetU16(bytes.data() + i);
+        stream.Seek(stream.Tell() + 2ull * nCount);
+
+        std::uint16_t nNext = 0;
+        if (!stream.ReadU16(nNext) || nNext == SHAPE_END)
+            return;
+        pRun->Next = std::make_unique<ShapeRun>();
+        pRun = pRun->Next.get();
+        nStart = nNext;
+    }
+}
+
+void DecodeShapeRow(const ShapeRun& head, std::span<std::uint32_t> row)
+{
+    std::fill(row.begin(), row.end(), 0u);
+    if (head.Start == SHAPE_END)
+        return;
+    for (const ShapeRun* pRun = &head; pRun; pRun = pRun->Next.get())
+    {
+        if (pRun->Start >= row.size())
+            continue;
+        // A run that reaches past the row's end is clipped to the row.
+        const std::size_t nCount = std::min<std::size_t>(pRun->Pixels.size(), row.size() - pRun->Start);
+        std::uint32_t* pOut = row.data() + pRun->Start;
+        for (std::size_t i = 0; i < nCount; ++i)
+            pOut[i] = Rgb565To888(pRun->Pixels[i]);
+    }
+}
+
+void EncodeShapeRow(std::span<const std::uint32_t> pixels, ShapeRun& head)
+{
+    FreeShapeRow(head);
+    const std::size_t nWidth = std::min<std::size_t>(pixels.size(), SHAPE_MAX_WIDTH);
+
+    std::vector<std::uint16_t> arrColors(nWidth);
+    for (std::size_t x = 0; x < nWidth; ++x)
+        arrColors[x] = Rgb888To565(pixels[x]);
+
+    ShapeRun* pLast = nullptr;
+    auto append = [&](std::size_t nStart, std::size_t nEnd) {
+        if (!pLast)
+        {
+            pLast = &head;
+        }
+        else
+        {
+            pLast->Next = std::make_unique<ShapeRun>();
+            pLast = pLast->Next.get();
+        }
+        pLast->Start = static_cast<std::uint16_t>(nStart);
+        pLast->Count = static_cast<std::uint16_t>(nEnd - nStart);
+        pLast->Pixels.assign(arrColors.begin() + nStart, arrColors.begin() + nEnd);
+    };
+
+    std::size_t x = 0;
+    while (x < nWidth)
+    {
+        while (x < nWidth && arrColors[x] == 0)
+            ++x;
+        if (x == nWidth)
+        {
+            // The row ends in transparent pixels: close it with {W, 0}.
+            append(nWidth, nWidth);
+            break;
+        }
+        // A run ends at the first transparent pixel, or at the row's end.
+        std::size_t e = x + 1;
+        while (e < nWidth && arrColors[e] != 0)
+            ++e;
+        append(x, e);
+        x = e;
+    }
+    // With W = 0 no run was appended and the head stays empty.
+}
+
+std::uint64_t ShapeRowSize(const ShapeRun& head)
+{
+    std::uint64_t nSize = 2; // the terminator
+    if (head.Start == SHAPE_END)
+        return nSize;
+    for (const ShapeRun* pRun = &head; pRun; pRun = pRun->Next.get())
+        nSize += 4 + 2ull * pRun->Pixels.size();
+    return nSize;
+}
+
+bool WriteShapeRow(const ShapeRun& head, CByteSink& stream)
+{
+    std::vector<std::uint8_t> arrBytes(static_cast<std::size_t>(ShapeRowSize(head)));
+    std::uint8_t* p = arrBytes.data();
+    if (head.Start != SHAPE_END)
+    {
+        for (const ShapeRun* pRun = &head; pRun; pRun = pRun->Next.get())
+        {
+            PutU16(p, pRun->Start);
+            PutU16(p + 2, static_cast<std::uint16_t>(pRun->Pixels.size()));
+            p += 4;
+            for (std::uint16_t nColor : pRun->Pixels)
+            {
+                PutU16(p, nColor);
+                p += 2;
+            }
+        }
+    }
+    PutU16(p, SHAPE_END);
+    return stream.Write(arrBytes.data(), arrBytes.size());
+}
+
+// ---------------------------------------------------------------------------
+// Conversions
+
+namespace
+{
+
+std::uint64_t BitmapStride(std::uint64_t nWidth)
+{
+    return (3 * nWidth + 3) & ~std::uint64_t{3};
+}
+
+std::string SizeText(std::uint64_t nWidth, std::uint64_t nHeight)
+{
+    return std::to_string(nWidth) + " x " + std::to_string(nHeight);
+}
+
+CConvertResult WriteFailed()
+{
+    return CConvertResult::Failure("write error");
+}
+
+} // namespace
+
+CConvertResult ShapeToBitmap(std::span<const std::uint8_t> shape, CByteSink& bitmap)
+{
+    if (shape.size() < SHAPE_HEADER_SIZE)
+        return CConvertResult::Failure("not a shape image: the file is shorter than the 36-byte header");
+    const std::uint32_t nWidth = GetU32(shape.data() + 20);
+    const std::uint32_t nHeight = GetU32(shape.data() + 24);
+    if (SHAPE_HEADER_SIZE + 4ull * nHeight > shape.size())
+        return CConvertResult::Failure("not a shape image: its table of " + std::to_string(nHeight)
+                                       + " rows runs past the end of the file");
+
+    // The bitmap header holds the width and height as signed and the file size
+    // as unsigned 32-bit numbers; a picture that does not fit cannot be written.
+    const std::uint64_t nStride = BitmapStride(nWidth);
+    const std::uint64_t nFileSize = BITMAP_HEADER_SIZE + nStride * nHeight;
+    if (nWidth > 0x7FFFFFFFu || nHeight > 0x7FFFFFFFu || nFileSize > 0xFFFFFFFFu)
+        return CConvertResult::Failure("the picture (" + SizeText(nWidth, nHeight)
+                                       + " pixels) is too large for a bitmap");
+
+    std::uint8_t header[BITMAP_HEADER_SIZE] = {};
+    header[0] = 'B';
+    header[1] = 'M';
+    PutU32(header + 2, static_cast<std::uint32_t>(nFileSize));
+    PutU32(header + 10, BITMAP_HEADER_SIZE);
+    PutU32(header + 14, 40);
+    PutU32(header + 18, nWidth);
+    PutU32(header + 22, nHeight);
+    PutU16(header + 26, 1);
+    PutU16(header + 28, 24);
+    if (!bitmap.Write(header, sizeof header))
+        return WriteFailed();
+
+    // No run reaches past SHAPE_MAX_COVERED, so only that much of a row needs
+    // decoding; the rest of a wider row is black and written as zeros.
+    const std::size_t nDecoded = std::min<std::uint32_t>(nWidth, SHAPE_MAX_COVERED);
+    std::vector<std::uint32_t> arrRow(nDecoded);
+    std::vector<std::uint8_t> arrBytes(nDecoded == nWidth ? nStride : 3 * nDecoded);
+    const std::uint64_t nTail = nStride - arrBytes.size();
+
+    CByteReader reader(shape);
+    ShapeRun head;
+    // Bitmap rows go bottom-up: the last shape row first.
+    for (std::uint32_t k = nHeight; k-- > 0;)
+    {
+        reader.Seek(GetU32(shape.data() + SHAPE_HEADER_SIZE + 4ull * k));
+        ReadShapeRow(reader, head);
+        DecodeShapeRow(head, arrRow);
+        std::uint8_t* p = arrBytes.data();
+        for (std::uint32_t nColor : arrRow)
+        {
+            p[0] = static_cast<std::uint8_t>(nColor);
+            p[1] = static_cast<std::uint8_t>(nColor >> 8);
+            p[2] = static_cast<std::uint8_t>(nColor >> 16);
+            p += 3;
+        }
+        if (!bitmap.Write(arrBytes.data(), arrBytes.size()) || !bitmap.WriteZeros(nTail))
+            return WriteFailed();
+    }
+    FreeShapeRow(head);
+    return CConvertResult::Success();
+}
+
+CConvertResult BitmapToShape(std::span<const std::uint8_t> bitmap, CByteSink& shape)
+{
+    if (bitmap.size() < 2 || bitmap[0] != 'B' || bitmap[1] != 'M')
+        return CConvertResult::Failure("not a bitmap: it does not start with \"BM\"");
+    if (bitmap.size() < 18)
+        return CConvertResult::Failure("not a bitmap: the file ends inside its header");
+    const std::uint32_t nInfoSize = GetU32(bitmap.data() + 14);
+    if (nInfoSize < 40)
+        return CConvertResult::Failure("unsupported bitmap: its info header has " + std::to_string(nInfoSize)
+                                       + " bytes, 40 or more are needed");
+    if (14ull + nInfoSize > bitmap.size())
+        return CConvertResult::Failure("not a bitmap: the file ends inside its header");
+
+    const std::uint32_t nDataOffset = GetU32(bitmap.data() + 10);
+    const auto nSignedWidth = static_cast<std::int32_t>(GetU32(bitmap.data() + 18));
+    const auto nSignedHeight = static_cast<std::int32_t>(GetU32(bitmap.data() + 22));
+    const std::uint16_t nBitCount = GetU16(bitmap.data() + 28);
+    const std::uint32_t nCompression = GetU32(bitmap.data() + 30);
+    if (nBitCount != 24)
+        return CConvertResult::Failure("unsupported bitmap: it has " + std::to_string(nBitCount)
+                                       + " bits per pixel, only 24-bit bitmaps can be converted");
+    if (nCompression != 0)
+        return CConvertResult::Failure("unsupported bitmap: it is compressed (type " + std::to_string(nCompression)
+                                       + "), only uncompressed bitmaps can be converted");
+    if (nSignedWidth < 0)
+        return CConvertResult::Failure("not a valid bitmap: its width is negative");
+    if (static_cast<std::uint32_t>(nSignedWidth) > SHAPE_MAX_WIDTH)
+        return CConvertResult::Failure("the bitmap is " + std::to_string(nSignedWidth)
+                                       + " pixels wide; a shape image holds at most 65535");
+    if (nDataOffset < 14ull + nInfoSize)
+        return CConvertResult::Failure("not a valid bitmap: its pixel data offset points into its header");
+
+    // A negative height marks a top-down bitmap.
+    const bool bTopDown = nSignedHeight < 0;
+    const std::uint32_t nWidth = static_cast<std::uint32_t>(nSignedWidth);
+    const std::uint32_t nHeight = bTopDown ? 0u - static_cast<std::uint32_t>(nSignedHeight)
+                                           : static_cast<std::uint32_t>(nSignedHeight);
+    const std::uint64_t nStride = BitmapStride(nWidth);
+
+    // Row positions are 32-bit: refuse at once what cannot fit even when every
+    // row takes its least room (the terminator, plus the run {W, 0} if W > 0).
+    const std::uint64_t nTableEnd = SHAPE_HEADER_SIZE + 4ull * nHeight;
+    const std::uint64_t nLeastRow = nWidth > 0 ? 6 : 2;
+    if (nHeight > 0 && nTableEnd + (nHeight - 1ull) * nLeastRow > 0xFFFFFFFFu)
+        return CConvertResult::Failure("the picture (" + SizeText(nWidth, nHeight)
+                                       + " pixels) is too large for a shape image");
+
+    std::uint8_t header[SHAPE_HEADER_SIZE] = {};
+    const ShapeHeader fields{.Width = nWidth, .Height = nHeight};
+    PutU32(header + 0, fields.Magic);
+    PutU32(header + 4, fields.Unknown4);
+    PutU32(header + 8, fields.Unknown8);
+    PutU32(header + 12, fields.Unknown12);
+    PutU32(header + 16, fields.Unknown16);
+    PutU32(header + 20, fields.Width);
+    PutU32(header + 24, fields.Height);
+    PutU32(header + 28, static_cast<std::uint32_t>(fields.XOffset));
+    PutU32(header + 32, static_cast<std::uint32_t>(fields.YOffset));
+    if (!shape.Write(header, sizeof header))
+        return WriteFailed();
+    // The row table is filled in as the rows are written, a block at a time.
+    if (!shape.WriteZeros(4ull * nHeight))
+        return WriteFailed();
+
+    const CByteReader reader(bitmap);
+    std::vector<std::uint8_t> arrBytes(3ull * nWidth);
+    std::vector<std::uint32_t> arrPixels(nWidth);
+    ShapeRun head;
+    constexpr std::uint32_t TABLE_BLOCK = 16384;
+    std::vector<std::uint8_t> arrTable;
+    arrTable.reserve(4 * std::min(nHeight, TABLE_BLOCK));
+    std::uint32_t nTableFirst = 0;
+    std::uint64_t nOffset = nTableEnd;
+    for (std::uint32_t k = 0; k < nHeight; ++k)
+    {
+        // Shape row 0 is the top row: the last stored row of a bottom-up bitmap.
+        const std::uint64_t nStored = bTopDown ? k : nHeight - 1ull - k;
+        const std::span<const std::uint8_t> bytes = reader.BytesAt(nDataOffset + nStored * nStride, arrBytes.size());
+        // Bytes the file lacks read as 0, i.e. black.
+        if (!bytes.empty())
+            std::memcpy(arrBytes.data(), bytes.data(), bytes.size());
+        if (bytes.size() < arrBytes.size())
+            std::memset(arrBytes.data() + bytes.size(), 0, arrBytes.size() - bytes.size());
+        for (std::uint32_t x = 0; x < nWidth; ++x)
+        {
+            const std::uint8_t* p = arrBytes.data() + 3ull * x;
+            arrPixels[x] = p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
+        }
+        EncodeShapeRow(arrPixels, head);
+
+        if (nOffset > 0xFFFFFFFFu)
+            return CConvertResult::Failure("the picture (" + SizeText(nWidth, nHeight)
+                                           + " pixels) is too large for a shape image");
+        arrTable.resize(arrTable.size() + 4);
+        PutU32(arrTable.data() + arrTable.size() - 4, static_cast<std::uint32_t>(nOffset));
+        nOffset += ShapeRowSize(head);
+        if (!WriteShapeRow(head, shape))
+            return WriteFailed();
+
+        if (arrTable.size() == 4ull * TABLE_BLOCK || k + 1 == nHeight)
+        {
+            if (!shape.WriteAt(SHAPE_HEADER_SIZE + 4ull * nTableFirst, arrTable.data(), arrTable.size()))
+                return WriteFailed();
+            nTableFirst = k + 1;
+            arrTable.clear();
+        }
+    }
+    FreeShapeRow(head);
+    return CConvertResult::Success();
+}
+
+namespace
+{
+
+using SpanConversion = CConvertResult (*)(std::span<const std::uint8_t>, CByteSink&);
+
+CConvertResult ConvertFile(SpanConversion pConvert, const std::string& strSource, const std::string& strTarget)
+{
+    std::vector<std::uint8_t> arrSource;
+    std::string strError;
+    if (!ReadFileBytes(strSource, arrSource, strError))
+        return CConvertResult::Failure(strError);
+
+    CTargetFile target;
+    if (!target.Open(strTarget, strError))
+        return CConvertResult::Failure(strError);
+    CConvertResult result = pConvert(arrSource, target);
+    if (!result)
+    {
+        if (target.HasWriteError())
+            return CConvertResult::Failure(target.WriteErrorText());
+        return CConvertResult::Failure("'" + strSource + "': " + result.m_strError);
+    }
+    if (!target.Commit(strError))
+        return CConvertResult::Failure(strError);
+    return result;
+}
+
+} // namespace
+
+CConvertResult ShapeToBitmap(const std::string& strShapePath, const std::string& strBitmapPath)
+{
+    return ConvertFile(static_cast<SpanConversion>(&ShapeToBitmap), strShapePath, strBitmapPath);
+}
+
+CConvertResult BitmapToShape(const std::string& strBitmapPath, const std::string& strShapePath)
+{
+    return ConvertFile(static_cast<SpanConversion>(&BitmapToShape), strBitmapPath, strShapePath);
+}

@@ -1,0 +1,94 @@
+// The conversions between files: the target appears only when a conversion
+// succeeds, and a failed one leaves the folder as it was.
+
+#include <algorithm>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "Shape.h"
+#include "ShapeTestUtil.h"
+
+namespace
+{
+
+std::vector<std::string> Listing(const std::filesystem::path& dir)
+{
+    std::vector<std::string> arrNames;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        arrNames.push_back(entry.path().filename().string());
+    std::sort(arrNames.begin(), arrNames.end());
+    return arrNames;
+}
+
+TEST(ShapeFile, ConvertsBothWaysLikeInMemory)
+{
+    CTempDir dir;
+    // Tall enough that the shape's row table is filled in over several blocks.
+    TestPicture pic{3, 20000, {}};
+    for (std::uint32_t i = 0; i < pic.W * pic.H; ++i)
+        pic.px.push_back(i % 5 == 0 ? 0 : 0x10000 * (i % 251) + i % 256);
+    const Bytes arrBitmap = MakeBitmap(pic);
+    WriteAll(dir / "in.bmp", arrBitmap);
+
+    ASSERT_TRUE(BitmapToShape(dir / "in.bmp", dir / "out.shp"));
+    CMemorySink shape;
+    ASSERT_TRUE(BitmapToShape(arrBitmap, shape));
+    EXPECT_EQ(ReadAll(dir / "out.shp"), shape.m_arrBytes);
+
+    ASSERT_TRUE(ShapeToBitmap(dir / "out.shp", dir / "out.shp.bmp"));
+    CMemorySink bitmap;
+    ASSERT_TRUE(ShapeToBitmap(shape.m_arrBytes, bitmap));
+    EXPECT_EQ(ReadAll(dir / "out.shp.bmp"), bitmap.m_arrBytes);
+    EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"in.bmp", "out.shp", "out.shp.bmp"}));
+}
+
+TEST(ShapeFile, ReplacesAnExistingTarget)
+{
+    CTempDir dir;
+    WriteAll(dir / "a.shp", MakeShape(1, {Hex("00 00 01 00 00 F8 FF FF")}));
+    WriteAll(dir / "a.bmp", Bytes(5000, 0x55));
+    ASSERT_TRUE(ShapeToBitmap(dir / "a.shp", dir / "a.bmp"));
+    EXPECT_EQ(ReadAll(dir / "a.bmp").size(), 54u + 4u);
+}
+
+TEST(ShapeFile, FailureLeavesTargetAsItWas)
+{
+    CTempDir dir;
+    const Bytes arrOld = Hex("01 02 03");
+    WriteAll(dir / "old.shp", arrOld);
+    WriteAll(dir / "bad.bmp", Hex("42 4D 00"));
+
+    const CConvertResult result = BitmapToShape(dir / "bad.bmp", dir / "old.shp");
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.m_strError.find("bad.bmp"), std::string::npos) << result.m_strError;
+    EXPECT_EQ(ReadAll(dir / "old.shp"), arrOld);
+
+    EXPECT_FALSE(ShapeToBitmap(dir / "missing.shp", dir / "new.bmp"));
+    EXPECT_FALSE(ShapeToBitmap(dir / "bad.bmp", dir / "new.bmp"));
+    EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"bad.bmp", "old.shp"}));
+}
+
+TEST(ShapeFile, ReportsSourceAndTargetProblems)
+{
+    CTempDir dir;
+    WriteAll(dir / "a.shp", MakeShape(1, {Hex("FF FF")}));
+    struct Case
+    {
+        std::string strSource, strTarget, strReason;
+    };
+    const Case cases[] = {
+        {dir / "none.shp", dir / "x.bmp", "cannot open '" + (dir / "none.shp") + "': No such file"},
+        {dir.Path().string(), dir / "x.bmp", "Is a directory"},
+        {dir / "a.shp", dir / "no/such/dir/x.bmp", "cannot create '" + (dir / "no/such/dir/x.bmp") + "'"},
+    };
+    for (const Case& c : cases)
+    {
+        const CConvertResult result = ShapeToBitmap(c.strSource, c.strTarget);
+        EXPECT_FALSE(result);
+        EXPECT_NE(result.m_strError.find(c.strReason), std::string::npos) << result.m_strError;
+    }
+    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"a.shp"});
+}
+
+} // namespace

@@ -1,0 +1,230 @@
+// The shpconv program, run as a user would run it, in a fresh folder.
+
+#include <algorithm>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include "Shape.h"
+#include "ShapeTestUtil.h"
+
+extern char** environ;
+
+namespace
+{
+
+struct RunResult
+{
+    int nStatus = -1;
+    std::string strOut;
+    std::string strErr;
+};
+
+std::string AsText(const Bytes& arr)
+{
+    return std::string(arr.begin(), arr.end());
+}
+
+// Runs shpconv in dir with the given arguments; argv0 is the name it is invoked by.
+RunResult RunShpconv(const CTempDir& dir, const std::vector<std::string>& arrArgs, const std::string& strArgv0 = "shpconv")
+{
+    CTempDir capture;
+    const std::string strOut = capture / "out";
+    const std::string strErr = capture / "err";
+
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(strArgv0.c_str()));
+    for (const std::string& strArg : arrArgs)
+        argv.push_back(const_cast<char*>(strArg.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.Path().c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, strOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, strErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    RunResult result;
+    if (posix_spawn(&pid, SHPCONV_PATH, &actions, nullptr, argv.data(), environ) == 0)
+    {
+        int nWait = 0;
+        if (waitpid(pid, &nWait, 0) == pid && WIFEXITED(nWait))
+            result.nStatus = WEXITSTATUS(nWait);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    result.strOut = AsText(ReadAll(strOut));
+    result.strErr = AsText(ReadAll(strErr));
+    return result;
+}
+
+std::string Usage(const std::string& strName)
+{
+    return "--------------------------------------------\n"
+           "-- Usage\n"
+           "--     " + strName + " ShpFileName BmpFileName\n"
+           "--  or " + strName + " -u BmpFileName ShpFileName\n"
+           "--------------------------------------------\n";
+}
+
+std::vector<std::string> Listing(const CTempDir& dir)
+{
+    std::vector<std::string> arrNames;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        arrNames.push_back(entry.path().filename().string());
+    std::sort(arrNames.begin(), arrNames.end());
+    return arrNames;
+}
+
+// A small portrait-like picture and its shape image.
+const TestPicture& Picture()
+{
+    static const TestPicture pic{3, 2, {0, 0xF80000, 0xFFFFFF, 0x123456, 0, 0}};
+    return pic;
+}
+
+Bytes PictureShape()
+{
+    CMemorySink sink;
+    EXPECT_TRUE(BitmapToShape(MakeBitmap(Picture()), sink));
+    return sink.m_arrBytes;
+}
+
+Bytes PictureBitmap()
+{
+    CMemorySink sink;
+    EXPECT_TRUE(ShapeToBitmap(PictureShape(), sink));
+    return sink.m_arrBytes;
+}
+
+TEST(ShapeConverterCli, NoArgumentsPrintsUsage)
+{
+    CTempDir dir;
+    const RunResult result = RunShpconv(dir, {});
+    EXPECT_EQ(result.nStatus, 0);
+    EXPECT_EQ(result.strOut, Usage("shpconv"));
+    EXPECT_EQ(result.strErr, "");
+    EXPECT_TRUE(Listing(dir).empty());
+}
+
+TEST(ShapeConverterCli, UsageShowsLastComponentOfInvocationName)
+{
+    CTempDir dir;
+    const std::pair<std::string, std::string> cases[] = {
+        {"C:\\Games\\Tools\\shpconv.exe", "shpconv.exe"},
+        {"/usr/local/bin/shpconv", "shpconv"},
+        {"..\\tools/bin\\conv", "conv"},
+        {"conv.exe", "conv.exe"},
+    };
+    for (const auto& [strArgv0, strShown] : cases)
+        EXPECT_EQ(RunShpconv(dir, {}, strArgv0).strOut, Usage(strShown)) << strArgv0;
+}
+
+TEST(ShapeConverterCli, MakesPortraitBitmap)
+{
+    CTempDir dir;
+    std::filesystem::create_directories(dir.Path() / "Shape" / "FACE");
+    WriteAll(dir / "Shape/FACE/FACE001.shp", PictureShape());
+    const RunResult result = RunShpconv(dir, {"Shape/FACE/FACE001.shp", "Shape/FACE/FACE001.shp.bmp"});
+    EXPECT_EQ(result.nStatus, 0);
+    EXPECT_EQ(result.strOut, "");
+    EXPECT_EQ(result.strErr, "");
+    EXPECT_EQ(ReadAll(dir / "Shape/FACE/FACE001.shp.bmp"), PictureBitmap());
+}
+
+TEST(ShapeConverterCli, OptionsAnywhere)
+{
+    struct Case
+    {
+        std::vector<std::string> arrArgs;
+        bool bToShape;
+    };
+    const Case cases[] = {
+        {{"-u", "in", "out"}, true},
+        {{"in", "-u", "out"}, true},
+        {{"in", "out", "-u"}, true},
+        {{"-uxyz", "in", "out"}, true},
+        {{"-u", "-u", "in", "out"}, true},
+        {{"-x", "in", "-", "--", "out", "-u", "-v"}, true},
+        {{"-x", "in", "-", "out"}, false},
+        {{"-U", "--u", "in", "out"}, false},
+    };
+    for (const Case& c : cases)
+    {
+        CTempDir dir;
+        WriteAll(dir / "in", c.bToShape ? MakeBitmap(Picture()) : PictureShape());
+        const RunResult result = RunShpconv(dir, c.arrArgs);
+        EXPECT_EQ(result.nStatus, 0) << result.strErr;
+        EXPECT_EQ(result.strOut + result.strErr, "");
+        EXPECT_EQ(ReadAll(dir / "out"), c.bToShape ? PictureShape() : PictureBitmap()) << c.arrArgs[0];
+    }
+}
+
+TEST(ShapeConverterCli, ThirdNameIsCreatedButNeverTruncated)
+{
+    CTempDir dir;
+    WriteAll(dir / "a.shp", PictureShape());
+    RunResult result = RunShpconv(dir, {"a.shp", "a.bmp", "third", "fourth"});
+    EXPECT_EQ(result.nStatus, 0);
+    EXPECT_EQ(Listing(dir), (std::vector<std::string>{"a.bmp", "a.shp", "third"}));
+    EXPECT_TRUE(ReadAll(dir / "third").empty());
+
+    WriteAll(dir / "third", Hex("6B 65 65 70"));
+    result = RunShpconv(dir, {"-u", "a.bmp", "b.shp", "third"});
+    EXPECT_EQ(result.nStatus, 0);
+    EXPECT_EQ(ReadAll(dir / "third"), Hex("6B 65 65 70"));
+    EXPECT_EQ(ReadAll(dir / "b.shp"), PictureShape());
+}
+
+TEST(ShapeConverterCli, TooFewNamesPrintsUsageAndFails)
+{
+    const std::vector<std::string> cases[] = {{"a.shp"}, {"-u"}, {"-u", "a.bmp"}, {"-x", "-"}};
+    for (const auto& arrArgs : cases)
+    {
+        CTempDir dir;
+        WriteAll(dir / "a.shp", PictureShape());
+        const RunResult result = RunShpconv(dir, arrArgs);
+        EXPECT_EQ(result.nStatus, 2) << arrArgs[0];
+        EXPECT_EQ(result.strOut, "");
+        EXPECT_EQ(result.strErr, Usage("shpconv"));
+        EXPECT_EQ(Listing(dir), std::vector<std::string>{"a.shp"});
+    }
+}
+
+TEST(ShapeConverterCli, RefusalsPrintOneLineAndKeepFiles)
+{
+    struct Case
+    {
+        std::vector<std::string> arrArgs;
+        std::string strMention;
+    };
+    const Case cases[] = {
+        {{"missing.shp", "old.bmp"}, "cannot open 'missing.shp'"},
+        {{"-u", "missing.bmp", "old.bmp"}, "cannot open 'missing.bmp'"},
+        {{"-u", "pic.shp", "old.bmp"}, "'pic.shp': not a bitmap"},
+        {{"-u", "short.bmp", "old.bmp"}, "'short.bmp': not a bitmap"},
+        {{"short.bmp", "old.bmp"}, "'short.bmp': not a shape image"},
+        {{"pic.shp", "none/x.bmp"}, "cannot create 'none/x.bmp'"},
+        {{"pic.shp", "x.bmp", "none/third"}, "cannot create 'none/third'"},
+    };
+    for (const Case& c : cases)
+    {
+        CTempDir dir;
+        WriteAll(dir / "pic.shp", PictureShape());
+        WriteAll(dir / "short.bmp", Hex("42 4D 00 00"));
+        WriteAll(dir / "old.bmp", Hex("01 02 03"));
+        const RunResult result = RunShpconv(dir, c.arrArgs);
+        EXPECT_EQ(result.nStatus, 1) << c.strMention;
+        EXPECT_EQ(result.strOut, "");
+        EXPECT_EQ(result.strErr.rfind("shpconv: ", 0), 0u) << result.strErr;
+        EXPECT_NE(result.strErr.find(c.strMention), std::string::npos) << result.strErr;
+        EXPECT_EQ(std::count(result.strErr.begin(), result.strErr.end(), '\n'), 1) << result.strErr;
+        EXPECT_EQ(ReadAll(dir / "old.bmp"), Hex("01 02 03"));
+        EXPECT_EQ(Listing(dir), (std::vector<std::string>{"old.bmp", "pic.shp", "short.bmp"}));
+    }
+}
+
+} // namespace
