@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "IniText.h"
+#include "TestSupport.h"
+
+namespace
+{
+CIniText FromText(const std::string& strText)
+{
+    CIniText ini;
+    ini.LoadText(strText);
+    return ini;
+}
+
+TEST(IniText, SectionsAreFoundOnlyBelowTheCursor)
+{
+    CIniText ini = FromText("[A]\nx=1\n[B]\nx=2\n");
+    ASSERT_TRUE(ini.FindSection("A"));
+    EXPECT_EQ(ini.GetValue("x"), "1");
+    ASSERT_TRUE(ini.FindSection("b"));
+    EXPECT_EQ(ini.GetValue("X"), "2");
+    const int nCursor = ini.m_nCurLine;
+    EXPECT_FALSE(ini.FindSection("A"));
+    EXPECT_EQ(ini.m_nCurLine, nCursor);
+}
+
+TEST(IniText, KeysAndValues)
+{
+    CIniText ini = FromText("[city01]\r\n  NAME = abc  \r\na=b=c\r\nno equals here\r\nName=second\r\n"
+                            "empty=\r\n[Header] comment\r\nafter=1\r\n[NEXT]\r\nlate=1\r\n");
+    ASSERT_TRUE(ini.FindSection("City01"));
+    EXPECT_EQ(ini.GetValue("NAME"), " abc");   // spaces after "=" stay, trailing ones go
+    EXPECT_EQ(ini.GetValue("a"), "b=c");
+    EXPECT_EQ(ini.GetValue("empty"), "");
+    EXPECT_EQ(ini.GetValue("missing"), "");
+    // A header line with more on it is no header: the section goes on past it.
+    EXPECT_EQ(ini.GetValue("after"), "");
+    EXPECT_EQ(ini.GetValue("late"), "");
+    EXPECT_FALSE(ini.FindSection("Header"));
+}
+
+TEST(IniText, RepeatedKeysAreReadInOrder)
+{
+    CIniText ini = FromText("[G]\nSKILL=2, 5\nSKILL=8, 9\nWISESKILL=2, 3\n[G]\nSKILL=1, 1\n");
+    ASSERT_TRUE(ini.FindSection("G"));
+    EXPECT_EQ(ini.ReadNextValue("SKILL"), "2, 5");
+    EXPECT_EQ(ini.ReadNextValue("SKILL"), "8, 9");
+    EXPECT_EQ(ini.ReadNextValue("SKILL"), "");
+    EXPECT_EQ(ini.ReadNextValue("WISESKILL"), "2, 3");
+
+    CIniText above = FromText("[G]\nWISESKILL=2, 3\nSKILL=2, 5\n");
+    ASSERT_TRUE(above.FindSection("G"));
+    EXPECT_EQ(above.ReadNextValue("SKILL"), "2, 5");
+    EXPECT_EQ(above.ReadNextValue("WISESKILL"), "");
+    EXPECT_EQ(above.GetValue("SKILL"), "");
+}
+
+TEST(IniText, LongLinesAreReadInPiecesOf1023Bytes)
+{
+    const std::string strLong = "k=" + std::string(1500, 'v');
+    CIniText ini = FromText("[S]\n" + strLong + "\nnext=1\n");
+    ASSERT_EQ(ini.m_arrLines.size(), 4u);
+    EXPECT_EQ(ini.m_arrLines[1].size(), 1023u);
+    EXPECT_EQ(ini.m_arrLines[2].size(), strLong.size() - 1023);
+    ASSERT_TRUE(ini.FindSection("S"));
+    EXPECT_EQ(ini.GetValue("k").size(), 1021u);
+    EXPECT_EQ(ini.GetValue("next"), "1");
+
+    // Exactly 1023 bytes before the line end: the end arrives as an empty line. With
+    // CR LF the CR does not count, as in text mode.
+    const std::string strFull(1023, 'x');
+    EXPECT_EQ(FromText(strFull + "\nA\n").m_arrLines.size(), 3u);
+    EXPECT_EQ(FromText(std::string(1022, 'x') + "\r\nA\r\n").m_arrLines.size(), 2u);
+}
+
+TEST(IniText, MissingFileGivesAnEmptyReader)
+{
+    CTempFolder folder;
+    CIniText ini;
+    ini.Load("no-such-file.ini");
+    EXPECT_TRUE(ini.m_arrLines.empty());
+    EXPECT_FALSE(ini.FindSection("SYSTEM"));
+    EXPECT_EQ(ini.GetValue("TotalKing"), "");
+
+    WriteFile("Crlf.ini", "[SYSTEM]\r\nTotalKing=3\r\n\r\n");
+    ini.Load("Crlf.ini");
+    ASSERT_TRUE(ini.FindSection("SYSTEM"));
+    EXPECT_EQ(ini.GetValue("TotalKing"), "3");
+}
+} // namespace

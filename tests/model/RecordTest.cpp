@@ -1,0 +1,375 @@
+#include <gtest/gtest.h>
+
+#include "Global.h"
+#include "Rand.h"
+#include "TestSupport.h"
+
+namespace
+{
+struct LevelCase
+{
+    int nPopulation;
+    int nRate;
+    int nLevel;
+    int nSizeClass;
+};
+
+class CityLevel : public testing::TestWithParam<LevelCase>
+{
+};
+
+TEST_P(CityLevel, FollowsPopulationAndRate)
+{
+    CCity city;
+    city.m_nPopulation = GetParam().nPopulation;
+    city.m_nRate = GetParam().nRate;
+    city.UpdateLevel();
+    EXPECT_EQ(city.m_nLevel, GetParam().nLevel);
+    EXPECT_EQ(city.GetSizeClass(), GetParam().nSizeClass);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boundaries, CityLevel,
+                         testing::Values(LevelCase{29999, 3, 5, 0}, LevelCase{30000, 3, 6, 1},
+                                         LevelCase{30000 + 70000 - 1, 3, 6, 1}, LevelCase{30000 + 70000, 3, 7, 1},
+                                         LevelCase{30000 + 2 * 70000, 3, 8, 1}, LevelCase{30000 + 3 * 70000, 3, 9, 2},
+                                         LevelCase{30000 + 6 * 70000, 3, 12, 2}, LevelCase{30000 + 7 * 70000, 3, 13, 3},
+                                         LevelCase{30000 + 9 * 70000, 3, 15, 3}, LevelCase{30000 + 13 * 70000, 3, 15, 3},
+                                         LevelCase{2000000000, 3, 15, 3}, LevelCase{900000, 0, 5, 0},
+                                         LevelCase{-5, 3, 5, 0}));
+
+TEST(City, IconRectangleIsCentredOnThePosition)
+{
+    CCity city;
+    city.m_nX = 100;
+    city.m_nY = 100;
+    city.m_nRate = 3;
+    city.UpdateIconRect();
+    EXPECT_EQ(city.m_rcIcon, CRect(89, 91, 111, 109));
+    city.m_nPopulation = 30000 + 7 * 70000;
+    city.UpdateIconRect();
+    EXPECT_EQ(city.m_rcIcon, CRect(76, 83, 125, 118));
+    // Halves truncate toward zero, also left of the map's edge.
+    city.m_nX = -1;
+    city.m_nY = -1;
+    city.UpdateIconRect();
+    EXPECT_EQ(city.m_rcIcon, CRect(-25, -18, 24, 17));
+}
+
+TEST(City, FlagAnchorDependsOnSizeClassAndSetsFlagPosition)
+{
+    const int populations[4] = {0, 30000, 30000 + 3 * 70000, 30000 + 7 * 70000};
+    const CPoint anchors[4] = {CPoint(201, 295), CPoint(188, 299), CPoint(184, 298), CPoint(180, 298)};
+    for (int k = 0; k < 4; ++k)
+    {
+        CCity city;
+        city.m_nRate = 3;
+        city.m_nX = 200;
+        city.m_nY = 300;
+        city.m_nFlagX = city.m_nFlagY = 7;
+        city.m_nPopulation = populations[k];
+        city.UpdateIconRect();
+        EXPECT_EQ(city.GetFlagAnchor(), anchors[k]) << "size class " << k;
+        EXPECT_EQ(city.m_nFlagX, 200);
+        EXPECT_EQ(city.m_nFlagY, 300);
+    }
+}
+
+TEST(Lookup, FoldsAsciiLettersOnlyAndFindsTheFirstRecord)
+{
+    CTempFolder folder;
+    CCity* pAbc = AddCity("ABC", 0, 0);
+    AddCity("abc", 0, 0);
+    EXPECT_EQ(FindCity("abc"), pAbc);
+    EXPECT_EQ(FindCity("aBc"), pAbc);
+    EXPECT_EQ(FindCity("ab"), nullptr);
+    EXPECT_EQ(FindCity(""), nullptr);
+
+    // Big5 trail bytes in the ASCII letter range fold too: A4 41 and A4 61 are the
+    // same name to the game.
+    CKing* pKing = AddKing("\xA4\x41\xA4\x42");
+    EXPECT_EQ(FindKing("\xA4\x61\xA4\x62"), pKing);
+    CGeneral* pGeneral = AddGeneral("\xB1\x69\xA4\x54");
+    EXPECT_EQ(FindGeneral("\xB1\x49\xA4\x74"), pGeneral);
+    // Bytes above the ASCII range never fold: C1 and E1 stay different.
+    AddGeneral("\xC1\x40");
+    EXPECT_EQ(FindGeneral("\xE1\x40"), nullptr);
+}
+
+TEST(City, DeleteCascadeRemovesPathsAndClearsGeneralReferences)
+{
+    CTempFolder folder;
+    CKing* pKing = AddKing("K");
+    CCity* pA = AddCity("A", 100, 100);
+    CCity* pB = AddCity("B", 300, 100);
+    CCity* pC = AddCity("C", 500, 100);
+    CPath* pAB = AddPath(pA, pB, {{100, 100}, {300, 100}});
+    CPath* pBA = AddPath(pB, pA, {{300, 100}, {100, 100}});
+    CPath* pBC = AddPath(pB, pC, {{300, 100}, {500, 100}});
+    // A path that only crosses A's icon stays.
+    CPath* pOver = AddPath(pC, pC, {{90, 100}, {110, 100}});
+    CGeneral* pG = AddGeneral("G", pA, STATUS_ENLISTED);
+    pG->m_pLoyalKing = pKing;
+    pG->m_apPos[0] = pA;
+    pG->m_apPos[1] = pB;
+    pG->m_apPos[4] = pA;
+    CGeneral* pOther = AddGeneral("H", pB, STATUS_WILD);
+
+    pA->ReleaseReferences();
+
+    ASSERT_EQ(g_Paths.size(), 2u);
+    EXPECT_EQ(g_Paths[0].get(), pBC);
+    EXPECT_EQ(g_Paths[1].get(), pOver);
+    (void)pAB;
+    (void)pBA;
+    EXPECT_EQ(pG->m_pCity, nullptr);
+    EXPECT_EQ(pG->m_apPos[0], nullptr);
+    EXPECT_EQ(pG->m_apPos[1], pB);
+    EXPECT_EQ(pG->m_apPos[4], nullptr);
+    EXPECT_EQ(pG->m_nStatus, STATUS_ENLISTED);
+    EXPECT_EQ(pG->m_pLoyalKing, pKing);
+    EXPECT_EQ(pOther->m_pCity, pB);
+}
+
+TEST(City, CollectGeneralsListsTheFirst32ServingAndEverySearchable)
+{
+    CTempFolder folder;
+    CCity* pCity = AddCity("A", 100, 100);
+    CCity* pElsewhere = AddCity("B", 300, 100);
+    std::vector<CGeneral*> serving;
+    for (int i = 0; i < 40; ++i)
+    {
+        serving.push_back(AddGeneral(("S" + std::to_string(i)).c_str(), pCity, STATUS_ENLISTED));
+        if (i % 10 == 0)
+            AddGeneral(("W" + std::to_string(i)).c_str(), pCity, STATUS_WILD);
+    }
+    AddGeneral("X", pElsewhere, STATUS_ENLISTED);
+    AddGeneral("U", pCity, STATUS_UNSET);
+
+    pCity->CollectGenerals();
+
+    ASSERT_EQ(pCity->m_nGenerals, 32);
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(pCity->m_apGenerals[i], serving[i]);
+    ASSERT_EQ(pCity->m_arrFreeGenerals.size(), 4u);
+    EXPECT_STREQ(pCity->m_arrFreeGenerals[3]->m_szName, "W30");
+}
+
+TEST(City, SetKingMakesTheListedGeneralsServeTheLord)
+{
+    CTempFolder folder;
+    CKing* pKing = AddKing("K");
+    CCity* pCity = AddCity("A", 100, 100);
+    CGeneral* pServing = AddGeneral("S", pCity, STATUS_ENLISTED);
+    CGeneral* pWild = AddGeneral("W", pCity, STATUS_WILD);
+    pCity->CollectGenerals();
+    pCity->SetKing(pKing);
+    EXPECT_EQ(pCity->m_pKing, pKing);
+    EXPECT_EQ(pServing->m_pLoyalKing, pKing);
+    EXPECT_EQ(pWild->m_pLoyalKing, nullptr);
+}
+
+TEST(City, AddFreeGeneralMovesASearchableGeneralBetweenCities)
+{
+    CTempFolder folder;
+    CKing* pKing = AddKing("K");
+    CCity* pFrom = AddCity("A", 100, 100);
+    CCity* pTo = AddCity("B", 300, 100);
+    CGeneral* pG = AddGeneral("G", pFrom, STATUS_WILD);
+    pG->m_apPos[0] = pFrom;
+    pG->m_pLoyalKing = pKing;
+    pFrom->CollectGenerals();
+    ASSERT_EQ(pFrom->m_arrFreeGenerals.size(), 1u);
+
+    pTo->AddFreeGeneral(pG);
+
+    EXPECT_TRUE(pFrom->m_arrFreeGenerals.empty());
+    ASSERT_EQ(pTo->m_arrFreeGenerals.size(), 1u);
+    EXPECT_EQ(pTo->m_arrFreeGenerals[0], pG);
+    EXPECT_EQ(pG->m_pCity, pTo);
+    EXPECT_EQ(pG->m_apPos[0], pTo);
+    EXPECT_EQ(pG->m_pLoyalKing, nullptr);
+    EXPECT_EQ(pG->m_nStatus, STATUS_WILD);
+
+    pTo->RemoveFreeGeneral(pG);
+    EXPECT_TRUE(pTo->m_arrFreeGenerals.empty());
+    EXPECT_EQ(pG->m_pCity, nullptr);
+    EXPECT_EQ(pG->m_apPos[0], nullptr);
+    EXPECT_EQ(pG->m_nStatus, STATUS_UNSET);
+}
+
+TEST(General, SetStatusTakesTheThreeLettersOnly)
+{
+    CGeneral g;
+    const std::pair<std::string, int> cases[] = {
+        {"\xB5\x6E", STATUS_ENLISTED}, {"\xB3\xA5", STATUS_WILD}, {"\xA5\xBC", STATUS_UNSET},
+        {"", STATUS_UNSET},           {"\xB5\x6E ", STATUS_UNSET}, {"1", STATUS_UNSET}};
+    for (const auto& [strLetter, nStatus] : cases)
+    {
+        g.m_nStatus = -1;
+        g.SetStatus(strLetter);
+        EXPECT_EQ(g.m_nStatus, nStatus) << strLetter;
+    }
+}
+
+TEST(General, InitDefaultsDrawsTheSameGeneralInEveryRun)
+{
+    CrtSrand(1);
+    CGeneral g;
+    g.InitDefaults();
+    EXPECT_STREQ(g.m_szName, "TG_41");
+    EXPECT_STREQ(g.m_szFace, "FACE\\FACE001");
+    EXPECT_EQ(g.m_nStatus, STATUS_ENLISTED);
+    EXPECT_EQ(g.m_nBaseExp, 200);
+    EXPECT_EQ(g.m_strHorse, "\xB6\xC0\xC3\x4F\xB0\xA8");
+    EXPECT_EQ(g.m_strForce, "\xA4\x4D \xBA\x6A \xA4\x7D \xC5\x4B");
+    EXPECT_EQ(g.m_strUseBattleArray, "\xA5\xC8");
+    // The classic generator's sequence after 41: 18467 6334 26500 19169 15724 ...
+    EXPECT_EQ(g.m_nBaseHP, 18467 % 100 + 50);
+    EXPECT_EQ(g.m_nBaseMP, 6334 % 70 + 30);
+    EXPECT_EQ(g.m_nStr, 26500 % 100 + 50);
+    EXPECT_EQ(g.m_nInt, 19169 % 100 + 50);
+    EXPECT_EQ(g.m_nType, 15724 % 15);
+}
+
+TEST(General, InitDefaultsLearnsSkillsByAbility)
+{
+    CrtSrand(1);
+    for (int i = 0; i < 200; ++i)
+    {
+        CGeneral g;
+        g.InitDefaults();
+        ASSERT_EQ(static_cast<int>(g.m_arrSkills.size()), (g.m_nStr - 35) / 8 + 1);
+        ASSERT_EQ(static_cast<int>(g.m_arrWiseSkills.size()), (g.m_nInt - 35) / 8 + 1);
+        for (const auto* pArr : {&g.m_arrSkills, &g.m_arrWiseSkills})
+        {
+            const int nCatalog = pArr == &g.m_arrSkills ? 110 : 67;
+            ASSERT_EQ((*pArr)[0].x, 2);
+            for (std::size_t k = 0; k < pArr->size(); ++k)
+            {
+                EXPECT_GE((*pArr)[k].y, 1);
+                EXPECT_LE((*pArr)[k].y, nCatalog);
+                if (k > 0)
+                {
+                    const int nStep = (*pArr)[k].x - (*pArr)[k - 1].x;
+                    EXPECT_TRUE(nStep == 6 || nStep == 7) << nStep;
+                }
+            }
+        }
+        if (g.m_nStr == 50)
+        {
+            ASSERT_EQ(g.m_arrSkills.size(), 2u);
+            EXPECT_TRUE(g.m_arrSkills[1].x == 8 || g.m_arrSkills[1].x == 9);
+        }
+    }
+}
+
+TEST(Path, HitTestUsesTenPixelsAtTheEndsAndFiveInside)
+{
+    CPath path;
+    path.m_arrPoints = {{100, 100}, {200, 100}, {300, 100}};
+    struct Case
+    {
+        CPoint pt;
+        int bHit;
+        int nPoint;
+    } cases[] = {
+        {{109, 100}, 1, 0}, {{110, 100}, 0, 0}, {{200, 104}, 1, 1}, {{200, 105}, 0, 0},
+        {{296, 106}, 1, 2}, // distance 7.2 counts as 7
+        {{203, 103}, 1, 1}, // distance 4.24 counts as 4
+    };
+    for (const Case& c : cases)
+    {
+        path.m_bSelected = 1;
+        path.m_nSelPoint = 9;
+        EXPECT_EQ(path.HitTest(c.pt.x, c.pt.y), c.bHit) << c.pt.x << "," << c.pt.y;
+        EXPECT_EQ(path.m_bSelected, c.bHit);
+        EXPECT_EQ(path.m_nSelPoint, c.nPoint);
+    }
+
+    // Where the first and the last point are both near, the first one wins.
+    CPath loop;
+    loop.m_arrPoints = {{0, 0}, {50, 50}, {4, 0}};
+    EXPECT_EQ(loop.HitTest(2, 0), 1);
+    EXPECT_EQ(loop.m_nSelPoint, 0);
+
+    // A single point is first and last at once.
+    CPath single;
+    single.m_arrPoints = {{0, 0}};
+    EXPECT_EQ(single.HitTest(0, 9), 1);
+}
+
+TEST(Path, LengthIsTheSumOfSegmentsInWholePixels)
+{
+    CPath path;
+    path.m_arrPoints = {{0, 0}, {3, 4}, {6, 8}};
+    path.ComputeLength();
+    EXPECT_EQ(path.m_nLength, 10);
+    path.m_arrPoints = {{0, 0}, {1, 1}, {2, 2}};
+    path.ComputeLength();
+    EXPECT_EQ(path.m_nLength, 2); // 2.828 pixels
+    path.m_arrPoints = {{5, 5}};
+    path.ComputeLength();
+    EXPECT_EQ(path.m_nLength, 0);
+    path.m_arrPoints.clear();
+    path.ComputeLength();
+    EXPECT_EQ(path.m_nLength, 0);
+}
+
+TEST(Path, BindEndTakesTheFirstCityHoldingTheLastPoint)
+{
+    CTempFolder folder;
+    CCity* pA = AddCity("A", 100, 100);
+    CCity* pB = AddCity("B", 105, 100);
+    CPath path;
+    path.BindEnd();
+    EXPECT_EQ(path.m_pEnd, nullptr);
+    path.m_arrPoints = {{0, 0}, {100, 100}};
+    path.BindEnd();
+    EXPECT_EQ(path.m_pEnd, pA);
+    path.m_arrPoints.push_back({115, 100}); // only inside B
+    path.BindEnd();
+    EXPECT_EQ(path.m_pEnd, pB);
+    path.m_arrPoints.push_back({500, 500}); // open ground keeps the end
+    path.BindEnd();
+    EXPECT_EQ(path.m_pEnd, pB);
+    path.m_arrPoints.push_back({111, 100}); // right edge of A is outside A
+    path.BindEnd();
+    EXPECT_EQ(path.m_pEnd, pB);
+}
+
+TEST(Catalog, ItemTypesAndStrategistNames)
+{
+    const std::pair<const char*, int> cases[] = {{"JEWEL_WEAPON", ITEM_WEAPON}, {"jewel_horse", ITEM_HORSE},
+                                                 {"Jewel_Misc", ITEM_MISC},     {"JEWEL_THING", ITEM_THING},
+                                                 {"SWORD", ITEM_THING},         {"", ITEM_THING}};
+    for (const auto& [pszKeyword, nType] : cases)
+    {
+        CItem item;
+        item.SetTypeFromKeyword(pszKeyword);
+        EXPECT_EQ(item.m_nType, nType) << pszKeyword;
+    }
+
+    CWise wise;
+    wise.m_strName = "\xC3\xA8"; // GBK
+    const char* suffixes[] = {"", "(\xB3\xF5)", "(\xD6\xD0)", "(\xB8\xDF)", ""};
+    for (int nLevel = 0; nLevel <= 4; ++nLevel)
+    {
+        wise.m_nLevel = nLevel;
+        EXPECT_EQ(wise.GetDisplayName(), std::string("\xC3\xA8") + suffixes[nLevel]);
+    }
+}
+
+TEST(Registry, DeleteAllRecordsEmptiesEveryRegistry)
+{
+    CTempFolder folder;
+    AddKing("K");
+    AddGeneral("G", AddCity("A", 1, 1));
+    AddPath(g_Cities[0].get(), nullptr, {{1, 1}});
+    g_Items.push_back(std::make_unique<CItem>());
+    g_Magics.push_back(std::make_unique<CMagic>());
+    g_WiseSkills.push_back(std::make_unique<CWise>());
+    DeleteAllRecords();
+    EXPECT_TRUE(g_Cities.empty() && g_Kings.empty() && g_Generals.empty() && g_Paths.empty() &&
+                g_Items.empty() && g_Magics.empty() && g_WiseSkills.empty());
+}
+} // namespace

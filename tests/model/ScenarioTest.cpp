@@ -1,0 +1,466 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "Global.h"
+#include "Text.h"
+#include "TestSupport.h"
+
+namespace
+{
+// Big5 names used below.
+const char CAOCAO[] = "\xB1\xE4\xBE\xDE";   // 曹操
+const char LIUBEI[] = "\xBC\x42\xB3\xC6";   // 劉備 (its second byte is the letter B)
+const char XUCHANG[] = "\xB3\x5C\xA9\xF7";  // 許昌 (its second byte is a backslash)
+const char HULAO[] = "\xAA\xEA\xA8\x63\xC3\xF6"; // 虎牢關
+const char XUNYU[] = "\xAF\xFB\xD1\x7B";    // 荀彧
+const char DIANWEI[] = "\xA8\xE5\xAD\xB3";  // 典韋
+const char XUSHU[] = "\xAE\x7D\xB1\x66";    // 徐庶
+const std::string WEI = "\xA5\xBC";         // 未
+
+std::string Golden()
+{
+    return ReadFile(std::string(MODEL_TEST_DATA) + "/Golden.ini");
+}
+
+// The scenario of Golden.ini, built in memory.
+void BuildSmallScenario()
+{
+    CKing* pCaoCao = AddKing(CAOCAO, 3);
+    pCaoCao->m_nSelect = 2;
+    pCaoCao->m_nType = 1;
+    CKing* pLiuBei = AddKing(LIUBEI, 12);
+
+    CCity* pXuchang = AddCity(XUCHANG, 640, 420, 250000, 3);
+    pXuchang->m_nDefense = 800;
+    pXuchang->m_nMoney = 5000;
+    pXuchang->m_pKing = pCaoCao;
+    pXuchang->m_nFlagX = 640;
+    pXuchang->m_nFlagY = 420;
+    CCity* pHulao = AddCity(HULAO, 600, 380, 10000, 0);
+    pHulao->m_nDefense = 1200;
+
+    AddPath(pXuchang, pHulao, {{640, 420}, {620, 400}, {600, 380}});
+    AddPath(pHulao, nullptr, {});
+
+    auto stats = [](CGeneral* g, int nStr, int nInt, int nHP, int nMP, int nLoyal, int nSpirit) {
+        g->m_nStr = nStr;
+        g->m_nInt = nInt;
+        g->m_nBaseHP = nHP;
+        g->m_nBaseMP = nMP;
+        g->m_nLoyal = nLoyal;
+        g->m_nSpirit = nSpirit;
+    };
+    CGeneral* pCao = AddGeneral(CAOCAO, pXuchang, STATUS_ENLISTED);
+    StoreName(pCao->m_szFace, "FACE\\FACE001");
+    stats(pCao, 90, 95, 120, 80, 100, 100);
+    pCao->m_apPos[0] = pXuchang;
+    pCao->m_nBaseExp = 1000;
+    pCao->m_strWeapon = "\xAB\x43\xB3\xAA\xBC\x43";
+    pCao->m_strHorse = "\xB5\xB4\xBC\x76";
+    pCao->m_strBattleArray = "\xA4\xE8 \xB6\xEA";
+    pCao->m_strUseBattleArray = "\xA4\xE8";
+    pCao->m_strForce = "\xA4\x4D \xBA\x6A";
+    pCao->m_strUseForce = "\xA4\x4D";
+    pCao->m_pLoyalKing = pCaoCao;
+    pCao->m_nConstancy = 4;
+    pCao->m_nType = 3;
+    pCao->m_arrSkills = {{2, 5}, {8, 17}};
+    pCao->m_arrWiseSkills = {{2, 3}};
+
+    CGeneral* pXun = AddGeneral(XUNYU, pXuchang, STATUS_ENLISTED);
+    StoreName(pXun->m_szFace, "FACE\\FACE002");
+    stats(pXun, 30, 98, 90, 110, 95, 80);
+    pXun->m_apPos[0] = pXuchang;
+    pXun->m_apPos[1] = pHulao;
+    pXun->m_nBaseExp = 800;
+    pXun->m_pLoyalKing = pCaoCao;
+    pXun->m_strBlood = "Yingchuan";
+    pXun->m_nConstancy = 3;
+    pXun->m_nType = 5;
+    pXun->m_nFlags = 1;
+    pXun->m_arrWiseSkills = {{2, 60}, {9, 67}};
+
+    CGeneral* pDian = AddGeneral(DIANWEI, pHulao, STATUS_WILD);
+    StoreName(pDian->m_szFace, "FACE\\FACE003");
+    stats(pDian, 97, 35, 150, 40, 60, 90);
+    pDian->m_apPos[0] = pHulao;
+    pDian->m_nBaseExp = 500;
+    pDian->m_strForce = "\xA4\x4D";
+    pDian->m_strUseForce = "\xA4\x4D";
+    pDian->m_nConstancy = 2;
+    pDian->m_nType = 7;
+    pDian->m_arrSkills = {{5, 110}};
+
+    CGeneral* pXu = AddGeneral(XUSHU, nullptr, STATUS_UNSET);
+    stats(pXu, 65, 93, 90, 100, 70, 70);
+    pXu->m_pLoyalKing = pLiuBei;
+    pXu->m_nConstancy = 4;
+
+    for (const auto& pCity : g_Cities)
+        pCity->CollectGenerals();
+    pXuchang->m_pMajor = pCao;
+    pXuchang->m_pWise = pXun;
+}
+
+// Loads the text as Times1.ini in the current folder.
+void LoadText(const std::string& strText)
+{
+    WriteFile("Times1.ini", strText);
+    LoadScenario("Times1.ini");
+}
+
+std::string Saved()
+{
+    EXPECT_TRUE(SaveScenario("Out.ini"));
+    return ReadFile("Out.ini");
+}
+
+std::string LinesCrLf(std::initializer_list<std::string> lines)
+{
+    std::string strText;
+    for (const std::string& strLine : lines)
+        strText += strLine + "\r\n";
+    return strText;
+}
+
+TEST(SaveScenario, WritesTheGameLayoutByteForByte)
+{
+    CTempFolder folder;
+    BuildSmallScenario();
+    EXPECT_EQ(Saved(), Golden());
+}
+
+TEST(SaveScenario, EmptyScenarioIsTheHeaderAndSixEmptyLines)
+{
+    CTempFolder folder;
+    EXPECT_EQ(Saved(), "[SYSTEM]\r\nTotalKing=0\r\nTotalGeneral=0\r\nTotalCity=0\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+}
+
+TEST(LoadScenario, ReadsEveryRecordAndLink)
+{
+    CTempFolder folder;
+    LoadText(Golden());
+    ASSERT_EQ(g_Kings.size(), 2u);
+    ASSERT_EQ(g_Cities.size(), 2u);
+    ASSERT_EQ(g_Paths.size(), 2u);
+    ASSERT_EQ(g_Generals.size(), 4u);
+
+    CCity* pXuchang = g_Cities[0].get();
+    CGeneral* pCao = g_Generals[0].get();
+    EXPECT_STREQ(pXuchang->m_szName, XUCHANG);
+    EXPECT_EQ(pXuchang->m_pKing, g_Kings[0].get());
+    EXPECT_EQ(pXuchang->m_pMajor, pCao);
+    EXPECT_EQ(pXuchang->m_pWise, g_Generals[1].get());
+    EXPECT_EQ(pXuchang->m_nGenerals, 2);
+    EXPECT_EQ(pXuchang->m_nLevel, 9);
+    EXPECT_EQ(pXuchang->m_rcIcon, CRect(620, 406, 660, 434));
+    EXPECT_EQ(g_Cities[1]->m_arrFreeGenerals.size(), 1u);
+    EXPECT_EQ(g_Kings[1]->m_nFlagNum, 12);
+
+    // A lord's own general serves him although his LoyalKing is empty.
+    EXPECT_EQ(pCao->m_pLoyalKing, g_Kings[0].get());
+    EXPECT_EQ(g_Generals[2]->m_pLoyalKing, nullptr);
+    EXPECT_EQ(g_Generals[3]->m_pLoyalKing, g_Kings[1].get());
+    EXPECT_EQ(g_Generals[1]->m_apPos[1], g_Cities[1].get());
+    EXPECT_EQ(g_Generals[1]->m_apPos[2], nullptr);
+    EXPECT_EQ(pCao->m_arrSkills, (std::vector<CPoint>{{2, 5}, {8, 17}}));
+    EXPECT_EQ(g_Generals[2]->m_nStatus, STATUS_WILD);
+
+    EXPECT_EQ(g_Paths[0]->m_pStart, pXuchang);
+    EXPECT_EQ(g_Paths[0]->m_pEnd, g_Cities[1].get());
+    EXPECT_EQ(g_Paths[0]->m_nLength, 56);
+    EXPECT_TRUE(g_Paths[1]->m_arrPoints.empty());
+    EXPECT_EQ(g_Paths[1]->m_pEnd, nullptr);
+
+    // The browse chain runs in file order.
+    EXPECT_EQ(pCao->m_pPrev, nullptr);
+    for (std::size_t i = 1; i < g_Generals.size(); ++i)
+    {
+        EXPECT_EQ(g_Generals[i]->m_pPrev, g_Generals[i - 1].get());
+        EXPECT_EQ(g_Generals[i - 1]->m_pNext, g_Generals[i].get());
+    }
+    EXPECT_EQ(g_Generals.back()->m_pNext, nullptr);
+}
+
+TEST(LoadScenario, LoadAndSaveIsAFixedPoint)
+{
+    CTempFolder folder;
+    LoadText(Golden());
+    EXPECT_EQ(Saved(), Golden());
+}
+
+TEST(LoadScenario, RewritesWhatTheGameDerives)
+{
+    CTempFolder folder;
+    // Numbers out of order, stale counts, FLAGS and Length, LoyalKing spelled in
+    // another case, skills beyond the eighth and unknown sections.
+    LoadText(LinesCrLf({"[SYSTEM]", "TotalKing=5", "TotalGeneral=77", "TotalCity=9", "[KING02]", "NAME=Lord",
+                        "FLAGNUM=7", "[CITY01]", "NAME=Town", "KING=lord", "POS=10 20", "FLAGPOS=1 2", "RATE=0",
+                        "FLAGS=4", "[OTHER]", "x=1", "[PATH007]", "Start=TOWN", "End=", "Length=123",
+                        "Point=0,0 3,4 6,8", "[GENERAL]", "SEQUENCE=999", "NAME=Lord", "LoyalKing=LORD",
+                        "SKILL=1, 1", "SKILL=2, 2", "SKILL=3, 3", "SKILL=4, 4", "SKILL=5, 5", "SKILL=6, 6",
+                        "SKILL=7, 7", "SKILL=8, 8", "SKILL=9, 9", "WISESKILL=1, 2", "Extra=1"}));
+    const std::string strSaved = Saved();
+    const std::string strExpected =
+        LinesCrLf({"[SYSTEM]", "TotalKing=1", "TotalGeneral=1", "TotalCity=1", "", "", "[KING01]", "NAME=Lord",
+                   "FLAGNUM=07", "SELECT=0", "Type=0", "", "", "[CITY01]", "NAME=Town", "KING=Lord", "MAJOR=",
+                   "WISE=", "POPULATION=0", "DEFENSE=0", "MONEY=0", "POS=10 20", "FLAGPOS=1 2", "RATE=0",
+                   "FLAGS=2", "", "", "", "[PATH001]", "Start=Town", "End=", "Length=10", "Point=0,0 3,4 6,8 ",
+                   "[GENERAL]", "SEQUENCE=000", "NAME=Lord", "FACE=", "STR=0", "INT=0", "BaseHP=0", "BaseMP=0",
+                   "Loyal=0", "Spirit=0", "POS=" + WEI + " " + WEI + " " + WEI + " " + WEI + " " + WEI,
+                   "BaseEXP=0", "CITY=", "Status=" + WEI, "Weapon=", "Horse=", "Thing=", "BattleArray=",
+                   "UseBattleArray=", "Force=", "UseForce=", "LoyalKing=", "BLOOD=", "CONSTANCY=0", "TYPE=0",
+                   "FLAGS=0", "SKILL=1, 1", "SKILL=2, 2", "SKILL=3, 3", "SKILL=4, 4", "SKILL=5, 5",
+                   "SKILL=6, 6", "SKILL=7, 7", "SKILL=8, 8", "WISESKILL=1, 2", ""});
+    EXPECT_EQ(strSaved, strExpected);
+}
+
+TEST(LoadScenario, SectionNumbersAndCounts)
+{
+    CTempFolder folder;
+    // Cities stop at the first missing number; lords and paths skip missing ones.
+    LoadText("[SYSTEM]\nTotalKing=3\nTotalCity=4\n[KING01]\nNAME=A\n[KING03]\nNAME=C\n"
+             "[CITY01]\nNAME=X\n[CITY02]\nNAME=Y\n[CITY04]\nNAME=Z\n"
+             "[PATH001]\nPoint=1,1\n[PATH005]\nPoint=2,2\n");
+    EXPECT_EQ(g_Kings.size(), 2u);
+    EXPECT_EQ(g_Cities.size(), 2u);
+    EXPECT_EQ(g_Paths.size(), 2u);
+    DeleteAllRecords();
+
+    LoadText("[SYSTEM]\nTotalKing=0\nTotalCity=1\n[KING01]\nNAME=A\n[CITY01]\nNAME=X\nKING=A\n");
+    EXPECT_TRUE(g_Kings.empty());
+    ASSERT_EQ(g_Cities.size(), 1u);
+    EXPECT_EQ(g_Cities[0]->m_pKing, nullptr);
+    DeleteAllRecords();
+
+    // Without a SYSTEM section the counts come from the top of the file.
+    LoadText("TotalKing=1\nTotalCity=1\n[KING01]\nNAME=A\n[CITY01]\nNAME=X\n");
+    EXPECT_EQ(g_Kings.size(), 1u);
+    EXPECT_EQ(g_Cities.size(), 1u);
+    DeleteAllRecords();
+
+    std::string strPaths = "[SYSTEM]\n";
+    for (int i = 1; i <= 513; ++i)
+        strPaths += "[PATH" + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i) + "]\nPoint=1,1\n";
+    LoadText(strPaths);
+    EXPECT_EQ(g_Paths.size(), 512u);
+}
+
+TEST(LoadScenario, ValueSyntax)
+{
+    CTempFolder folder;
+    LoadText("[SYSTEM]\nTotalCity=2\n"
+             "[CITY01]\nNAME=A\nPOS= 10 20\nFLAGPOS=30\n"
+             "[CITY02]\nNAME=B\nPOS=-5 7x\nPOPULATION=abc\n"
+             "[PATH001]\nLength=30000\nPoint=1,1 2,2\n"
+             "[PATH002]\nLength=29999\nPoint=0,0  3,4 junk 6,8,9 \n"
+             "[PATH003]\nLength=-1\nPoint=1,1\n"
+             "[PATH004]\nPoint=\n"
+             "[GENERAL]\nNAME=G\nPOS=A   x B  A B A\nStatus=?\nSKILL=5\nSKILL=7,x\n"
+             "[GENERAL]\nNAME=H\nWISESKILL=2, 3\nSKILL=2, 5\nWISESKILL=4, 4\n");
+    ASSERT_EQ(g_Cities.size(), 2u);
+    EXPECT_EQ(g_Cities[0]->m_nX, 0);
+    EXPECT_EQ(g_Cities[0]->m_nY, 10);
+    EXPECT_EQ(g_Cities[0]->m_nFlagX, 0);
+    EXPECT_EQ(g_Cities[0]->m_nFlagY, 0);
+    EXPECT_EQ(g_Cities[1]->m_nX, -5);
+    EXPECT_EQ(g_Cities[1]->m_nY, 7);
+    EXPECT_EQ(g_Cities[1]->m_nPopulation, 0);
+
+    // Length 30000 and negative lengths drop the path; 29999 keeps it and the
+    // length is recomputed from the points.
+    ASSERT_EQ(g_Paths.size(), 2u);
+    EXPECT_EQ(g_Paths[0]->m_arrPoints, (std::vector<CPoint>{{0, 0}, {3, 4}, {6, 8}}));
+    EXPECT_EQ(g_Paths[0]->m_nLength, 10);
+    EXPECT_TRUE(g_Paths[1]->m_arrPoints.empty());
+    EXPECT_EQ(g_Paths[1]->m_nLength, 0);
+
+    ASSERT_EQ(g_Generals.size(), 2u);
+    CGeneral* pG = g_Generals[0].get();
+    EXPECT_EQ(pG->m_apPos[0], g_Cities[0].get());
+    EXPECT_EQ(pG->m_apPos[1], nullptr);
+    EXPECT_EQ(pG->m_apPos[2], g_Cities[1].get());
+    EXPECT_EQ(pG->m_apPos[3], g_Cities[0].get());
+    EXPECT_EQ(pG->m_apPos[4], g_Cities[1].get());
+    EXPECT_EQ(pG->m_nStatus, STATUS_UNSET);
+    EXPECT_EQ(pG->m_arrSkills, (std::vector<CPoint>{{0, 0}, {7, 0}}));
+    // Strategist skills above the last general skill line are not seen.
+    EXPECT_EQ(g_Generals[1]->m_arrSkills, (std::vector<CPoint>{{2, 5}}));
+    EXPECT_EQ(g_Generals[1]->m_arrWiseSkills, (std::vector<CPoint>{{4, 4}}));
+}
+
+TEST(LoadScenario, NamesAreCutAtTheirFieldLimits)
+{
+    CTempFolder folder;
+    const std::string strLong(40, 'n');
+    LoadText("[SYSTEM]\nTotalKing=1\nTotalCity=1\n[KING01]\nNAME=" + strLong + "\n[CITY01]\nNAME=" + strLong +
+             "\n[GENERAL]\nNAME=" + strLong + "\nFace=" + std::string(80, 'f') + "\n");
+    EXPECT_EQ(std::string(g_Kings[0]->m_szName), std::string(19, 'n'));
+    EXPECT_EQ(std::string(g_Cities[0]->m_szName), std::string(16, 'n'));
+    EXPECT_EQ(std::string(g_Generals[0]->m_szName), std::string(19, 'n'));
+    EXPECT_EQ(std::string(g_Generals[0]->m_szFace), std::string(63, 'f'));
+}
+
+TEST(LoadScenario, ReferencesResolveToTheFirstRecordOfAName)
+{
+    CTempFolder folder;
+    LoadText("[SYSTEM]\nTotalKing=1\nTotalCity=2\n[KING01]\nNAME=Boss\n"
+             "[CITY01]\nNAME=A\nKING=nobody\nMAJOR=twin\nWISE=B\n[CITY02]\nNAME=B\nMAJOR=Twin\n"
+             "[GENERAL]\nNAME=Twin\nCity=nowhere\nStatus=\xB5\x6E\nLoyalKing=Boss\n"
+             "[GENERAL]\nNAME=TWIN\nCity=A\nStatus=\xB5\x6E\n"
+             "[GENERAL]\nNAME=boss\n");
+    EXPECT_EQ(g_Cities[0]->m_pKing, nullptr);
+    EXPECT_EQ(g_Cities[0]->m_pMajor, g_Generals[0].get());
+    EXPECT_EQ(g_Cities[1]->m_pMajor, g_Generals[0].get()); // a governor of another city is kept
+    EXPECT_EQ(g_Cities[0]->m_pWise, nullptr);
+    EXPECT_EQ(g_Generals[0]->m_pCity, nullptr);
+    EXPECT_EQ(g_Cities[0]->m_nGenerals, 1);
+    EXPECT_EQ(g_Cities[0]->m_apGenerals[0], g_Generals[1].get());
+    // The lord's name in another case still makes him serve himself.
+    EXPECT_EQ(g_Generals[2]->m_pLoyalKing, g_Kings[0].get());
+}
+
+TEST(LoadScenario, CatalogsLoadWithoutAScenario)
+{
+    CTempFolder folder;
+    WriteFile("Magic.ini", "[MAGIC]\r\nSEQUENCE=1\r\nNAME=\xB5\x6E\r\n[WISE]\r\nSEQUENCE=1\r\nNAME=lost\r\n"
+                           "[MAGIC]\r\nSEQUENCE=2\r\nNAME=b\r\n[WISE]\r\nSEQUENCE=2\r\nNAME=x\r\nWiseLevel=2\r\n");
+    WriteFile("HANLU.INI", "[ITEM]\nSEQUENCE=7\nNAME=\xB5\x6E\nTYPE=jewel_weapon\n[ITEM]\nTYPE=SHIELD\n");
+    LoadScenario("Times1.ini");
+    EXPECT_TRUE(g_Cities.empty() && g_Kings.empty() && g_Generals.empty() && g_Paths.empty());
+    ASSERT_EQ(g_Magics.size(), 2u);
+    EXPECT_EQ(g_Magics[0]->m_strName, "\xB5\xC7"); // shown in GBK
+    EXPECT_EQ(g_Magics[1]->m_nSequence, 2);
+    // Strategist skills are read after the last general skill: one standing above it is lost.
+    ASSERT_EQ(g_WiseSkills.size(), 1u);
+    EXPECT_EQ(g_WiseSkills[0]->m_nSequence, 2);
+    EXPECT_EQ(g_WiseSkills[0]->GetDisplayName(), "x(\xD6\xD0)");
+    ASSERT_EQ(g_Items.size(), 2u);
+    EXPECT_EQ(g_Items[0]->m_nSequence, 7);
+    EXPECT_EQ(g_Items[0]->m_strName, "\xB5\xC7");
+    EXPECT_EQ(g_Items[0]->m_nType, ITEM_WEAPON);
+    EXPECT_EQ(g_Items[1]->m_nType, ITEM_THING);
+}
+
+TEST(SaveScenario, WritesPointersAsNamesAndDerivedValues)
+{
+    CTempFolder folder;
+    BuildSmallScenario();
+    g_Generals[2]->m_nStatus = 0;
+    g_Generals[3]->m_nStatus = STATUS_WILD;
+    const std::string strSaved = Saved();
+    EXPECT_NE(strSaved.find("NAME=" + std::string(DIANWEI) + "\r\nFACE=FACE\\FACE003\r\n"), std::string::npos);
+    EXPECT_NE(strSaved.find("\r\nCITY=" + std::string(HULAO) + "\r\nStatus=" + WEI + "\r\n"), std::string::npos);
+    EXPECT_NE(strSaved.find("\r\nCITY=\r\nStatus=\xB3\xA5\r\n"), std::string::npos);
+    EXPECT_NE(strSaved.find("POS=\xA5\xBC \xA5\xBC \xA5\xBC \xA5\xBC \xA5\xBC\r\n"), std::string::npos);
+}
+
+TEST(CloseScenario, WritesTempIniAndReleasesEverything)
+{
+    CTempFolder folder;
+    BuildSmallScenario();
+    g_Magics.push_back(std::make_unique<CMagic>());
+    CloseScenario();
+    EXPECT_EQ(ReadFile("Temp.ini"), Golden());
+    EXPECT_TRUE(g_Cities.empty() && g_Kings.empty() && g_Generals.empty() && g_Paths.empty() && g_Magics.empty());
+}
+
+// A save that cannot complete leaves the old file as it was and no temporary file.
+TEST(SaveScenario, FailedSaveKeepsTheOldFile)
+{
+    CTempFolder folder;
+    const std::string strOld = "old scenario\r\n";
+    WriteFile("Times1.ini", strOld);
+    ::chmod("Times1.ini", 0640);
+    BuildSmallScenario();
+
+    // A file size limit makes the write fail, whoever runs the test.
+    struct rlimit old;
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = 100;
+    ::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    std::string strError;
+    const bool bSaved = SaveScenario("Times1.ini", &strError);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, SIG_DFL);
+
+    EXPECT_FALSE(bSaved);
+    EXPECT_NE(strError.find("Times1.ini"), std::string::npos) << strError;
+    EXPECT_EQ(ReadFile("Times1.ini"), strOld);
+    int nFiles = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("."))
+        ++nFiles;
+    EXPECT_EQ(nFiles, 1);
+
+    // A folder that does not exist.
+    EXPECT_FALSE(SaveScenario("missing/Times1.ini", &strError));
+    EXPECT_NE(strError.find("missing/Times1.ini"), std::string::npos) << strError;
+
+    // A save that works replaces the file and keeps its permissions.
+    ASSERT_TRUE(SaveScenario("Times1.ini"));
+    EXPECT_EQ(ReadFile("Times1.ini"), Golden());
+    struct stat st;
+    ASSERT_EQ(::stat("Times1.ini", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(SaveScenario, ReadOnlyFolderFailsCleanly)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    CTempFolder folder;
+    WriteFile("Times1.ini", "old");
+    ::chmod(".", 0555);
+    std::string strError;
+    EXPECT_FALSE(SaveScenario("Times1.ini", &strError));
+    ::chmod(".", 0755);
+    EXPECT_EQ(ReadFile("Times1.ini"), "old");
+    EXPECT_FALSE(strError.empty());
+}
+
+struct ToolResult
+{
+    int nStatus;
+    std::string strErr;
+};
+
+ToolResult RunTool(const std::string& strArgs)
+{
+    const std::string strCommand = std::string(RUTMARK_TOOL) + " " + strArgs + " 2>err.txt >out.txt";
+    const int nStatus = std::system(strCommand.c_str());
+    return {WEXITSTATUS(nStatus), ReadFile("err.txt")};
+}
+
+TEST(RutmarkTool, ResaveWritesWhatTheEditorWouldSave)
+{
+    CTempFolder folder;
+    WriteFile("In.ini", Golden());
+    const ToolResult ok = RunTool("resave In.ini Out.ini");
+    EXPECT_EQ(ok.nStatus, 0);
+    EXPECT_EQ(ok.strErr, "");
+    EXPECT_EQ(ReadFile("out.txt"), "");
+    EXPECT_EQ(ReadFile("Out.ini"), Golden());
+
+    const ToolResult missing = RunTool("resave Nothing.ini Out2.ini");
+    EXPECT_NE(missing.nStatus, 0);
+    EXPECT_NE(missing.strErr.find("Nothing.ini"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("Out2.ini"));
+
+    const ToolResult unwritable = RunTool("resave In.ini no/such/dir/Out.ini");
+    EXPECT_NE(unwritable.nStatus, 0);
+    EXPECT_EQ(std::count(unwritable.strErr.begin(), unwritable.strErr.end(), '\n'), 1);
+
+    EXPECT_EQ(RunTool("--help").nStatus, 0);
+    EXPECT_NE(ReadFile("out.txt").find("resave IN OUT"), std::string::npos);
+    EXPECT_NE(RunTool("").nStatus, 0);
+}
+} // namespace

@@ -1,0 +1,91 @@
+#include "TestSupport.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Text.h"
+
+CTempFolder::CTempFolder()
+{
+    DeleteAllRecords();
+    char szTemplate[] = "/tmp/rutmark-test-XXXXXX";
+    m_strPath = ::mkdtemp(szTemplate);
+    m_strPrevious = std::filesystem::current_path().string();
+    std::filesystem::current_path(m_strPath);
+}
+
+CTempFolder::~CTempFolder()
+{
+    DeleteAllRecords();
+    std::filesystem::current_path(m_strPrevious);
+    std::error_code ec;
+    std::filesystem::permissions(m_strPath, std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(m_strPath, ec);
+}
+
+std::string ReadFile(const std::string& strPath)
+{
+    std::ifstream in(strPath, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteFile(const std::string& strPath, const std::string& strBytes)
+{
+    std::ofstream out(strPath, std::ios::binary);
+    out << strBytes;
+}
+
+CKing* AddKing(const char* pszName, int nFlagNum)
+{
+    auto pKing = std::make_unique<CKing>();
+    StoreName(pKing->m_szName, pszName);
+    pKing->m_nFlagNum = nFlagNum;
+    g_Kings.push_back(std::move(pKing));
+    return g_Kings.back().get();
+}
+
+CCity* AddCity(const char* pszName, int x, int y, int nPopulation, int nRate)
+{
+    auto pCity = std::make_unique<CCity>();
+    StoreName(pCity->m_szName, pszName);
+    pCity->m_nX = x;
+    pCity->m_nY = y;
+    pCity->m_nPopulation = nPopulation;
+    pCity->m_nRate = nRate;
+    pCity->UpdateIconRect();
+    g_Cities.push_back(std::move(pCity));
+    return g_Cities.back().get();
+}
+
+CGeneral* AddGeneral(const char* pszName, CCity* pCity, int nStatus)
+{
+    auto pGeneral = std::make_unique<CGeneral>();
+    StoreName(pGeneral->m_szName, pszName);
+    pGeneral->m_pCity = pCity;
+    pGeneral->m_nStatus = nStatus;
+    if (!g_Generals.empty())
+    {
+        g_Generals.back()->m_pNext = pGeneral.get();
+        pGeneral->m_pPrev = g_Generals.back().get();
+    }
+    g_Generals.push_back(std::move(pGeneral));
+    return g_Generals.back().get();
+}
+
+CPath* AddPath(CCity* pStart, CCity* pEnd, std::initializer_list<CPoint> points)
+{
+    auto pPath = std::make_unique<CPath>();
+    pPath->m_pStart = pStart;
+    pPath->m_pEnd = pEnd;
+    pPath->m_arrPoints = points;
+    pPath->ComputeLength();
+    g_Paths.push_back(std::move(pPath));
+    return g_Paths.back().get();
+}
