@@ -1,0 +1,213 @@
+// Loading and saving a large scenario, each beside the least work the same file
+// needs: reading it into lines, and writing its bytes.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Global.h"
+#include "StressScenario.h"
+
+namespace
+{
+constexpr const char STRESS_FILE[] = "Times1.ini";
+constexpr const char SAVE_FILE[] = "Out.ini";
+constexpr const char PLAIN_FILE[] = "Plain.ini";
+
+constexpr const char MAGIC_CATALOG[] = "[MAGIC]\r\nSEQUENCE=1\r\nNAME=\xA4\xF5\xAD\x70\r\n\r\n"  // 火計
+                                       "[MAGIC]\r\nSEQUENCE=2\r\nNAME=\xB8\xA8\xA5\xDB\r\n\r\n"  // 落石
+                                       "[WISE]\r\nSEQUENCE=1\r\nNAME=\xA5\xF1\xA7\x4C\r\nWiseLevel=1\r\n\r\n" // 伏兵
+                                       "[WISE]\r\nSEQUENCE=2\r\nNAME=\xB2\x56\xB6\xC3\r\nWiseLevel=3\r\n";    // 混亂
+constexpr const char ITEM_CATALOG[] = "[ITEM]\r\nSEQUENCE=1\r\nNAME=\xAB\x43\xC0\x73\xA4\x4D\r\nTYPE=JEWEL_WEAPON\r\n\r\n"
+                                      "[ITEM]\r\nSEQUENCE=2\r\nNAME=\xA8\xAA\xA8\xDF\xB0\xA8\r\nTYPE=JEWEL_HORSE\r\n";
+
+[[noreturn]] void Fail(const std::string& strWhat)
+{
+    std::fprintf(stderr, "bench_model: %s\n", strWhat.c_str());
+    std::exit(1);
+}
+
+std::string ReadFile(const char* pszPath)
+{
+    std::FILE* pFile = std::fopen(pszPath, "rb");
+    if (!pFile)
+        Fail(std::string("cannot read ") + pszPath);
+    std::string strText;
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof(buf), pFile)) > 0)
+        strText.append(buf, n);
+    std::fclose(pFile);
+    return strText;
+}
+
+void WriteFile(const char* pszPath, const std::string& strText, bool bSync)
+{
+    const int fd = ::open(pszPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        Fail(std::string("cannot create ") + pszPath);
+    const char* p = strText.data();
+    std::size_t nLeft = strText.size();
+    while (nLeft > 0)
+    {
+        const ssize_t nWritten = ::write(fd, p, nLeft);
+        if (nWritten <= 0)
+            Fail(std::string("cannot write ") + pszPath);
+        p += nWritten;
+        nLeft -= static_cast<std::size_t>(nWritten);
+    }
+    if (bSync && ::fsync(fd) != 0)
+        Fail(std::string("cannot sync ") + pszPath);
+    ::close(fd);
+}
+
+// The stress scenario saved in a folder of its own, with small catalogs beside it
+// since loading reads them from the current directory. Made once for every case;
+// the folder goes away at exit.
+class CStressFolder
+{
+public:
+    CStressFolder()
+    {
+        m_strHome = std::filesystem::current_path();
+        std::string strDir = (std::filesystem::temp_directory_path() / "rutmark-bench-XXXXXX").string();
+        if (!::mkdtemp(strDir.data()))
+            Fail("cannot make a temporary folder");
+        m_strDir = strDir;
+        std::filesystem::current_path(m_strDir);
+        WriteFile("Magic.ini", MAGIC_CATALOG, false);
+        WriteFile("Hanlu.ini", ITEM_CATALOG, false);
+
+        BuildStressScenario(m_options);
+        std::string strError;
+        if (!SaveScenario(STRESS_FILE, &strError))
+            Fail(strError);
+        DeleteAllRecords();
+        m_strText = ReadFile(STRESS_FILE);
+    }
+
+    ~CStressFolder()
+    {
+        DeleteAllRecords();
+        std::error_code ec;
+        std::filesystem::current_path(m_strHome, ec);
+        std::filesystem::remove_all(m_strDir, ec);
+    }
+
+    // Whether the registries hold the whole stress scenario.
+    bool IsLoaded() const
+    {
+        return static_cast<int>(g_Kings.size()) == m_options.nKings &&
+               static_cast<int>(g_Cities.size()) == m_options.nCities &&
+               static_cast<int>(g_Paths.size()) == m_options.nPaths &&
+               static_cast<int>(g_Generals.size()) == m_options.nGenerals && !g_Magics.empty() &&
+               !g_Items.empty();
+    }
+
+    const std::string& Text() const { return m_strText; }
+    int64_t Size() const { return static_cast<int64_t>(m_strText.size()); }
+
+private:
+    StressOptions m_options;
+    std::filesystem::path m_strHome;
+    std::filesystem::path m_strDir;
+    std::string m_strText;
+};
+
+const CStressFolder& Folder()
+{
+    static const CStressFolder folder;
+    return folder;
+}
+
+void ReportSize(benchmark::State& state, const CStressFolder& folder)
+{
+    state.SetBytesProcessed(state.iterations() * folder.Size());
+    state.counters["file_MB"] = static_cast<double>(folder.Size()) / 1e6;
+}
+
+void BM_LoadScenario(benchmark::State& state)
+{
+    const CStressFolder& folder = Folder();
+    for (auto _ : state)
+    {
+        LoadScenario(STRESS_FILE);
+        state.PauseTiming();
+        const bool bLoaded = folder.IsLoaded();
+        DeleteAllRecords();
+        state.ResumeTiming();
+        if (!bLoaded)
+        {
+            state.SkipWithError("the stress scenario did not load whole");
+            break;
+        }
+    }
+    ReportSize(state, folder);
+}
+BENCHMARK(BM_LoadScenario)->Unit(benchmark::kMillisecond);
+
+// What any reader of the file has to do at least: read it and cut it into lines.
+void BM_ReadLinesBaseline(benchmark::State& state)
+{
+    const CStressFolder& folder = Folder();
+    for (auto _ : state)
+    {
+        const std::string strText = ReadFile(STRESS_FILE);
+        std::vector<std::string> arrLines;
+        std::size_t nPos = 0;
+        while (nPos < strText.size())
+        {
+            std::size_t nEnd = strText.find('\n', nPos);
+            if (nEnd == std::string::npos)
+                nEnd = strText.size();
+            std::size_t nLineEnd = nEnd;
+            if (nLineEnd > nPos && strText[nLineEnd - 1] == '\r')
+                --nLineEnd;
+            arrLines.emplace_back(strText, nPos, nLineEnd - nPos);
+            nPos = nEnd + 1;
+        }
+        benchmark::DoNotOptimize(arrLines.data());
+        benchmark::ClobberMemory();
+    }
+    ReportSize(state, folder);
+}
+BENCHMARK(BM_ReadLinesBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_SaveScenario(benchmark::State& state)
+{
+    const CStressFolder& folder = Folder();
+    LoadScenario(STRESS_FILE);
+    if (!folder.IsLoaded())
+        state.SkipWithError("the stress scenario did not load whole");
+    std::string strError;
+    for (auto _ : state)
+    {
+        if (!SaveScenario(SAVE_FILE, &strError))
+        {
+            state.SkipWithError(strError.c_str());
+            break;
+        }
+    }
+    DeleteAllRecords();
+    ReportSize(state, folder);
+}
+BENCHMARK(BM_SaveScenario)->Unit(benchmark::kMillisecond);
+
+// Writing the same bytes; saving syncs its file to disk, so the fair comparison
+// syncs too (argument 1). Argument 0 shows the cost of the write alone.
+void BM_WriteBaseline(benchmark::State& state)
+{
+    const CStressFolder& folder = Folder();
+    const bool bSync = state.range(0) != 0;
+    for (auto _ : state)
+        WriteFile(PLAIN_FILE, folder.Text(), bSync);
+    ReportSize(state, folder);
+}
+BENCHMARK(BM_WriteBaseline)->ArgName("fsync")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+} // namespace
