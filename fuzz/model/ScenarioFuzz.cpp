@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the scenario loader as "Times1.ini", "Magic.ini" and
 // "Hanlu.ini", saves what it read, loads that file again and saves once more: the two
-// saves must be the same bytes.
+// saves must be the same bytes. A few values cannot come back from a save as they
+// were (see CannotComeBack); with those the file must settle one round later.
 //
 // Input: the scenario, then optionally the line "--8<--" and the skill catalog, then
 // optionally the same line and the item catalog. A catalog that is not given is
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "Global.h"
+#include "Text.h"
 
 namespace
 {
@@ -104,6 +106,55 @@ void ReportDifference(const std::string& strFirst, const std::string& strSecond)
                  nStart < strSecond.size() ? strSecond.c_str() + nStart : "");
 }
 
+bool EndsInWhite(const char* pszName)
+{
+    const std::size_t n = std::strlen(pszName);
+    return n > 0 && TrimWhite(std::string_view(pszName, n)).size() != n;
+}
+
+// What the loaded records and their saved text hold that a save cannot carry
+// through a load unchanged:
+// - a name or face cut at its byte limit just after white space: the line is
+//   trimmed when read back, so the white space goes;
+// - a path whose length, computed from its points, is 30000 or more: it is saved,
+//   and a load drops every path with such a Length;
+// - a line longer than the reader's 1023 bytes, which only a rewritten point list
+//   can give (",5" is written back as "0,5"): it is read back cut in pieces.
+bool CannotComeBack(const std::string& strSaved)
+{
+    for (const auto& pKing : g_Kings)
+    {
+        if (EndsInWhite(pKing->m_szName))
+            return true;
+    }
+    for (const auto& pCity : g_Cities)
+    {
+        if (EndsInWhite(pCity->m_szName))
+            return true;
+    }
+    for (const auto& pGeneral : g_Generals)
+    {
+        if (EndsInWhite(pGeneral->m_szName) || EndsInWhite(pGeneral->m_szFace))
+            return true;
+    }
+    for (const auto& pPath : g_Paths)
+    {
+        if (pPath->m_nLength >= 30000)
+            return true;
+    }
+    std::size_t nStart = 0;
+    while (nStart < strSaved.size())
+    {
+        std::size_t nEnd = strSaved.find("\r\n", nStart);
+        if (nEnd == std::string::npos)
+            nEnd = strSaved.size();
+        if (nEnd - nStart > 1023)
+            return true;
+        nStart = nEnd + 2;
+    }
+    return false;
+}
+
 void RemoveWorkDir()
 {
     std::error_code ec;
@@ -176,13 +227,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
 
     LoadScenario(SCENARIO_FILE);
     Save(FIRST_SAVE);
+    std::string strFirst = ReadAll(FIRST_SAVE);
+    const bool bOneMoreRound = CannotComeBack(strFirst);
     DeleteAllRecords();
     LoadScenario(FIRST_SAVE);
     Save(SECOND_SAVE);
     DeleteAllRecords();
+    std::string strSecond = ReadAll(SECOND_SAVE);
+    if (bOneMoreRound)
+    {
+        LoadScenario(SECOND_SAVE);
+        Save(FIRST_SAVE);
+        DeleteAllRecords();
+        strFirst = std::move(strSecond);
+        strSecond = ReadAll(FIRST_SAVE);
+    }
 
-    const std::string strFirst = ReadAll(FIRST_SAVE);
-    const std::string strSecond = ReadAll(SECOND_SAVE);
     if (strFirst != strSecond)
     {
         ReportDifference(strFirst, strSecond);
