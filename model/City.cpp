@@ -1,10 +1,20 @@
 #include "City.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "General.h"
 #include "Global.h"
 #include "Path.h"
+
+namespace
+{
+// Positions come from files and the mouse; offsets from them must stay in range.
+int OffsetPosition(int nValue, long long nOffset)
+{
+    return static_cast<int>(std::clamp<long long>(nValue + nOffset, INT32_MIN, INT32_MAX));
+}
+} // namespace
 
 void CCity::UpdateLevel()
 {
@@ -35,11 +45,8 @@ void CCity::UpdateIconRect()
     const int nClass = GetSizeClass();
     const int w = CITY_ICON_WIDTH[nClass];
     const int h = CITY_ICON_HEIGHT[nClass];
-    // Positions come from files and the mouse; keep the arithmetic in range.
-    const long long left = static_cast<long long>(m_nX) - w / 2;
-    const long long top = static_cast<long long>(m_nY) - h / 2;
-    auto clampInt = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX)); };
-    m_rcIcon = CRect(clampInt(left), clampInt(top), clampInt(left + w), clampInt(top + h));
+    m_rcIcon = CRect(OffsetPosition(m_nX, -(w / 2)), OffsetPosition(m_nY, -(h / 2)),
+                     OffsetPosition(m_nX, -(w / 2) + w), OffsetPosition(m_nY, -(h / 2) + h));
 }
 
 void CCity::CollectGenerals()
@@ -65,10 +72,10 @@ CPoint CCity::GetFlagAnchor()
     m_nFlagY = m_nY;
     switch (GetSizeClass())
     {
-    case 0: return CPoint(m_nX + 1, m_nY - 5);
-    case 1: return CPoint(m_nX - 12, m_nY - 1);
-    case 2: return CPoint(m_nX - 16, m_nY - 2);
-    default: return CPoint(m_nX - 20, m_nY - 2);
+    case 0: return CPoint(OffsetPosition(m_nX, 1), OffsetPosition(m_nY, -5));
+    case 1: return CPoint(OffsetPosition(m_nX, -12), OffsetPosition(m_nY, -1));
+    case 2: return CPoint(OffsetPosition(m_nX, -16), OffsetPosition(m_nY, -2));
+    default: return CPoint(OffsetPosition(m_nX, -20), OffsetPosition(m_nY, -2));
     }
 }
 

@@ -72,6 +72,15 @@ TEST(City, FlagAnchorDependsOnSizeClassAndSetsFlagPosition)
         EXPECT_EQ(city.m_nFlagX, 200);
         EXPECT_EQ(city.m_nFlagY, 300);
     }
+
+    // Positions at the ends of the number range stay there instead of wrapping.
+    CCity edge;
+    edge.m_nRate = 0;
+    edge.m_nX = INT32_MAX;
+    edge.m_nY = INT32_MIN;
+    edge.UpdateIconRect();
+    EXPECT_EQ(edge.m_rcIcon, CRect(INT32_MAX - 11, INT32_MIN, INT32_MAX, INT32_MIN + 9));
+    EXPECT_EQ(edge.GetFlagAnchor(), CPoint(INT32_MAX, INT32_MIN));
 }
 
 TEST(Lookup, FoldsAsciiLettersOnlyAndFindsTheFirstRecord)
