@@ -1,0 +1,180 @@
+#include "ImageUtil.h"
+
+#include <QPainter>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "City.h"
+#include "DataPath.h"
+
+CityIcon g_CityIcons[4] = {
+    {QImage(), CITY_ICON_WIDTH[0], CITY_ICON_HEIGHT[0]},
+    {QImage(), CITY_ICON_WIDTH[1], CITY_ICON_HEIGHT[1]},
+    {QImage(), CITY_ICON_WIDTH[2], CITY_ICON_HEIGHT[2]},
+    {QImage(), CITY_ICON_WIDTH[3], CITY_ICON_HEIGHT[3]},
+};
+
+namespace
+{
+constexpr const char* CITY_ICON_FILES[4] = {"City01.bmp", "City02.bmp", "City03.bmp", "City04.bmp"};
+
+// A keyed copy of a picture: the transparent colour as clear pixels, everything
+// else opaque, ready for plain alpha drawing. Kept per picture and colour, since
+// the same icons and flags are drawn hundreds of times per paint.
+const QImage& KeyedImage(const QImage& bitmap, QRgb crTransparent)
+{
+    static std::unordered_map<qint64, std::pair<QRgb, QImage>> s_mapKeyed;
+    auto it = s_mapKeyed.find(bitmap.cacheKey());
+    if (it != s_mapKeyed.end() && it->second.first == crTransparent)
+        return it->second.second;
+    // Pictures that are gone never come back under the same key; forget them now and then.
+    if (s_mapKeyed.size() >= 4096)
+        s_mapKeyed.clear();
+
+    const QImage source = bitmap.format() == QImage::Format_RGB32 ? bitmap : bitmap.convertToFormat(QImage::Format_RGB32);
+    QImage keyed(source.size(), QImage::Format_ARGB32_Premultiplied);
+    const QRgb crKey = crTransparent & 0xFFFFFF;
+    for (int y = 0; y < source.height(); ++y)
+    {
+        const QRgb* pSrc = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        QRgb* pDst = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+        for (int x = 0; x < source.width(); ++x)
+            pDst[x] = (pSrc[x] & 0xFFFFFF) == crKey ? 0 : (pSrc[x] | 0xFF000000);
+    }
+    auto& entry = s_mapKeyed[bitmap.cacheKey()];
+    entry = {crTransparent, keyed};
+    return entry.second;
+}
+
+bool InRange(int nValue, int nLow, int nTolerance)
+{
+    return nValue >= nLow && nValue <= std::min(255, nLow + nTolerance);
+}
+} // namespace
+
+void LoadCityIcons()
+{
+    for (int i = 0; i < 4; ++i)
+        g_CityIcons[i].bitmap = LoadBitmapFile(ResolveDataPath(CITY_ICON_FILES[i]));
+}
+
+QImage LoadBitmapFile(const std::string& strPath)
+{
+    if (strPath.empty())
+        return {};
+    QImage image;
+    if (!image.load(QString::fromStdString(strPath), "BMP"))
+        return {};
+    // Windows draws bitmaps without their alpha bytes; keep the colours as stored.
+    if (image.format() == QImage::Format_ARGB32)
+        image.reinterpretAsFormat(QImage::Format_RGB32);
+    else if (image.format() != QImage::Format_RGB32)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    return image;
+}
+
+void DrawTransparentBitmap(QPainter& dc, int x, int y, const QImage& bitmap, QRgb crTransparent,
+                           const CRect& rcSource)
+{
+    if (bitmap.isNull())
+        return;
+    // Only what the bitmap has: a picture smaller than the source rectangle draws whole.
+    const int w = std::min(rcSource.right, bitmap.width()) - rcSource.left;
+    const int h = std::min(rcSource.bottom, bitmap.height()) - rcSource.top;
+    if (w <= 0 || h <= 0 || rcSource.left < 0 || rcSource.top < 0)
+        return;
+    dc.drawImage(QPoint(x, y), KeyedImage(bitmap, crTransparent), QRect(rcSource.left, rcSource.top, w, h));
+}
+
+void DrawTransparentBitmapFramed(QPainter& dc, int x, int y, const QImage& bitmap, QRgb crTransparent,
+                                 QRgb crFrame, const CRect& rcSource)
+{
+    DrawTransparentBitmap(dc, x, y, bitmap, crTransparent, rcSource);
+    // The outline follows the picture's non-white pixels, whatever colour is keyed out.
+    QRegion rgn = CreateRegionFromBitmap(bitmap, qRgb(255, 255, 255), qRgb(16, 16, 16));
+    if (rgn.isEmpty())
+        return;
+    rgn.translate(x, y);
+    // The frame is the region's pixels with a neighbour to the left, right, above
+    // or below outside the region.
+    const QRegion rgnInner = rgn & rgn.translated(1, 0) & rgn.translated(-1, 0) & rgn.translated(0, 1) &
+                             rgn.translated(0, -1);
+    const QRegion rgnFrame = rgn - rgnInner;
+    const QColor colour(crFrame);
+    for (const QRect& rc : rgnFrame)
+        dc.fillRect(rc, colour);
+}
+
+QRegion CreateRegionFromBitmap(const QImage& bitmap, QRgb crTransparent, QRgb crTolerance)
+{
+    if (bitmap.isNull())
+        return {};
+    const QImage image = bitmap.format() == QImage::Format_RGB32 ? bitmap : bitmap.convertToFormat(QImage::Format_RGB32);
+    auto isTransparent = [&](QRgb cr) {
+        return InRange(qRed(cr), qRed(crTransparent), qRed(crTolerance)) &&
+               InRange(qGreen(cr), qGreen(crTransparent), qGreen(crTolerance)) &&
+               InRange(qBlue(cr), qBlue(crTransparent), qBlue(crTolerance));
+    };
+    // One-pixel-high runs, top row first and left to right: the banded order a
+    // region is built from.
+    std::vector<QRect> arrRuns;
+    for (int y = 0; y < image.height(); ++y)
+    {
+        const QRgb* pRow = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int x = 0;
+        while (x < image.width())
+        {
+            const int x0 = x;
+            while (x < image.width() && !isTransparent(pRow[x]))
+                ++x;
+            if (x > x0)
+                arrRuns.emplace_back(x0, y, x - x0, 1);
+            ++x;
+        }
+    }
+    QRegion rgn;
+    rgn.setRects(arrRuns.data(), static_cast<int>(arrRuns.size()));
+    return rgn;
+}
+
+QImage CBitmapCache::Load(const std::string& strName)
+{
+    CName& name = m_mapNames[strName];
+    if (name.nPaint != m_nPaint)
+    {
+        name.strPath = ResolveDataPath(strName);
+        name.nPaint = m_nPaint;
+    }
+    if (name.strPath.empty())
+        return {};
+
+    CFile& file = m_mapFiles[name.strPath];
+    if (file.nPaint == m_nPaint)
+        return file.image;
+    file.nPaint = m_nPaint;
+    struct stat st;
+    if (::stat(name.strPath.c_str(), &st) != 0)
+    {
+        file.nSize = -1;
+        file.image = QImage();
+        return {};
+    }
+    const long long nModified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    if (st.st_size != file.nSize || nModified != file.nModified || st.st_ino != file.nInode)
+    {
+        file.nSize = st.st_size;
+        file.nModified = nModified;
+        file.nInode = st.st_ino;
+        file.image = LoadBitmapFile(name.strPath);
+    }
+    return file.image;
+}
+
+void CBitmapCache::Clear()
+{
+    m_mapNames.clear();
+    m_mapFiles.clear();
+}

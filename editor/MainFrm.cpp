@@ -1,0 +1,282 @@
+#include "MainFrm.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "Resource.h"
+#include "Rutmark.h"
+#include "RutmarkView.h"
+
+namespace
+{
+const QString PROGRAM_TITLE = QStringLiteral("Hanlu2Editor V0.32");
+
+// The two toolbar pictures, 16 by 15 pixels.
+QIcon DrawPathsButton()
+{
+    QPixmap pixmap(16, 15);
+    pixmap.fill(Qt::transparent);
+    QPainter dc(&pixmap);
+    dc.setPen(QPen(QColor(0, 0, 255), 2));
+    dc.drawLine(3, 11, 8, 4);
+    dc.drawLine(8, 4, 13, 10);
+    dc.setBrush(Qt::white);
+    dc.setPen(QPen(QColor(0, 0, 255), 1));
+    dc.drawEllipse(QPoint(3, 11), 2, 2);
+    dc.drawEllipse(QPoint(8, 4), 2, 2);
+    dc.drawEllipse(QPoint(13, 10), 2, 2);
+    return QIcon(pixmap);
+}
+
+QIcon DrawAboutButton()
+{
+    QPixmap pixmap(16, 15);
+    pixmap.fill(Qt::transparent);
+    QPainter dc(&pixmap);
+    dc.setRenderHint(QPainter::Antialiasing);
+    dc.setBrush(QColor(255, 255, 200));
+    dc.setPen(QColor(0, 0, 128));
+    dc.drawEllipse(QRectF(1.5, 1, 13, 13));
+    QFont font = dc.font();
+    font.setPixelSize(11);
+    font.setBold(true);
+    dc.setFont(font);
+    dc.drawText(QRect(1, 1, 14, 13), Qt::AlignCenter, QStringLiteral("?"));
+    return QIcon(pixmap);
+}
+} // namespace
+
+QPixmap DrawAppIcon(int nSize)
+{
+    QPixmap pixmap(nSize, nSize);
+    pixmap.fill(Qt::transparent);
+    QPainter dc(&pixmap);
+    dc.setRenderHint(QPainter::Antialiasing);
+    dc.scale(nSize / 32.0, nSize / 32.0);
+    dc.setPen(QPen(QColor(90, 70, 30), 1.5));
+    dc.setBrush(QColor(214, 190, 130));
+    dc.drawRoundedRect(QRectF(2, 4, 28, 24), 3, 3);
+    dc.setPen(QPen(QColor(0, 0, 255), 2));
+    dc.drawLine(QPointF(6, 24), QPointF(14, 16));
+    dc.drawLine(QPointF(14, 16), QPointF(26, 22));
+    dc.setPen(QPen(QColor(60, 40, 20), 1.5));
+    dc.drawLine(QPointF(14, 16), QPointF(14, 6));
+    dc.setPen(Qt::NoPen);
+    dc.setBrush(QColor(200, 0, 0));
+    dc.drawPolygon(QPolygonF({QPointF(14.7, 6), QPointF(23, 8.5), QPointF(14.7, 11)}));
+    return pixmap;
+}
+
+CMainFrame::CMainFrame(QWidget* pParent) : QMainWindow(pParent)
+{
+    setWindowIcon(QIcon(DrawAppIcon(32)));
+    m_pView = new CRutmarkView(this);
+    setCentralWidget(m_pView);
+    CreateMenus();
+    CreateAccelerators();
+    CreateToolBar();
+    CreateStatusBar();
+    ConnectCommands();
+    SetDocumentTitle(QStringLiteral("无标题"));
+    resize(1024, 768);
+}
+
+QAction* CMainFrame::AddCommand(int nId, const QString& strText, const QString& strPrompt, const QString& strTip)
+{
+    QAction* pAction = new QAction(strText, this);
+    pAction->setData(nId);
+    if (!strPrompt.isEmpty())
+        pAction->setStatusTip(strPrompt);
+    if (!strTip.isEmpty())
+        pAction->setToolTip(strTip);
+    m_mapActions[nId] = pAction;
+    return pAction;
+}
+
+QAction* CMainFrame::FindAction(int nId) const
+{
+    auto it = m_mapActions.find(nId);
+    return it == m_mapActions.end() ? nullptr : it->second;
+}
+
+void CMainFrame::CreateMenus()
+{
+    QMenuBar* pMenuBar = menuBar();
+
+    QMenu* pFile = pMenuBar->addMenu(QStringLiteral("文件(&F)"));
+    pFile->addAction(AddCommand(ID_FILE_SAVE, QStringLiteral("保存(&S)"), QStringLiteral("保存活动文档"),
+                                QStringLiteral("保存")));
+
+    QMenu* pEdit = pMenuBar->addMenu(QStringLiteral("编辑(&E)"));
+    pEdit->addAction(AddCommand(ID_NEW_CITY, QStringLiteral("新建城市\tCtrl+C")));
+    pEdit->addAction(AddCommand(ID_NEW_LORD, QStringLiteral("新建君主\tCtrl+K")));
+    pEdit->addAction(AddCommand(ID_NEW_GENERAL, QStringLiteral("新建武将\tCtrl+G"), QStringLiteral("新建武将"),
+                                QStringLiteral("Ctrl+G")));
+    pEdit->addAction(AddCommand(ID_DELETE_SELECTION, QStringLiteral("删除(&D)")));
+
+    QMenu* pView = pMenuBar->addMenu(QStringLiteral("查看(&V)"));
+    QAction* pToolBar = AddCommand(ID_VIEW_TOOLBAR, QStringLiteral("工具栏(&T)"), QStringLiteral("显示或隐藏工具栏"),
+                                   QStringLiteral("显隐工具栏"));
+    pToolBar->setCheckable(true);
+    pToolBar->setChecked(true);
+    pView->addAction(pToolBar);
+    QAction* pStatusBar = AddCommand(ID_VIEW_STATUS_BAR, QStringLiteral("状态栏(&S)"),
+                                     QStringLiteral("显示或隐藏状态栏"), QStringLiteral("显隐状态栏"));
+    pStatusBar->setCheckable(true);
+    pStatusBar->setChecked(true);
+    pView->addAction(pStatusBar);
+    QAction* pPaths = AddCommand(ID_TOGGLE_PATHS, QStringLiteral("显示路径(&P)"), QStringLiteral("切换路径显示"),
+                                 QStringLiteral("切换路径显示"));
+    pPaths->setCheckable(true);
+    pView->addAction(pPaths);
+
+    QMenu* pHelp = pMenuBar->addMenu(QStringLiteral("帮助(&H)"));
+    pHelp->addAction(AddCommand(ID_APP_ABOUT, QStringLiteral("关于 Rutmark(&A)..."),
+                                QStringLiteral("显示程序信息，版本号和版权"), QStringLiteral("关于")));
+
+    // The file commands of a document program; the whole popup is disabled, so none
+    // of them can be chosen.
+    QMenu* pDisabled = pMenuBar->addMenu(QStringLiteral("文件(&F)"));
+    const struct
+    {
+        int nId;
+        const char* pszText;
+    } DISABLED_ITEMS[] = {
+        {ID_FILE_NEW, "新建(&N)\tCtrl+N"},
+        {ID_FILE_OPEN, "打开(&O)...\tCtrl+O"},
+        {ID_FILE_SAVE, "保存(&S)\tCtrl+S"},
+        {ID_FILE_SAVE_AS, "另存为(&A)..."},
+        {0, nullptr},
+        {ID_FILE_PRINT, "打印(&P)...\tCtrl+P"},
+        {ID_FILE_PRINT_PREVIEW, "打印预览(&V)"},
+        {ID_FILE_PRINT_SETUP, "打印设置(&R)..."},
+        {0, nullptr},
+        {ID_FILE_MRU_FILE1, "最近文件"},
+        {0, nullptr},
+        {ID_APP_EXIT, "退出(&X)"},
+    };
+    for (const auto& item : DISABLED_ITEMS)
+    {
+        if (!item.pszText)
+        {
+            pDisabled->addSeparator();
+            continue;
+        }
+        QAction* pAction = pDisabled->addAction(QString::fromUtf8(item.pszText));
+        pAction->setData(item.nId);
+        if (item.nId == ID_FILE_MRU_FILE1)
+            pAction->setEnabled(false);
+    }
+    pDisabled->menuAction()->setEnabled(false);
+}
+
+void CMainFrame::CreateAccelerators()
+{
+    const struct
+    {
+        QKeyCombination key;
+        int nId;
+    } ACCELERATORS[] = {
+        {Qt::CTRL | Qt::Key_C, ID_NEW_CITY},       {Qt::CTRL | Qt::Key_G, ID_NEW_GENERAL},
+        {Qt::CTRL | Qt::Key_K, ID_NEW_LORD},       {Qt::CTRL | Qt::Key_P, ID_TOGGLE_PATHS},
+        {Qt::CTRL | Qt::Key_S, ID_FILE_SAVE},      {QKeyCombination(Qt::Key_Delete), ID_DELETE_SELECTION},
+    };
+    for (const auto& accelerator : ACCELERATORS)
+    {
+        QAction* pAction = FindAction(accelerator.nId);
+        QShortcut* pShortcut = new QShortcut(QKeySequence(accelerator.key), this);
+        connect(pShortcut, &QShortcut::activated, pAction, &QAction::trigger);
+    }
+}
+
+void CMainFrame::CreateToolBar()
+{
+    m_pToolBar = addToolBar(QStringLiteral("工具栏"));
+    m_pToolBar->setObjectName(QStringLiteral("ToolBar"));
+    m_pToolBar->setIconSize(QSize(16, 15));
+    QAction* pPaths = FindAction(ID_TOGGLE_PATHS);
+    pPaths->setIcon(DrawPathsButton());
+    m_pToolBar->addAction(pPaths);
+    QAction* pAbout = FindAction(ID_APP_ABOUT);
+    pAbout->setIcon(DrawAboutButton());
+    m_pToolBar->addAction(pAbout);
+
+    QAction* pShow = FindAction(ID_VIEW_TOOLBAR);
+    connect(pShow, &QAction::toggled, m_pToolBar, &QToolBar::setVisible);
+    connect(m_pToolBar, &QToolBar::visibilityChanged, pShow, [this, pShow](bool) {
+        // Only a real hide counts, not the window being minimised or not yet shown.
+        if (isVisible())
+            pShow->setChecked(m_pToolBar->isVisible());
+    });
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    QStatusBar* pBar = statusBar();
+    // Pane 0 holds the idle text; menu prompts cover it while they show.
+    m_apPanes[0] = new QLabel(QStringLiteral("就绪"));
+    pBar->addWidget(m_apPanes[0], 1);
+    m_apPanes[1] = new QLabel;
+    if (const QScreen* pScreen = screen())
+        m_apPanes[1]->setMinimumWidth(pScreen->geometry().width() / 4);
+    pBar->addPermanentWidget(m_apPanes[1]);
+    const char* const INDICATORS[] = {"大写", "数字", "滚动"};
+    for (int i = 0; i < 3; ++i)
+    {
+        m_apPanes[2 + i] = new QLabel(QString::fromUtf8(INDICATORS[i]));
+        // The lock keys' state is not available to a portable program: the
+        // indicators show in grey, as they do with the keys off.
+        m_apPanes[2 + i]->setEnabled(false);
+        pBar->addPermanentWidget(m_apPanes[2 + i]);
+    }
+
+    connect(FindAction(ID_VIEW_STATUS_BAR), &QAction::toggled, pBar, &QStatusBar::setVisible);
+}
+
+void CMainFrame::ConnectCommands()
+{
+    QAction* pPaths = FindAction(ID_TOGGLE_PATHS);
+    connect(pPaths, &QAction::triggered, this, [this, pPaths] {
+        m_pView->OnTogglePaths();
+        pPaths->setChecked(m_pView->m_bShowPaths != 0);
+    });
+    connect(FindAction(ID_APP_ABOUT), &QAction::triggered, this, [this] {
+        CAboutDlg dlg(this);
+        dlg.exec();
+    });
+}
+
+void CMainFrame::SetPaneText(int nIndex, const QString& strText)
+{
+    if (nIndex < 0 || nIndex >= 5)
+        return;
+    m_apPanes[nIndex]->setText(strText);
+    m_apPanes[nIndex]->repaint();
+}
+
+QString CMainFrame::GetPaneText(int nIndex) const
+{
+    if (nIndex < 0 || nIndex >= 5)
+        return {};
+    return m_apPanes[nIndex]->text();
+}
+
+void CMainFrame::SetDocumentTitle(const QString& strTitle)
+{
+    setWindowTitle(strTitle + QStringLiteral(" - ") + PROGRAM_TITLE);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* pEvent)
+{
+    // Nothing is ever marked modified: closing asks nothing, and the view keeps
+    // the edits in "Temp.ini".
+    m_pView->OnDestroy();
+    pEvent->accept();
+}

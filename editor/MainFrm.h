@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <map>
+
+class CRutmarkView;
+class QAction;
+class QLabel;
+class QToolBar;
+
+// The program's icon, drawn at start: a red flag on a map square.
+QPixmap DrawAppIcon(int nSize);
+
+// The main window: menu, accelerators, toolbar, status bar, and the map view.
+class CMainFrame : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit CMainFrame(QWidget* pParent = nullptr);
+
+    CRutmarkView* GetView() const { return m_pView; }
+
+    // The action of a command reachable from the enabled menus and the toolbar.
+    QAction* FindAction(int nId) const;
+
+    // Status bar panes: 0 the message line, 1 the view's text, 2 to 4 the key indicators.
+    void SetPaneText(int nIndex, const QString& strText);
+    QString GetPaneText(int nIndex) const;
+
+    // The caption shows the document's name before the program's title.
+    void SetDocumentTitle(const QString& strTitle);
+
+    QToolBar* m_pToolBar = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* pEvent) override;
+
+private:
+    QAction* AddCommand(int nId, const QString& strText, const QString& strPrompt = {},
+                        const QString& strTip = {});
+    void CreateMenus();
+    void CreateAccelerators();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void ConnectCommands();
+
+    CRutmarkView* m_pView = nullptr;
+    std::map<int, QAction*> m_mapActions;
+    QLabel* m_apPanes[5] = {};
+};

@@ -1,0 +1,18 @@
+#include "MessageBox.h"
+
+#include <QMessageBox>
+
+namespace
+{
+void ShowMessageBox(QWidget* pParent, const QString& strText, const QString& strCaption)
+{
+    QMessageBox::warning(pParent, strCaption, strText);
+}
+} // namespace
+
+MessageBoxHandler g_pfnMessageBox = ShowMessageBox;
+
+void MessageBox(QWidget* pParent, const QString& strText, const QString& strCaption)
+{
+    g_pfnMessageBox(pParent, strText, strCaption);
+}

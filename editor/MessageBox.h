@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Every message of the editor goes through here, so that tests can read it instead
+// of a modal box stopping them.
+using MessageBoxHandler = void (*)(QWidget* pParent, const QString& strText, const QString& strCaption);
+
+// Shows a modal warning box; replaced by tests.
+extern MessageBoxHandler g_pfnMessageBox;
+
+void MessageBox(QWidget* pParent, const QString& strText, const QString& strCaption);

@@ -1,0 +1,28 @@
+#pragma once
+
+class QIcon;
+class QPixmap;
+
+// Command numbers; the menu items, accelerators and toolbar buttons carry them.
+constexpr int ID_NEW_CITY = 32771;
+constexpr int ID_TOGGLE_PATHS = 32772;
+constexpr int ID_NEW_LORD = 32774;
+constexpr int ID_DELETE_SELECTION = 32775;
+constexpr int ID_NEW_GENERAL = 32777;
+constexpr int ID_FILE_NEW = 57600;
+constexpr int ID_FILE_OPEN = 57601;
+constexpr int ID_FILE_SAVE = 57603;
+constexpr int ID_FILE_SAVE_AS = 57604;
+constexpr int ID_FILE_PRINT_SETUP = 57606;
+constexpr int ID_FILE_PRINT = 57607;
+constexpr int ID_FILE_PRINT_PREVIEW = 57609;
+constexpr int ID_FILE_MRU_FILE1 = 57616;
+constexpr int ID_APP_ABOUT = 57664;
+constexpr int ID_APP_EXIT = 57665;
+constexpr int ID_VIEW_TOOLBAR = 59392;
+constexpr int ID_VIEW_STATUS_BAR = 59393;
+
+// The program's pictures, drawn at start: the main icon, and the two toolbar
+// buttons (path display, about) of 16 by 15 pixels.
+QIcon LoadMainIcon();
+QPixmap LoadToolBarButton(int nButton);

@@ -1,0 +1,203 @@
+#include "Rutmark.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+
+#include <unistd.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Global.h"
+#include "ImageUtil.h"
+#include "MainFrm.h"
+#include "MessageBox.h"
+#include "RutmarkView.h"
+
+namespace
+{
+// Places a control given in dialog units, which follow the dialog's font.
+void PlaceControl(QWidget* pControl, const QFontMetrics& metrics, int x, int y, int w, int h)
+{
+    const int nBaseX = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26;
+    const int nBaseY = metrics.height();
+    pControl->setGeometry((x * nBaseX + 2) / 4, (y * nBaseY + 4) / 8, (w * nBaseX + 2) / 4, (h * nBaseY + 4) / 8);
+}
+
+void PrintUsage(std::FILE* pOut)
+{
+    std::fputs("Usage: Rutmark [FOLDER]\n"
+               "  Edits the scenario of the game data folder FOLDER (default: the current directory).\n"
+               "       Rutmark --render OUT.png [--paths] [FOLDER]\n"
+               "  Draws the whole map as the editor shows it at start (with the paths for\n"
+               "  --paths) into the picture OUT.png, without a window, and exits.\n",
+               pOut);
+}
+
+struct CCommandLineInfo
+{
+    bool bRender = false;
+    bool bPaths = false;
+    std::string strOutput;
+    std::string strFile;
+};
+
+// False on a command line the program does not take.
+bool ParseCommandLine(int argc, char** argv, CCommandLineInfo& info)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string strArg = argv[i];
+        if (strArg == "--render" && i + 1 < argc && !info.bRender)
+        {
+            info.bRender = true;
+            info.strOutput = argv[++i];
+        }
+        else if (strArg == "--paths")
+            info.bPaths = true;
+        else if (!strArg.empty() && strArg[0] == '-')
+            return false;
+        else if (info.strFile.empty())
+            info.strFile = strArg;
+        else
+            return false;
+    }
+    return !info.bPaths || info.bRender;
+}
+
+// A folder named on the command line becomes the data folder. Any other name is
+// opened as the document, which holds nothing of its own, so only its name is
+// kept. strError gets the reason when neither works.
+bool OpenCommandLineFile(const std::string& strFile, std::string& strDocument, std::string& strError)
+{
+    struct stat st;
+    if (::stat(strFile.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    {
+        if (::chdir(strFile.c_str()) != 0)
+        {
+            strError = "cannot open the folder \"" + strFile + "\": " + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    std::FILE* pFile = std::fopen(strFile.c_str(), "rb");
+    if (!pFile)
+    {
+        strError = "cannot open \"" + strFile + "\": " + std::strerror(errno);
+        return false;
+    }
+    std::fclose(pFile);
+    const std::size_t nSlash = strFile.find_last_of('/');
+    strDocument = nSlash == std::string::npos ? strFile : strFile.substr(nSlash + 1);
+    return true;
+}
+
+int Render(const CCommandLineInfo& info)
+{
+    // The picture's name counts from where the user ran the command.
+    std::string strOutput = info.strOutput;
+    if (strOutput.empty() || strOutput[0] != '/')
+    {
+        char szCurrent[4096];
+        if (!::getcwd(szCurrent, sizeof(szCurrent)))
+        {
+            std::fprintf(stderr, "Rutmark: cannot read the current directory: %s\n", std::strerror(errno));
+            return 1;
+        }
+        strOutput = std::string(szCurrent) + "/" + strOutput;
+    }
+    std::string strDocument, strError;
+    if (!info.strFile.empty() && !OpenCommandLineFile(info.strFile, strDocument, strError))
+    {
+        std::fprintf(stderr, "Rutmark: %s\n", strError.c_str());
+        return 1;
+    }
+
+    LoadCityIcons();
+    CRutmarkView view;
+    view.m_bShowPaths = info.bPaths;
+    view.OnInitialUpdate();
+    const QImage image = view.RenderMap();
+    // A picture is no edit: the records go without a "Temp.ini".
+    DeleteAllRecords();
+    if (image.isNull())
+    {
+        std::fprintf(stderr, "Rutmark: the map of %d by %d pixels does not fit in memory\n", view.m_nMapWidth,
+                     view.m_nMapHeight);
+        return 1;
+    }
+    if (!image.save(QString::fromLocal8Bit(strOutput.c_str()), "PNG"))
+    {
+        std::fprintf(stderr, "Rutmark: cannot write \"%s\"\n", strOutput.c_str());
+        return 1;
+    }
+    return 0;
+}
+} // namespace
+
+CAboutDlg::CAboutDlg(QWidget* pParent) : QDialog(pParent)
+{
+    setWindowTitle(QStringLiteral("关于 Rutmark"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+    font.setPointSize(9);
+    setFont(font);
+    const QFontMetrics metrics(font);
+
+    QLabel* pIcon = new QLabel(this);
+    pIcon->setPixmap(DrawAppIcon(32));
+    PlaceControl(pIcon, metrics, 11, 17, 20, 20);
+    QLabel* pName = new QLabel(QStringLiteral("Rutmark 1.0 版"), this);
+    PlaceControl(pName, metrics, 40, 10, 119, 8);
+    QLabel* pRights = new QLabel(QStringLiteral("版权所有 (C) 2026"), this);
+    PlaceControl(pRights, metrics, 40, 25, 119, 8);
+    QPushButton* pOk = new QPushButton(QStringLiteral("确定"), this);
+    pOk->setDefault(true);
+    PlaceControl(pOk, metrics, 178, 7, 50, 14);
+    connect(pOk, &QPushButton::clicked, this, &QDialog::accept);
+
+    QWidget size;
+    PlaceControl(&size, metrics, 0, 0, 235, 55);
+    setFixedSize(size.size());
+}
+
+int RutmarkMain(int argc, char** argv)
+{
+    CCommandLineInfo info;
+    if (!ParseCommandLine(argc, argv, info))
+    {
+        PrintUsage(stderr);
+        return 2;
+    }
+    if (info.bRender)
+    {
+        // No window: the picture is drawn off screen.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return Render(info);
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Rutmark"));
+    std::string strDocument, strError;
+    if (!info.strFile.empty() && !OpenCommandLineFile(info.strFile, strDocument, strError))
+    {
+        std::fprintf(stderr, "Rutmark: %s\n", strError.c_str());
+        MessageBox(nullptr, QString::fromLocal8Bit(strError.c_str()), QStringLiteral("Rutmark"));
+        return 1;
+    }
+
+    // The icons come from the data folder, so they load once it is the current directory.
+    LoadCityIcons();
+    CMainFrame frame;
+    if (!strDocument.empty())
+        frame.SetDocumentTitle(QString::fromLocal8Bit(strDocument.c_str()));
+    frame.GetView()->OnInitialUpdate();
+    frame.show();
+    return app.exec();
+}

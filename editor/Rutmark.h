@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDialog>
+
+// The about box: the program's icon, name, version and rights notice.
+class CAboutDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit CAboutDlg(QWidget* pParent = nullptr);
+};
+
+// The editor's whole run: command line, main window, message loop. Returns the
+// process's exit status.
+int RutmarkMain(int argc, char** argv);

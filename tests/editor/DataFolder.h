@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QImage>
+
+#include <string>
+
+// A fresh temporary game data folder that is the current directory while the
+// object lives; the registries are emptied when it goes.
+class CDataFolder
+{
+public:
+    CDataFolder();
+    ~CDataFolder();
+
+    const std::string& Path() const { return m_strPath; }
+
+    // Writes a file below the folder (forward slashes), creating its folders.
+    void Write(const std::string& strName, const std::string& strContent);
+    void WriteBitmap(const std::string& strName, const QImage& image);
+
+    // The small scenario the drawing tests look at (see DataFolder.cpp), with its
+    // map, icons and flag.
+    void WriteFixture();
+
+private:
+    std::string m_strPath;
+    std::string m_strPrevious;
+};
+
+// A picture filled with one colour.
+QImage SolidImage(int w, int h, QRgb cr);
+
+// A city icon as the tests draw it: black (keyed out) edge of 4 pixels, a green
+// body, one white pixel in the middle.
+QImage TestIcon(int w, int h);
+
+constexpr QRgb MAP_GREY = 0xFF808080;
+constexpr QRgb ICON_GREEN = 0xFF00C800;
+constexpr QRgb FLAG_MAGENTA = 0xFFFF00FF;
+constexpr QRgb FLAG_CYAN = 0xFF00FFFF;
+
+// Whether any pixel within nRadius of (x, y) has the colour.
+bool ColourNear(const QImage& image, int x, int y, QRgb cr, int nRadius = 1);

@@ -1,0 +1,165 @@
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "DataFolder.h"
+#include "Global.h"
+#include "MainFrm.h"
+#include "Resource.h"
+#include "RutmarkView.h"
+
+namespace
+{
+class FrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder.WriteFixture();
+        LoadCityIcons();
+        m_frame.GetView()->OnInitialUpdate();
+        m_frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_frame));
+        QApplication::setActiveWindow(&m_frame);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_frame));
+    }
+
+    CDataFolder m_folder;
+    CMainFrame m_frame;
+};
+
+QStringList MenuTexts(const QMenu* pMenu)
+{
+    QStringList texts;
+    for (const QAction* pAction : pMenu->actions())
+        texts << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text());
+    return texts;
+}
+} // namespace
+
+TEST_F(FrameTest, MenuBarHasFivePopupsWithTheLastDisabled)
+{
+    const QList<QAction*> popups = m_frame.menuBar()->actions();
+    ASSERT_EQ(popups.size(), 5);
+    const QStringList TITLES = {"文件(&F)", "编辑(&E)", "查看(&V)", "帮助(&H)", "文件(&F)"};
+    const QList<QStringList> ITEMS = {
+        {"保存(&S)"},
+        {"新建城市\tCtrl+C", "新建君主\tCtrl+K", "新建武将\tCtrl+G", "删除(&D)"},
+        {"工具栏(&T)", "状态栏(&S)", "显示路径(&P)"},
+        {"关于 Rutmark(&A)..."},
+        {"新建(&N)\tCtrl+N", "打开(&O)...\tCtrl+O", "保存(&S)\tCtrl+S", "另存为(&A)...", "-", "打印(&P)...\tCtrl+P",
+         "打印预览(&V)", "打印设置(&R)...", "-", "最近文件", "-", "退出(&X)"},
+    };
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(popups[i]->text(), TITLES[i]);
+        EXPECT_EQ(MenuTexts(popups[i]->menu()), ITEMS[i]) << i;
+        EXPECT_EQ(popups[i]->isEnabled(), i != 4) << i;
+    }
+    EXPECT_EQ(m_frame.FindAction(ID_NEW_CITY)->data().toInt(), ID_NEW_CITY);
+    EXPECT_EQ(m_frame.windowTitle(), QStringLiteral("无标题 - Hanlu2Editor V0.32"));
+}
+
+TEST_F(FrameTest, EachAcceleratorReachesItsCommand)
+{
+    const struct
+    {
+        QKeyCombination key;
+        int nId;
+    } CASES[] = {{Qt::CTRL | Qt::Key_C, ID_NEW_CITY},  {Qt::CTRL | Qt::Key_G, ID_NEW_GENERAL},
+                 {Qt::CTRL | Qt::Key_K, ID_NEW_LORD},  {Qt::CTRL | Qt::Key_P, ID_TOGGLE_PATHS},
+                 {Qt::CTRL | Qt::Key_S, ID_FILE_SAVE}, {QKeyCombination(Qt::Key_Delete), ID_DELETE_SELECTION}};
+    for (const auto& c : CASES)
+    {
+        QSignalSpy spy(m_frame.FindAction(c.nId), &QAction::triggered);
+        QTest::keyClick(m_frame.GetView()->viewport(), c.key.key(), c.key.keyboardModifiers());
+        EXPECT_EQ(spy.count(), 1) << c.nId;
+    }
+    // Ctrl+P was one of them: path display is on, and shows so.
+    EXPECT_EQ(m_frame.GetView()->m_bShowPaths, 1);
+}
+
+TEST_F(FrameTest, ToolbarButtonTogglesPathsAndShowsPressed)
+{
+    QAction* pPaths = m_frame.FindAction(ID_TOGGLE_PATHS);
+    auto* pButton = qobject_cast<QToolButton*>(m_frame.m_pToolBar->widgetForAction(pPaths));
+    ASSERT_NE(pButton, nullptr);
+    EXPECT_EQ(m_frame.m_pToolBar->actions().size(), 2);
+    EXPECT_EQ(m_frame.m_pToolBar->actions()[1], m_frame.FindAction(ID_APP_ABOUT));
+    for (int nExpected : {1, 0, 1})
+    {
+        QTest::mouseClick(pButton, Qt::LeftButton);
+        EXPECT_EQ(m_frame.GetView()->m_bShowPaths, nExpected);
+        EXPECT_EQ(pButton->isChecked(), nExpected == 1);
+        EXPECT_EQ(pPaths->isChecked(), nExpected == 1); // the menu item's check mark
+    }
+}
+
+TEST_F(FrameTest, StatusBarPanes)
+{
+    EXPECT_EQ(m_frame.GetPaneText(0), QStringLiteral("就绪"));
+    m_frame.SetPaneText(1, QStringLiteral("10, 20 "));
+    EXPECT_EQ(m_frame.GetPaneText(1), QStringLiteral("10, 20 "));
+    const QList<QLabel*> labels = m_frame.statusBar()->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [](const QLabel* p) { return p->text() == QStringLiteral("10, 20 ") && p->isVisible(); }));
+    EXPECT_EQ(m_frame.GetPaneText(2), QStringLiteral("大写"));
+    EXPECT_EQ(m_frame.GetPaneText(3), QStringLiteral("数字"));
+    EXPECT_EQ(m_frame.GetPaneText(4), QStringLiteral("滚动"));
+
+    // The View menu hides and shows the bars.
+    m_frame.FindAction(ID_VIEW_STATUS_BAR)->trigger();
+    EXPECT_FALSE(m_frame.statusBar()->isVisible());
+    m_frame.FindAction(ID_VIEW_TOOLBAR)->trigger();
+    EXPECT_FALSE(m_frame.m_pToolBar->isVisible());
+    m_frame.FindAction(ID_VIEW_TOOLBAR)->trigger();
+    EXPECT_TRUE(m_frame.m_pToolBar->isVisible());
+    EXPECT_TRUE(m_frame.FindAction(ID_VIEW_TOOLBAR)->isChecked());
+}
+
+TEST_F(FrameTest, AboutBoxShowsItsTexts)
+{
+    QStringList texts;
+    QString strCaption;
+    QTimer::singleShot(0, [&] {
+        QWidget* pDialog = QApplication::activeModalWidget();
+        ASSERT_NE(pDialog, nullptr);
+        strCaption = pDialog->windowTitle();
+        for (const QLabel* pLabel : pDialog->findChildren<QLabel*>())
+            texts << pLabel->text();
+        for (const QAbstractButton* pButton : pDialog->findChildren<QAbstractButton*>())
+            texts << pButton->text();
+        qobject_cast<QDialog*>(pDialog)->accept();
+    });
+    m_frame.FindAction(ID_APP_ABOUT)->trigger();
+    EXPECT_EQ(strCaption, QStringLiteral("关于 Rutmark"));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Rutmark 1.0 版")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("确定")));
+}
+
+TEST_F(FrameTest, ClosingWritesTempIniAndReleasesRecords)
+{
+    m_frame.GetView()->RenderMap(); // the first paint sets the flag positions
+    ASSERT_EQ(g_Cities.size(), 5u);
+    EXPECT_TRUE(m_frame.close());
+    EXPECT_TRUE(g_Cities.empty());
+    EXPECT_TRUE(g_Paths.empty());
+    EXPECT_TRUE(g_Kings.empty());
+    CDataFolder check; // an empty folder to load the written file back from
+    LoadScenario((m_folder.Path() + "/Temp.ini").c_str());
+    ASSERT_EQ(g_Cities.size(), 5u);
+    EXPECT_EQ(FindCity("A")->m_nFlagX, 40);
+    EXPECT_EQ(g_Paths.size(), 3u);
+}

@@ -1,0 +1,136 @@
+#include <QProcess>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "DataFolder.h"
+#include "Global.h"
+#include "ImageUtil.h"
+#include "RutmarkView.h"
+
+namespace
+{
+struct CRun
+{
+    int nExit;
+    QString strError;
+};
+
+// Runs the editor from the folder strFrom.
+CRun RunEditor(const QStringList& arguments, const std::string& strFrom)
+{
+    QProcess process;
+    process.setWorkingDirectory(QString::fromStdString(strFrom));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(RUTMARK_BINARY), arguments);
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+// The view of the data folder strFolder painted on screen, the whole map at once.
+QImage PaintView(const std::string& strFolder, bool bPaths)
+{
+    const std::string strPrevious = std::filesystem::current_path().string();
+    std::filesystem::current_path(strFolder);
+    LoadCityIcons();
+    QImage image;
+    {
+        CRutmarkView view;
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setFrameShape(QFrame::NoFrame);
+        view.OnInitialUpdate();
+        if (bPaths)
+            view.OnTogglePaths();
+        view.resize(view.m_nMapWidth, view.m_nMapHeight);
+        image = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    DeleteAllRecords();
+    std::filesystem::current_path(strPrevious);
+    return image;
+}
+
+void ExpectRenderMatchesPaint(const std::string& strFolder)
+{
+    CDataFolder out;
+    for (bool bPaths : {false, true})
+    {
+        QStringList arguments = {QStringLiteral("--render"), QStringLiteral("pic/map.png")};
+        if (bPaths)
+            arguments << QStringLiteral("--paths");
+        arguments << QString::fromStdString(strFolder);
+        std::filesystem::create_directory(out.Path() + "/pic");
+        const CRun run = RunEditor(arguments, out.Path());
+        ASSERT_EQ(run.nExit, 0) << run.strError.toStdString();
+        const QImage rendered = QImage(QString::fromStdString(out.Path() + "/pic/map.png")).convertToFormat(QImage::Format_RGB32);
+        const QImage painted = PaintView(strFolder, bPaths);
+        ASSERT_FALSE(rendered.isNull());
+        EXPECT_EQ(rendered.size(), painted.size());
+        EXPECT_TRUE(rendered == painted) << "paths " << bPaths;
+    }
+    struct stat st;
+    EXPECT_NE(::stat((strFolder + "/Temp.ini").c_str(), &st), 0) << "a picture writes no Temp.ini";
+}
+} // namespace
+
+TEST(Render, MatchesThePaintOfTheView)
+{
+    CDataFolder folder;
+    folder.WriteFixture();
+    const std::string strFolder = folder.Path();
+    ExpectRenderMatchesPaint(strFolder);
+}
+
+#ifdef SAMPLE_DIR
+TEST(Render, MatchesThePaintOfTheViewOnTheSample)
+{
+    // A copy, so that nothing can touch the built sample.
+    CDataFolder folder;
+    std::filesystem::copy(SAMPLE_DIR, folder.Path(), std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(std::filesystem::exists(folder.Path() + "/Times1.ini"));
+    ExpectRenderMatchesPaint(folder.Path());
+}
+#endif
+
+TEST(Render, BadCommandLinesFailWithAReason)
+{
+    CDataFolder folder;
+    const struct
+    {
+        QStringList arguments;
+        int nExit;
+        const char* pszSays;
+    } CASES[] = {
+        {{"--render", "x.png", "no-such-folder"}, 1, "no-such-folder"},
+        {{"--render", "missing/x.png"}, 1, "cannot write"},
+        {{"--paths"}, 2, "Usage"},
+        {{"--bogus"}, 2, "Usage"},
+        {{"one", "two"}, 2, "Usage"},
+    };
+    for (const auto& c : CASES)
+    {
+        const CRun run = RunEditor(c.arguments, folder.Path());
+        EXPECT_EQ(run.nExit, c.nExit) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.strError.contains(QString::fromUtf8(c.pszSays))) << run.strError.toStdString();
+    }
+    struct stat st;
+    EXPECT_NE(::stat("Temp.ini", &st), 0);
+}
+
+TEST(Render, FileNamedInsteadOfAFolderKeepsTheCurrentFolder)
+{
+    CDataFolder folder;
+    folder.WriteFixture();
+    folder.Write("notes.txt", "anything");
+    const CRun run = RunEditor({"--render", "map.png", "notes.txt"}, folder.Path());
+    ASSERT_EQ(run.nExit, 0) << run.strError.toStdString();
+    EXPECT_EQ(QImage(QString::fromStdString(folder.Path() + "/map.png")).size(), QSize(300, 220));
+}

@@ -1,0 +1,198 @@
+#include <QPainter>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "DataFolder.h"
+#include "Global.h"
+#include "ImageUtil.h"
+#include "RutmarkView.h"
+
+namespace
+{
+constexpr QRgb BLUE = 0xFF0000FF;
+constexpr QRgb YELLOW = 0xFFFFFF00;
+constexpr QRgb RED = 0xFFFF0000;
+constexpr QRgb WHITE = 0xFFFFFFFF;
+constexpr QRgb BLACK = 0xFF000000;
+
+QRgb Pixel(const QImage& image, int x, int y)
+{
+    return image.pixel(x, y) | 0xFF000000;
+}
+
+class DrawTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder.WriteFixture();
+        LoadCityIcons();
+        m_view.OnInitialUpdate();
+    }
+
+    CCity& City(const char* pszName) { return *FindCity(pszName); }
+
+    CDataFolder m_folder;
+    CRutmarkView m_view;
+};
+} // namespace
+
+TEST_F(DrawTest, MapSizeComesFromTheBitmapHeader)
+{
+    EXPECT_EQ(m_view.m_nMapWidth, 300);
+    EXPECT_EQ(m_view.m_nMapHeight, 220);
+    ASSERT_EQ(g_Cities.size(), 5u);
+    EXPECT_EQ(m_view.RenderMap().size(), QSize(300, 220));
+}
+
+TEST_F(DrawTest, IconsAreKeyedAndSelectedCitiesFramed)
+{
+    City("E").m_bSelected = 1;
+    const QImage image = m_view.RenderMap();
+    const CRect rcA = City("A").m_rcIcon;
+    EXPECT_EQ(Pixel(image, rcA.left + 1, rcA.top + 1), MAP_GREY); // black edge keyed out
+    EXPECT_EQ(Pixel(image, rcA.left + 5, rcA.top + 5), ICON_GREEN);
+    EXPECT_EQ(Pixel(image, rcA.left, rcA.top + 6), MAP_GREY); // not selected: no frame
+
+    // E is 22 x 18 with its white pixel at (11, 9).
+    const CRect rcE = City("E").m_rcIcon;
+    EXPECT_EQ(Pixel(image, rcE.left, rcE.top + 6), YELLOW);
+    EXPECT_EQ(Pixel(image, rcE.right - 1, rcE.top + 6), YELLOW);
+    EXPECT_EQ(Pixel(image, rcE.left + 6, rcE.bottom - 1), YELLOW);
+    EXPECT_EQ(Pixel(image, rcE.left + 1, rcE.top + 6), MAP_GREY);
+    EXPECT_EQ(Pixel(image, rcE.left + 11, rcE.top + 9), WHITE);
+    EXPECT_EQ(Pixel(image, rcE.left + 10, rcE.top + 9), YELLOW);
+    EXPECT_EQ(Pixel(image, rcE.left + 11, rcE.top + 8), YELLOW);
+    EXPECT_EQ(Pixel(image, rcE.left + 12, rcE.top + 9), YELLOW);
+    EXPECT_EQ(Pixel(image, rcE.left + 11, rcE.top + 10), YELLOW);
+}
+
+TEST_F(DrawTest, FlagStandsOnTheAnchorOfEachSizeClass)
+{
+    const struct
+    {
+        const char* pszCity;
+        int nClass, dx, dy;
+    } CASES[] = {{"A", 0, 1, -5}, {"B", 1, -12, -1}, {"C", 2, -16, -2}, {"D", 3, -20, -2}};
+    const QImage image = m_view.RenderMap();
+    for (const auto& c : CASES)
+    {
+        const CCity& city = City(c.pszCity);
+        ASSERT_EQ(city.GetSizeClass(), c.nClass);
+        const int x = city.m_nX + c.dx;
+        const int y = city.m_nY + c.dy;
+        EXPECT_EQ(Pixel(image, x, y - 18), FLAG_MAGENTA) << c.pszCity;
+        EXPECT_EQ(Pixel(image, x + 17, y), FLAG_MAGENTA) << c.pszCity;
+        // Only the flag's top-left 18 x 19 pixels are drawn.
+        EXPECT_FALSE(ColourNear(image, x + 9, y + 1, FLAG_CYAN, 8)) << c.pszCity;
+        EXPECT_NE(Pixel(image, x + 18, y - 9), FLAG_MAGENTA) << c.pszCity;
+        EXPECT_NE(Pixel(image, x - 1, y - 9), FLAG_MAGENTA) << c.pszCity;
+    }
+}
+
+TEST_F(DrawTest, PaintSetsFlagPositionOnlyForCitiesWithALord)
+{
+    EXPECT_EQ(City("A").m_nFlagX, 7);
+    m_view.RenderMap();
+    EXPECT_EQ(City("A").m_nFlagX, 40);
+    EXPECT_EQ(City("A").m_nFlagY, 60);
+    EXPECT_EQ(City("D").m_nFlagX, 250);
+    EXPECT_EQ(City("E").m_nFlagX, 7);
+    EXPECT_EQ(City("E").m_nFlagY, 8);
+}
+
+TEST_F(DrawTest, PathPensAndSelectedPoint)
+{
+    CPath& path2 = *g_Paths[1];
+    path2.m_bSelected = 1;
+    path2.m_nSelPoint = 1;
+    m_view.m_bShowPaths = 1;
+    const QImage image = m_view.RenderMap();
+
+    EXPECT_TRUE(ColourNear(image, 80, 120, BLUE));
+    EXPECT_TRUE(ColourNear(image, 130, 150, BLUE));
+    EXPECT_TRUE(ColourNear(image, 20, 120, BLUE)); // ring of the first point
+    EXPECT_EQ(Pixel(image, 130, 180), WHITE);      // circles are filled over the segment's end
+    EXPECT_FALSE(ColourNear(image, 80, 120, RED, 3));
+
+    EXPECT_TRUE(ColourNear(image, 210, 120, YELLOW));
+    EXPECT_TRUE(ColourNear(image, 245, 120, RED));    // ring of the selected point
+    EXPECT_FALSE(ColourNear(image, 160, 120, RED, 2)); // first point is not the selected one
+    EXPECT_TRUE(ColourNear(image, 160, 120, YELLOW));
+    EXPECT_TRUE(ColourNear(image, 250, 185, YELLOW));
+}
+
+TEST_F(DrawTest, LabelsWithoutPathsAndLongPathsOnlyLabelled)
+{
+    for (int nShow = 0; nShow <= 1; ++nShow)
+    {
+        m_view.m_bShowPaths = nShow;
+        const QImage image = m_view.RenderMap();
+        // Path 1 is shown only with path display on; its label "3.20" always.
+        EXPECT_EQ(ColourNear(image, 80, 120, BLUE), nShow == 1);
+        EXPECT_TRUE(ColourNear(image, 140, 126, BLACK, 6)) << nShow;
+        // Path 3 (10180 pixels) is never drawn, but its label at (200, 200) is.
+        EXPECT_FALSE(ColourNear(image, 100, 200, BLUE, 3)) << nShow;
+        EXPECT_FALSE(ColourNear(image, 20, 200, WHITE, 3)) << nShow;
+        EXPECT_TRUE(ColourNear(image, 210, 206, BLACK, 6)) << nShow;
+    }
+}
+
+TEST_F(DrawTest, LabelShowsLengthInGameUnits)
+{
+    // The label of path 1 (160 pixels) is "3.20"; drawn alone in the font of the view.
+    QImage expected = SolidImage(60, 20, MAP_GREY);
+    {
+        QPainter dc(&expected);
+        dc.setFont(m_view.font());
+        dc.setPen(Qt::black);
+        dc.drawText(QPoint(0, dc.fontMetrics().ascent()), QStringLiteral("3.20"));
+    }
+    const QImage image = m_view.RenderMap();
+    EXPECT_EQ(g_Paths[0]->m_nLength, 160);
+    EXPECT_EQ(image.copy(130, 120, 40, 14), expected.copy(0, 0, 40, 14));
+}
+
+TEST_F(DrawTest, PaintFollowsTheScrollOffset)
+{
+    m_view.resize(120, 100);
+    m_view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
+    m_view.horizontalScrollBar()->setValue(100);
+    m_view.verticalScrollBar()->setValue(50);
+    ASSERT_EQ(m_view.ScrollOffset(), QPoint(100, 50));
+    const QImage whole = m_view.RenderMap();
+    const QImage shown = m_view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, whole.copy(QRect(QPoint(100, 50), shown.size())));
+}
+
+TEST(DrawBadInput, MissingOrDamagedPicturesDrawTheRest)
+{
+    const std::string MAPS[] = {"", std::string("BM\x10\0\0\0 damaged header", 22)};
+    for (const std::string& strMap : MAPS)
+    {
+        CDataFolder folder;
+        folder.WriteFixture();
+        ::unlink("City01.bmp");
+        folder.Write("flag/FLAG0301.BMP", "BM broken");
+        if (!strMap.empty())
+            folder.Write("chinamap.bmp", strMap);
+        else
+            ::unlink("chinamap.bmp");
+        LoadCityIcons();
+        CRutmarkView view;
+        view.OnInitialUpdate();
+        EXPECT_EQ(view.m_nMapWidth, 1280);
+        EXPECT_EQ(view.m_nMapHeight, 960);
+        view.m_bShowPaths = 1;
+        const QImage image = view.RenderMap();
+        EXPECT_EQ(Pixel(image, 5, 5), WHITE);
+        const CRect rcA = FindCity("A")->m_rcIcon;
+        EXPECT_FALSE(ColourNear(image, rcA.left + 10, rcA.top + 8, ICON_GREEN, 6)); // no icon file
+        EXPECT_TRUE(ColourNear(image, FindCity("B")->m_nX, 60, ICON_GREEN));
+        EXPECT_TRUE(ColourNear(image, 80, 120, BLUE));
+        EXPECT_FALSE(ColourNear(image, FindCity("D")->m_nX - 12, 50, FLAG_MAGENTA, 5));
+    }
+}
