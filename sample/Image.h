@@ -32,6 +32,12 @@ public:
     void Fill(CColor c);
     void FillRect(int nLeft, int nTop, int nRight, int nBottom, CColor c);
 
+    // Smooth-edged shapes, in pixel coordinates with pixel centres at +0.5.
+    void FillEllipse(double cx, double cy, double rx, double ry, CColor c, double dAlpha = 1.0);
+    // Outline as x, y pairs; filled with the even-odd rule.
+    void FillPolygon(const std::vector<double>& arrXY, CColor c, double dAlpha = 1.0);
+    void DrawLine(double x0, double y0, double x1, double y1, double dWidth, CColor c, double dAlpha = 1.0);
+
     // The picture as a 24-bit bottom-up Windows bitmap file.
     std::vector<std::uint8_t> ToBitmap() const;
     // Writes ToBitmap() to a file; on failure sets strError and returns false.
