@@ -96,10 +96,7 @@ void EncodeShapeRow(std::span<const std::uint32_t> pixels, ShapeRun& head)
 {
     FreeShapeRow(head);
     const std::size_t nWidth = std::min<std::size_t>(pixels.size(), SHAPE_MAX_WIDTH);
-
-    std::vector<std::uint16_t> arrColors(nWidth);
-    for (std::size_t x = 0; x < nWidth; ++x)
-        arrColors[x] = Rgb888To565(pixels[x]);
+    auto visible = [&](std::size_t x) { return Rgb888To565(pixels[x]) != 0; };
 
     ShapeRun* pLast = nullptr;
     auto append = [&](std::size_t nStart, std::size_t nEnd) {
@@ -114,13 +111,15 @@ void EncodeShapeRow(std::span<const std::uint32_t> pixels, ShapeRun& head)
         }
         pLast->Start = static_cast<std::uint16_t>(nStart);
         pLast->Count = static_cast<std::uint16_t>(nEnd - nStart);
-        pLast->Pixels.assign(arrColors.begin() + nStart, arrColors.begin() + nEnd);
+        pLast->Pixels.resize(nEnd - nStart);
+        for (std::size_t x = nStart; x < nEnd; ++x)
+            pLast->Pixels[x - nStart] = Rgb888To565(pixels[x]);
     };
 
     std::size_t x = 0;
     while (x < nWidth)
     {
-        while (x < nWidth && arrColors[x] == 0)
+        while (x < nWidth && !visible(x))
             ++x;
         if (x == nWidth)
         {
@@ -130,7 +129,7 @@ void EncodeShapeRow(std::span<const std::uint32_t> pixels, ShapeRun& head)
         }
         // A run ends at the first transparent pixel, or at the row's end.
         std::size_t e = x + 1;
-        while (e < nWidth && arrColors[e] != 0)
+        while (e < nWidth && visible(e))
             ++e;
         append(x, e);
         x = e;
@@ -150,24 +149,33 @@ std::uint64_t ShapeRowSize(const ShapeRun& head)
 
 bool WriteShapeRow(const ShapeRun& head, CByteSink& stream)
 {
-    std::vector<std::uint8_t> arrBytes(static_cast<std::size_t>(ShapeRowSize(head)));
-    std::uint8_t* p = arrBytes.data();
+    // Gathered in a small buffer so that a row costs a few writes, not one per run.
+    std::uint8_t buffer[4096];
+    std::size_t nUsed = 0;
+    auto put16 = [&](std::uint16_t nValue) {
+        if (nUsed + 2 > sizeof buffer)
+        {
+            if (!stream.Write(buffer, nUsed))
+                return false;
+            nUsed = 0;
+        }
+        PutU16(buffer + nUsed, nValue);
+        nUsed += 2;
+        return true;
+    };
+
     if (head.Start != SHAPE_END)
     {
         for (const ShapeRun* pRun = &head; pRun; pRun = pRun->Next.get())
         {
-            PutU16(p, pRun->Start);
-            PutU16(p + 2, static_cast<std::uint16_t>(pRun->Pixels.size()));
-            p += 4;
+            if (!put16(pRun->Start) || !put16(static_cast<std::uint16_t>(pRun->Pixels.size())))
+                return false;
             for (std::uint16_t nColor : pRun->Pixels)
-            {
-                PutU16(p, nColor);
-                p += 2;
-            }
+                if (!put16(nColor))
+                    return false;
         }
     }
-    PutU16(p, SHAPE_END);
-    return stream.Write(arrBytes.data(), arrBytes.size());
+    return put16(SHAPE_END) && stream.Write(buffer, nUsed);
 }
 
 // ---------------------------------------------------------------------------
@@ -322,6 +330,11 @@ CConvertResult BitmapToShape(std::span<const std::uint8_t> bitmap, CByteSink& sh
     std::vector<std::uint8_t> arrBytes(3ull * nWidth);
     std::vector<std::uint32_t> arrPixels(nWidth);
     ShapeRun head;
+    // Rows that lie wholly past the end of the file are all black; they are
+    // encoded once, so that a header claiming a huge picture the file does
+    // not hold costs time in proportion to the output only.
+    ShapeRun blackRow;
+    bool bBlackRowEncoded = false;
     constexpr std::uint32_t TABLE_BLOCK = 16384;
     std::vector<std::uint8_t> arrTable;
     arrTable.reserve(4 * std::min(nHeight, TABLE_BLOCK));
@@ -332,25 +345,38 @@ CConvertResult BitmapToShape(std::span<const std::uint8_t> bitmap, CByteSink& sh
         // Shape row 0 is the top row: the last stored row of a bottom-up bitmap.
         const std::uint64_t nStored = bTopDown ? k : nHeight - 1ull - k;
         const std::span<const std::uint8_t> bytes = reader.BytesAt(nDataOffset + nStored * nStride, arrBytes.size());
-        // Bytes the file lacks read as 0, i.e. black.
-        if (!bytes.empty())
-            std::memcpy(arrBytes.data(), bytes.data(), bytes.size());
-        if (bytes.size() < arrBytes.size())
-            std::memset(arrBytes.data() + bytes.size(), 0, arrBytes.size() - bytes.size());
-        for (std::uint32_t x = 0; x < nWidth; ++x)
+        const ShapeRun* pRow = &head;
+        if (bytes.empty())
         {
-            const std::uint8_t* p = arrBytes.data() + 3ull * x;
-            arrPixels[x] = p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
+            if (!bBlackRowEncoded)
+            {
+                std::fill(arrPixels.begin(), arrPixels.end(), 0u);
+                EncodeShapeRow(arrPixels, blackRow);
+                bBlackRowEncoded = true;
+            }
+            pRow = &blackRow;
         }
-        EncodeShapeRow(arrPixels, head);
+        else
+        {
+            // Bytes the file lacks read as 0, i.e. black.
+            std::memcpy(arrBytes.data(), bytes.data(), bytes.size());
+            if (bytes.size() < arrBytes.size())
+                std::memset(arrBytes.data() + bytes.size(), 0, arrBytes.size() - bytes.size());
+            for (std::uint32_t x = 0; x < nWidth; ++x)
+            {
+                const std::uint8_t* p = arrBytes.data() + 3ull * x;
+                arrPixels[x] = p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
+            }
+            EncodeShapeRow(arrPixels, head);
+        }
 
         if (nOffset > 0xFFFFFFFFu)
             return CConvertResult::Failure("the picture (" + SizeText(nWidth, nHeight)
                                            + " pixels) is too large for a shape image");
         arrTable.resize(arrTable.size() + 4);
         PutU32(arrTable.data() + arrTable.size() - 4, static_cast<std::uint32_t>(nOffset));
-        nOffset += ShapeRowSize(head);
-        if (!WriteShapeRow(head, shape))
+        nOffset += ShapeRowSize(*pRow);
+        if (!WriteShapeRow(*pRow, shape))
             return WriteFailed();
 
         if (arrTable.size() == 4ull * TABLE_BLOCK || k + 1 == nHeight)
