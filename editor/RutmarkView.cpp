@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "DataPath.h"
 #include "GbkText.h"
@@ -54,6 +55,38 @@ void ReadMapSize(int& nWidth, int& nHeight)
     nWidth = nFileWidth;
     nHeight = nFileHeight;
 }
+
+// A 64-bit digest of a sequence of numbers.
+class CSignature
+{
+public:
+    template <typename... T>
+    void Add(T... values)
+    {
+        (Mix(static_cast<std::uint64_t>(values)), ...);
+    }
+
+    void AddBytes(const char* p, std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; i += 8)
+        {
+            std::uint64_t nWord = 0;
+            std::memcpy(&nWord, p + i, std::min<std::size_t>(8, n - i));
+            Mix(nWord);
+        }
+    }
+
+    std::uint64_t Value() const { return m_nValue; }
+
+private:
+    void Mix(std::uint64_t n)
+    {
+        m_nValue = (m_nValue ^ n) * 0x100000001B3ULL;
+        m_nValue ^= m_nValue >> 29;
+    }
+
+    std::uint64_t m_nValue = 0xCBF29CE484222325ULL;
+};
 } // namespace
 
 CRutmarkView::CRutmarkView(QWidget* pParent) : QAbstractScrollArea(pParent)
@@ -130,18 +163,105 @@ QImage CRutmarkView::RenderMap()
 
 void CRutmarkView::OnDraw(QPainter& dc, const QRect& rcClip)
 {
-    m_bitmapCache.NewPaint();
+    const std::uint64_t nSignature = BeginPaint();
+    const QRect rcMap(0, 0, m_nMapWidth, m_nMapHeight);
+    if (m_imgFrame.size() != rcMap.size())
+    {
+        m_imgFrame = QImage(rcMap.size(), QImage::Format_RGB32);
+        m_bFrameValid = false;
+    }
+    if (m_imgFrame.isNull())
+    {
+        // A map too large to keep a second copy of is drawn straight away.
+        DrawScene(dc, rcClip);
+        return;
+    }
+    if (!m_bFrameValid || nSignature != m_nFrameSignature)
+    {
+        QPainter dcFrame(&m_imgFrame);
+        DrawScene(dcFrame, rcMap);
+        m_nFrameSignature = nSignature;
+        m_bFrameValid = true;
+    }
+    const QRect rcShown = rcClip & rcMap;
+    if (!rcShown.isEmpty())
+        dc.drawImage(rcShown.topLeft(), m_imgFrame, rcShown);
+    // Beyond the map's edges (a window larger than the map) names and labels can
+    // still reach in; that part is drawn as it comes.
+    const QRegion rgnOutside = QRegion(rcClip) - QRegion(rcMap);
+    if (!rgnOutside.isEmpty())
+    {
+        dc.save();
+        dc.setClipRegion(rgnOutside, Qt::IntersectClip);
+        DrawScene(dc, rgnOutside.boundingRect());
+        dc.restore();
+    }
+}
 
-    // Map: the picture where it is, a plain background where it is missing or
-    // short, and beyond the map's edges.
-    const QImage map = m_bitmapCache.Load("chinamap.bmp");
-    const QRect rcPicture = QRect(0, 0, m_nMapWidth, m_nMapHeight) & map.rect() & rcClip;
+std::uint64_t CRutmarkView::BeginPaint()
+{
+    m_bitmapCache.NewPaint();
+    m_mapFlags.clear();
+    m_imgMap = m_bitmapCache.Load("chinamap.bmp");
+    if (font().key() != m_strFontKey)
+    {
+        m_strFontKey = font().key();
+        m_mapTextImages.clear();
+    }
+
+    // Everything a paint shows, so that an unchanged scene is copied instead of
+    // drawn again. Records change in place, from anywhere, so nothing short of
+    // looking at every drawn field can tell.
+    CSignature signature;
+    signature.Add(m_imgMap.cacheKey());
+    signature.Add(m_nMapWidth, m_nMapHeight, m_bShowPaths);
+    for (const CityIcon& icon : g_CityIcons)
+        signature.Add(icon.bitmap.cacheKey());
+    for (const auto& pCity : g_Cities)
+    {
+        CCity& city = *pCity;
+        signature.Add(city.m_nX, city.m_nY, city.m_nLevel, city.m_bSelected);
+        signature.Add(city.m_rcIcon.left, city.m_rcIcon.top, city.m_rcIcon.right, city.m_rcIcon.bottom);
+        signature.AddBytes(city.m_szName, sizeof(city.m_szName));
+        if (city.m_pKing)
+        {
+            signature.Add(FlagImage(city.m_pKing->m_nFlagNum).cacheKey());
+            // Drawing a city with a lord sets its FLAGPOS, also when the picture is reused.
+            city.GetFlagAnchor();
+        }
+        else
+            signature.Add(0);
+    }
+    for (const auto& pPath : g_Paths)
+    {
+        const CPath& path = *pPath;
+        signature.Add(static_cast<long long>(path.m_arrPoints.size()), path.m_nLength, path.m_bSelected,
+                      path.m_nSelPoint);
+        for (const CPoint& pt : path.m_arrPoints)
+            signature.Add(pt.x, pt.y);
+    }
+    return signature.Value();
+}
+
+const QImage& CRutmarkView::FlagImage(int nFlagNum)
+{
+    auto it = m_mapFlags.find(nFlagNum);
+    if (it != m_mapFlags.end())
+        return it->second;
+    char szFlag[40];
+    std::snprintf(szFlag, sizeof(szFlag), "Flag\\Flag%.2d01.bmp", nFlagNum);
+    return m_mapFlags[nFlagNum] = m_bitmapCache.Load(szFlag);
+}
+
+void CRutmarkView::DrawScene(QPainter& dc, const QRect& rcClip)
+{
+    // Map: the picture where it is, a plain background where it is missing or short.
+    const QRect rcPicture = QRect(0, 0, m_nMapWidth, m_nMapHeight) & m_imgMap.rect() & rcClip;
     for (const QRect& rc : QRegion(rcClip) - QRegion(rcPicture))
         dc.fillRect(rc, QColor(WHITE));
     if (!rcPicture.isEmpty())
-        dc.drawImage(rcPicture.topLeft(), map, rcPicture);
+        dc.drawImage(rcPicture.topLeft(), m_imgMap, rcPicture);
 
-    dc.setFont(font());
     for (const auto& pCity : g_Cities)
         DrawCity(dc, *pCity);
 
@@ -152,8 +272,6 @@ void CRutmarkView::OnDraw(QPainter& dc, const QRect& rcClip)
     }
 
     // Every length label, also while the paths themselves are hidden.
-    dc.setPen(QColor(BLACK));
-    const int nAscent = dc.fontMetrics().ascent();
     for (const auto& pPath : g_Paths)
     {
         const std::vector<CPoint>& arrPoints = pPath->m_arrPoints;
@@ -164,7 +282,8 @@ void CRutmarkView::OnDraw(QPainter& dc, const QRect& rcClip)
         char szLength[32];
         std::snprintf(szLength, sizeof(szLength), "%.2f", nScaled / 300.0);
         const CPoint pt = arrPoints[arrPoints.size() / 2];
-        dc.drawText(QPoint(pt.x, pt.y + nAscent), QString::fromLatin1(szLength));
+        const CTextImage& text = LabelImage(szLength);
+        dc.drawImage(pt.x + text.ptOffset.x(), pt.y + text.ptOffset.y(), text.image);
     }
 }
 
@@ -181,15 +300,12 @@ void CRutmarkView::DrawCity(QPainter& dc, CCity& city)
         DrawTransparentBitmap(dc, rc.left, rc.top, g_CityIcons[nClass].bitmap, BLACK, rcSource);
 
     // The name, centred over the icon and cut to one line's height.
-    dc.setPen(QColor(BLACK));
-    dc.drawText(QRect(rc.left - 32, rc.top - 16, w + 64, 16), Qt::AlignHCenter | Qt::AlignTop,
-                NameToScreen(city.m_szName));
+    const CTextImage& name = NameImage(city.m_szName, w + 64);
+    dc.drawImage(rc.left - 32 + name.ptOffset.x(), rc.top - 16 + name.ptOffset.y(), name.image);
 
     if (city.m_pKing)
     {
-        char szFlag[40];
-        std::snprintf(szFlag, sizeof(szFlag), "Flag\\Flag%.2d01.bmp", city.m_pKing->m_nFlagNum);
-        const QImage flag = m_bitmapCache.Load(szFlag);
+        const QImage& flag = FlagImage(city.m_pKing->m_nFlagNum);
         const CPoint ptAnchor = city.GetFlagAnchor();
         // The flag stands on the anchor: its lowest row lies on the anchor's y.
         DrawTransparentBitmap(dc, ptAnchor.x, ptAnchor.y - 18, flag, BLACK, CRect(0, 0, 18, 19));
@@ -201,28 +317,107 @@ void CRutmarkView::DrawPath(QPainter& dc, const CPath& path)
     const std::vector<CPoint>& arrPoints = path.m_arrPoints;
     if (arrPoints.empty() || path.m_nLength > MAX_DRAWN_PATH_LENGTH)
         return;
-    const QPen penPath(QColor(path.m_bSelected ? YELLOW : BLUE), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    const QPen penMark(QColor(RED), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    auto circlePen = [&](std::size_t i) -> const QPen& {
-        return path.m_bSelected && path.m_nSelPoint == static_cast<int>(i) ? penMark : penPath;
+    const QRgb crPath = path.m_bSelected ? YELLOW : BLUE;
+    // For a line two pixels wide a square end covers the pixels a round one does.
+    dc.setPen(QPen(QColor(crPath), 2, Qt::SolidLine, Qt::SquareCap));
+    auto circlePen = [&](std::size_t i) {
+        return path.m_bSelected && path.m_nSelPoint == static_cast<int>(i) ? RED : crPath;
     };
-    dc.setBrush(QColor(WHITE));
 
-    // Each circle covers the end of the segment that reaches it; the first segment
-    // runs across the first circle.
+    // Each circle covers the end of the segment that reaches it; the next segment
+    // starts at its centre and runs across it.
     const CPoint ptFirst = arrPoints[0];
-    dc.setPen(circlePen(0));
-    dc.drawEllipse(QRect(ptFirst.x - 10, ptFirst.y - 10, 20, 20));
+    DrawCircle(dc, ptFirst, 10, circlePen(0));
     for (std::size_t i = 1; i < arrPoints.size(); ++i)
     {
         const CPoint ptFrom = arrPoints[i - 1];
         const CPoint pt = arrPoints[i];
-        dc.setPen(penPath);
         dc.drawLine(ptFrom.x, ptFrom.y, pt.x, pt.y);
-        dc.setPen(circlePen(i));
-        dc.drawEllipse(QRect(pt.x - 5, pt.y - 5, 10, 10));
+        DrawCircle(dc, pt, 5, circlePen(i));
     }
-    dc.setBrush(Qt::NoBrush);
+}
+
+void CRutmarkView::DrawCircle(QPainter& dc, CPoint pt, int nRadius, QRgb crPen)
+{
+    // Thousands of circles per paint: each kind is drawn once and copied, which
+    // gives the same pixels as drawing it in place.
+    constexpr int MARGIN = 3;
+    QImage& image = m_mapCircles[(static_cast<std::uint64_t>(crPen) << 8) | static_cast<unsigned>(nRadius)];
+    if (image.isNull())
+    {
+        const int nSide = 2 * (nRadius + MARGIN);
+        image = QImage(nSide, nSide, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter dcCircle(&image);
+        dcCircle.setPen(QPen(QColor(crPen), 2));
+        dcCircle.setBrush(QColor(WHITE));
+        dcCircle.drawEllipse(QRect(MARGIN, MARGIN, 2 * nRadius, 2 * nRadius));
+    }
+    dc.drawImage(pt.x - nRadius - MARGIN, pt.y - nRadius - MARGIN, image);
+}
+
+const CRutmarkView::CTextImage& CRutmarkView::NameImage(const char* pszName, int nWidth)
+{
+    std::string strKey(pszName, strnlen(pszName, 20));
+    strKey += '\n';
+    strKey += std::to_string(nWidth);
+    auto it = m_mapTextImages.find(strKey);
+    if (it != m_mapTextImages.end())
+        return it->second;
+    QImage image(nWidth, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter dcText(&image);
+        dcText.setFont(font());
+        dcText.setPen(QColor(BLACK));
+        dcText.drawText(QRect(0, 0, nWidth, 16), Qt::AlignHCenter | Qt::AlignTop, NameToScreen(pszName));
+    }
+    return AddTextImage(strKey, image, QPoint(0, 0));
+}
+
+const CRutmarkView::CTextImage& CRutmarkView::LabelImage(const char* pszLabel)
+{
+    const std::string strKey = pszLabel;
+    auto it = m_mapTextImages.find(strKey);
+    if (it != m_mapTextImages.end())
+        return it->second;
+    const QFontMetrics metrics(font());
+    const QString strLabel = QString::fromLatin1(pszLabel);
+    // Room around the text for glyphs that reach past their advance.
+    const int nMargin = metrics.height();
+    QImage image(metrics.horizontalAdvance(strLabel) + 2 * nMargin, metrics.height() + 2 * nMargin,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter dcText(&image);
+        dcText.setFont(font());
+        dcText.setPen(QColor(BLACK));
+        dcText.drawText(QPoint(nMargin, nMargin + metrics.ascent()), strLabel);
+    }
+    return AddTextImage(strKey, image, QPoint(-nMargin, -nMargin));
+}
+
+const CRutmarkView::CTextImage& CRutmarkView::AddTextImage(const std::string& strKey, const QImage& image,
+                                                           QPoint ptOffset)
+{
+    // Names come and go with edits; start over now and then rather than grow.
+    if (m_mapTextImages.size() >= 16384)
+        m_mapTextImages.clear();
+    // Kept only where there is ink, which makes the copies small.
+    QRect rcInk;
+    for (int y = 0; y < image.height(); ++y)
+    {
+        const QRgb* pRow = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+        {
+            if (pRow[x] != 0)
+                rcInk |= QRect(x, y, 1, 1);
+        }
+    }
+    CTextImage& text = m_mapTextImages[strKey];
+    text.image = rcInk.isEmpty() ? QImage() : image.copy(rcInk);
+    text.ptOffset = ptOffset + rcInk.topLeft();
+    return text;
 }
 
 CCity* CRutmarkView::FindSelectedCity()

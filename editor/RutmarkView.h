@@ -2,6 +2,10 @@
 
 #include <QAbstractScrollArea>
 
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
 #include "Geometry.h"
 #include "ImageUtil.h"
 
@@ -23,7 +27,7 @@ public:
     // When the window closes: the scenario goes to "Temp.ini" and is released.
     void OnDestroy();
 
-    // Paints the map and the scenario in map coordinates; rcClip limits the map copy.
+    // Paints the map and the scenario in map coordinates within rcClip.
     void OnDraw(QPainter& dc, const QRect& rcClip);
     void DrawCity(QPainter& dc, CCity& city);
     void DrawPath(QPainter& dc, const CPath& path);
@@ -42,6 +46,8 @@ public:
     int m_nMapWidth = 1280;
     int m_bShowPaths = 0;
     CPoint m_ptMouse;
+    // The map and flag pictures between paints.
+    CBitmapCache m_bitmapCache;
 
 public slots:
     void OnTogglePaths();
@@ -51,9 +57,34 @@ protected:
     void resizeEvent(QResizeEvent* pEvent) override;
 
 private:
+    struct CTextImage
+    {
+        QImage image;
+        QPoint ptOffset; // from the text's position to the image's top-left corner
+    };
+
     void UpdateScrollBars();
     void Repaint();
+    // Checks the pictures, sets FLAGPOS, and returns a digest of all that a paint shows.
+    std::uint64_t BeginPaint();
+    void DrawScene(QPainter& dc, const QRect& rcClip);
+    void DrawCircle(QPainter& dc, CPoint pt, int nRadius, QRgb crPen);
+    const QImage& FlagImage(int nFlagNum);
+    const CTextImage& NameImage(const char* pszName, int nWidth);
+    const CTextImage& LabelImage(const char* pszLabel);
+    const CTextImage& AddTextImage(const std::string& strKey, const QImage& image, QPoint ptOffset);
 
-    CBitmapCache m_bitmapCache;
     bool m_bDestroyed = false;
+
+    // Kept between paints: the whole drawn map, and what it was drawn from.
+    QImage m_imgFrame;
+    std::uint64_t m_nFrameSignature = 0;
+    bool m_bFrameValid = false;
+    // Per paint: the map picture and the flags by number.
+    QImage m_imgMap;
+    std::unordered_map<int, QImage> m_mapFlags;
+    // Drawn once, copied at every paint.
+    std::unordered_map<std::uint64_t, QImage> m_mapCircles;
+    std::unordered_map<std::string, CTextImage> m_mapTextImages;
+    QString m_strFontKey;
 };

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 #include "DataFolder.h"
 #include "Global.h"
 #include "ImageUtil.h"
@@ -195,4 +198,43 @@ TEST(DrawBadInput, MissingOrDamagedPicturesDrawTheRest)
         EXPECT_TRUE(ColourNear(image, 80, 120, BLUE));
         EXPECT_FALSE(ColourNear(image, FindCity("D")->m_nX - 12, 50, FLAG_MAGENTA, 5));
     }
+}
+
+TEST_F(DrawTest, EveryChangeShowsAtTheNextPaint)
+{
+    // Each edit is followed by a paint of this view, which keeps its last picture,
+    // and compared with a view that draws from scratch.
+    const std::function<void()> EDITS[] = {
+        [] { FindCity("A")->m_bSelected = 1; },
+        [] {
+            CCity& city = *FindCity("B");
+            city.m_nX += 3;
+            city.UpdateIconRect();
+        },
+        [] { std::strcpy(FindCity("C")->m_szName, "Renamed"); },
+        [] { FindCity("D")->m_pKing = nullptr; },
+        [] { g_Paths[0]->m_arrPoints[1].y += 4; },
+        [] { g_Paths[1]->m_bSelected = 1; },
+        [] { g_Paths[1]->m_nSelPoint = 2; },
+        [] { g_Paths[2]->m_nLength = 100; },
+        [] { g_Kings[0]->m_nFlagNum = 4; }, // no such flag file
+        [this] { m_view.m_bShowPaths = 1; },
+        [this] {
+            QImage flag = SolidImage(18, 19, 0xFF123456);
+            m_folder.WriteBitmap("flag/FLAG0401.BMP", flag);
+        },
+        [] { g_Cities.pop_back(); },
+    };
+    m_view.RenderMap();
+    for (std::size_t i = 0; i < std::size(EDITS); ++i)
+    {
+        EDITS[i]();
+        const QImage painted = m_view.RenderMap();
+        CRutmarkView fresh;
+        fresh.m_nMapWidth = m_view.m_nMapWidth;
+        fresh.m_nMapHeight = m_view.m_nMapHeight;
+        fresh.m_bShowPaths = m_view.m_bShowPaths;
+        EXPECT_TRUE(painted == fresh.RenderMap()) << "edit " << i;
+    }
+    EXPECT_TRUE(ColourNear(m_view.RenderMap(), 41, 40, 0xFF123456, 0)); // the new flag of A
 }

@@ -1,0 +1,139 @@
+// Full repaints of the map view on a large scenario: 1,000 cities with lords and
+// their flags, 512 paths of 10 points, path display on, into an image of the whole
+// 1280 x 960 map. "Cached" is the view as it runs: pictures kept between paints,
+// and an unchanged scene copied from the last paint. "AfterEdit" moves a city by
+// a pixel before each paint, as a drag does, so that the whole scene is drawn
+// again from the kept pictures. "Uncached" decodes the map and every flag again
+// at each paint, and so draws the whole scene too.
+#include <QApplication>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "Global.h"
+#include "ImageUtil.h"
+#include "RutmarkView.h"
+#include "StressScenario.h"
+
+namespace
+{
+void SaveBitmap(const std::string& strPath, const QImage& image)
+{
+    std::filesystem::create_directories(std::filesystem::path(strPath).parent_path());
+    image.save(QString::fromStdString(strPath), "BMP");
+}
+
+// A data folder with a textured map, the four icons and the 20 flags the stress
+// scenario's lords use.
+std::string MakeDataFolder()
+{
+    char szTemplate[] = "/tmp/rutmark-bench-XXXXXX";
+    const std::string strFolder = ::mkdtemp(szTemplate);
+    QImage map(1280, 960, QImage::Format_RGB32);
+    for (int y = 0; y < map.height(); ++y)
+        for (int x = 0; x < map.width(); ++x)
+            map.setPixel(x, y, qRgb(120 + x % 97, 140 + y % 83, 90 + (x + y) % 61));
+    SaveBitmap(strFolder + "/chinamap.bmp", map);
+    const int SIZES[4][2] = {{22, 18}, {33, 24}, {40, 28}, {49, 35}};
+    for (int i = 0; i < 4; ++i)
+    {
+        QImage icon(SIZES[i][0], SIZES[i][1], QImage::Format_RGB32);
+        icon.fill(Qt::black);
+        QPainter dc(&icon);
+        dc.fillRect(icon.rect().adjusted(3, 3, -3, -3), QColor(180, 60, 40));
+        dc.end();
+        SaveBitmap(strFolder + "/City0" + std::to_string(i + 1) + ".bmp", icon);
+    }
+    for (int i = 1; i <= 20; ++i)
+    {
+        QImage flag(18, 19, QImage::Format_RGB32);
+        flag.fill(Qt::black);
+        QPainter dc(&flag);
+        dc.fillRect(1, 1, 15, 10, QColor::fromHsv(i * 17, 200, 220));
+        dc.fillRect(0, 0, 1, 19, QColor(90, 60, 30));
+        dc.end();
+        char szName[40];
+        std::snprintf(szName, sizeof(szName), "/Flag/Flag%.2d01.bmp", i);
+        SaveBitmap(strFolder + szName, flag);
+    }
+    return strFolder;
+}
+
+enum class Mode
+{
+    Cached,
+    AfterEdit,
+    Uncached
+};
+
+void PaintStressScenario(benchmark::State& state, Mode mode)
+{
+    const std::string strFolder = MakeDataFolder();
+    const std::filesystem::path pathPrevious = std::filesystem::current_path();
+    std::filesystem::current_path(strFolder);
+    LoadCityIcons();
+    {
+        CRutmarkView view;
+        view.OnInitialUpdate();
+        DeleteAllRecords();
+        BuildStressScenario();
+        view.m_bShowPaths = 1;
+        QImage image(view.m_nMapWidth, view.m_nMapHeight, QImage::Format_RGB32);
+        {
+            QPainter dc(&image);
+            view.OnDraw(dc, image.rect()); // the first paint of a run is never cached
+        }
+        for (auto _ : state)
+        {
+            if (mode == Mode::Uncached)
+                view.m_bitmapCache.Clear();
+            if (mode == Mode::AfterEdit)
+            {
+                CCity& city = *g_Cities[500];
+                city.m_nX += (state.iterations() & 1) ? 1 : -1;
+                city.UpdateIconRect();
+            }
+            QPainter dc(&image);
+            view.OnDraw(dc, image.rect());
+        }
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    DeleteAllRecords();
+    std::filesystem::current_path(pathPrevious);
+    std::filesystem::remove_all(strFolder);
+}
+
+void BM_PaintCached(benchmark::State& state)
+{
+    PaintStressScenario(state, Mode::Cached);
+}
+BENCHMARK(BM_PaintCached)->Unit(benchmark::kMillisecond);
+
+void BM_PaintAfterEdit(benchmark::State& state)
+{
+    PaintStressScenario(state, Mode::AfterEdit);
+}
+BENCHMARK(BM_PaintAfterEdit)->Unit(benchmark::kMillisecond);
+
+void BM_PaintUncached(benchmark::State& state)
+{
+    PaintStressScenario(state, Mode::Uncached);
+}
+BENCHMARK(BM_PaintUncached)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
