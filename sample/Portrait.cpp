@@ -193,6 +193,32 @@ void DrawScholarCap(CImage& img, CColor hair)
     img.FillEllipse(HX - 18, HY - 33, 2, 2, {220, 200, 140});
 }
 
+void DrawHeadband(CImage& img, CColor hair, CColor cloth)
+{
+    DrawHair(img, hair);
+    // A topknot, and a cloth band round the brow whose ends fly out behind.
+    img.FillEllipse(HX, HY - HH - 5, 7, 6, hair);
+    img.FillPolygon({HX - 4, HY - HH - 1, HX + 4, HY - HH - 1, HX + 3, HY - HH + 3, HX - 3, HY - HH + 3},
+                    Lighter(cloth, 0.2));
+    img.FillPolygon({HX - HW - 1, HY - 15, HX + HW + 1, HY - 15, HX + HW + 1, HY - 9, HX - HW - 1, HY - 9}, cloth);
+    img.DrawLine(HX - HW - 1, HY - 14, HX + HW + 1, HY - 14, 1.0, Lighter(cloth, 0.3));
+    img.FillPolygon({HX + HW, HY - 14, HX + HW + 12, HY - 6, HX + HW + 9, HY + 2, HX + HW - 1, HY - 9}, cloth);
+    img.FillEllipse(HX, HY - 12, 2.5, 2.5, {226, 200, 120});
+}
+
+void DrawTurban(CImage& img, CColor hair)
+{
+    const CColor cloth = {58, 74, 92};
+    DrawHair(img, hair);
+    // A soft scholar's kerchief over the crown, gathered in folds.
+    img.FillPolygon({HX - HW - 2, HY - 12, HX - HW + 1, HY - HH - 2, HX - 8, HY - HH - 10, HX + 8, HY - HH - 10,
+                     HX + HW - 1, HY - HH - 2, HX + HW + 2, HY - 12, HX, HY - 16},
+                    cloth);
+    for (int k = -2; k <= 2; ++k)
+        img.DrawLine(HX + k * 6, HY - 15 + std::abs(k), HX + k * 4, HY - HH - 8, 1.0, Lighter(cloth, 0.25));
+    img.FillPolygon({HX + HW - 2, HY - 18, HX + HW + 8, HY - 4, HX + HW + 4, HY - 2, HX + HW - 3, HY - 12}, cloth);
+}
+
 void DrawCrown(CImage& img, CColor hair)
 {
     const CColor gold = {214, 172, 64};
@@ -234,8 +260,12 @@ CImage DrawPortrait(int nFace)
     DrawHead(img, skin, dJaw);
     DrawFeatures(img, skin, hair, kind == EKind::Warrior && Draw(2) == 0);
     DrawBeard(img, nBeard, hair);
-    if (kind == EKind::Warrior)
+    if (kind == EKind::Warrior && nFace % 3 == 0)
+        DrawHeadband(img, hair, robe);
+    else if (kind == EKind::Warrior)
         DrawHelmet(img, metal, plume);
+    else if (kind == EKind::Scholar && nFace % 2 == 0)
+        DrawTurban(img, hair);
     else if (kind == EKind::Scholar)
         DrawScholarCap(img, hair);
     else
