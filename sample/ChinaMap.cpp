@@ -316,7 +316,7 @@ void FillOutline(const std::vector<CVec>& arrOutline, std::vector<std::uint8_t>&
     }
 }
 
-// Two-pass chamfer distance, in pixels, from every pixel where bSource holds.
+// Two-pass chamfer distance, in pixels, to the nearest pixel of kind nSource.
 std::vector<float> DistanceFrom(const std::vector<std::uint8_t>& arrKind, std::uint8_t nSource)
 {
     const float BIG = 1e9f;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Rand.h"
+#include "SampleRand.h"
 #include "SampleScenario.h"
 
 namespace
@@ -22,15 +22,10 @@ const CColor LORD_ROBES[] = {{190, 150, 40}, {120, 30, 50}, {90, 40, 120}, {40, 
 const CColor METALS[] = {{150, 152, 164}, {172, 132, 64}, {120, 124, 134}, {160, 150, 120}};
 const CColor PLUMES[] = {{190, 30, 30}, {220, 200, 60}, {40, 60, 160}, {236, 236, 230}};
 
-int Draw(int n)
-{
-    return CrtRand() % n;
-}
-
 template <typename T, std::size_t N>
-const T& AnyOf(const T (&arr)[N])
+const T& PickOne(const T (&arr)[N])
 {
-    return arr[Draw(static_cast<int>(N))];
+    return arr[RandomBelow(static_cast<int>(N))];
 }
 
 CColor Darker(CColor c, double t)
@@ -242,13 +237,13 @@ CImage DrawPortrait(int nFace)
     const EKind kind = nFace <= SAMPLE_WARRIOR_FACES                          ? EKind::Warrior
                        : nFace <= SAMPLE_WARRIOR_FACES + SAMPLE_SCHOLAR_FACES ? EKind::Scholar
                                                                               : EKind::Lord;
-    const CColor skin = AnyOf(SKINS);
-    CColor hair = AnyOf(HAIRS);
-    const CColor robe = kind == EKind::Lord ? AnyOf(LORD_ROBES) : AnyOf(ROBES);
-    const CColor metal = AnyOf(METALS);
-    const CColor plume = AnyOf(PLUMES);
-    const double dJaw = 9 + Draw(5);
-    int nBeard = Draw(5);
+    const CColor skin = PickOne(SKINS);
+    CColor hair = PickOne(HAIRS);
+    const CColor robe = kind == EKind::Lord ? PickOne(LORD_ROBES) : PickOne(ROBES);
+    const CColor metal = PickOne(METALS);
+    const CColor plume = PickOne(PLUMES);
+    const double dJaw = 9 + RandomBelow(5);
+    int nBeard = RandomBelow(5);
     if (kind == EKind::Scholar && nBeard == 4)
         nBeard = 2;
     if (kind == EKind::Warrior && hair.r > 100)
@@ -258,7 +253,7 @@ CImage DrawPortrait(int nFace)
     img.Fill({0, 0, 0});
     DrawBody(img, kind, robe, metal);
     DrawHead(img, skin, dJaw);
-    DrawFeatures(img, skin, hair, kind == EKind::Warrior && Draw(2) == 0);
+    DrawFeatures(img, skin, hair, kind == EKind::Warrior && RandomBelow(2) == 0);
     DrawBeard(img, nBeard, hair);
     if (kind == EKind::Warrior && nFace % 3 == 0)
         DrawHeadband(img, hair, robe);

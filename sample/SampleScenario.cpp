@@ -11,7 +11,7 @@
 #include "Catalog.h"
 #include "ChinaMap.h"
 #include "Global.h"
-#include "Rand.h"
+#include "SampleRand.h"
 #include "Text.h"
 
 namespace
@@ -206,12 +206,6 @@ const COfficer UNPLACED[] = {
     {"皇甫嵩", 78, 80}, {"董承", 62, 58}, {"盧植", 60, 86}, {"蔡邕", 20, 88}, {"華佗", 20, 88},
 };
 
-// A number from 0 to n - 1 from the shared generator.
-int Draw(int n)
-{
-    return CrtRand() % n;
-}
-
 // Stores a UTF-8 name as Big5 into a name field, refusing names the game would cut.
 template <std::size_t N>
 bool StoreBig5(char (&szField)[N], const char* pszUtf8, std::size_t nMax, std::string& strError)
@@ -245,7 +239,7 @@ std::vector<int> Pick(std::vector<int> arrChoices, int nCount)
     std::vector<int> arrOut;
     while (static_cast<int>(arrOut.size()) < nCount && !arrChoices.empty())
     {
-        const int k = Draw(static_cast<int>(arrChoices.size()));
+        const int k = RandomBelow(static_cast<int>(arrChoices.size()));
         arrOut.push_back(arrChoices[k]);
         arrChoices.erase(arrChoices.begin() + k);
     }
@@ -264,13 +258,13 @@ std::vector<CPoint> LearnSkills(int nAbility, int nCatalogSize)
     std::vector<int> arrNumbers = Pick(arrAll, nCount);
     // Pick sorts; the learning order should not follow the catalog order.
     for (std::size_t i = arrNumbers.size(); i > 1; --i)
-        std::swap(arrNumbers[i - 1], arrNumbers[Draw(static_cast<int>(i))]);
+        std::swap(arrNumbers[i - 1], arrNumbers[RandomBelow(static_cast<int>(i))]);
     std::vector<CPoint> arrSkills;
     int nLevel = 2;
     for (int nNumber : arrNumbers)
     {
         arrSkills.emplace_back(nLevel, nNumber);
-        nLevel += 6 + Draw(2);
+        nLevel += 6 + RandomBelow(2);
     }
     return arrSkills;
 }
@@ -294,13 +288,13 @@ bool MakeGeneral(const COfficer& officer, bool bLord, std::string& strError)
     std::snprintf(g.m_szFace, sizeof(g.m_szFace), "FACE\\FACE%03d", FaceFor(officer, bLord, nIndex));
     g.m_nStr = officer.nStr;
     g.m_nInt = officer.nInt;
-    g.m_nBaseHP = std::min(150, 50 + officer.nStr * 4 / 5 + Draw(20));
-    g.m_nBaseMP = std::min(100, 30 + officer.nInt * 3 / 5 + Draw(10));
-    g.m_nLoyal = bLord ? 100 : 70 + Draw(31);
-    g.m_nSpirit = 80 + Draw(21);
-    g.m_nBaseExp = (officer.nStr + officer.nInt) * 2 + Draw(100);
-    g.m_nConstancy = 1 + Draw(8);
-    g.m_nType = officer.nStr >= officer.nInt ? Draw(8) : 8 + Draw(7);
+    g.m_nBaseHP = std::min(150, 50 + officer.nStr * 4 / 5 + RandomBelow(20));
+    g.m_nBaseMP = std::min(100, 30 + officer.nInt * 3 / 5 + RandomBelow(10));
+    g.m_nLoyal = bLord ? 100 : 70 + RandomBelow(31);
+    g.m_nSpirit = 80 + RandomBelow(21);
+    g.m_nBaseExp = (officer.nStr + officer.nInt) * 2 + RandomBelow(100);
+    g.m_nConstancy = 1 + RandomBelow(8);
+    g.m_nType = officer.nStr >= officer.nInt ? RandomBelow(8) : 8 + RandomBelow(7);
     g.m_nFlags = 0;
 
     g.m_arrSkills = LearnSkills(officer.nStr, SAMPLE_MAGIC_COUNT);
@@ -310,26 +304,26 @@ bool MakeGeneral(const COfficer& officer, bool bLord, std::string& strError)
     // Troop types: fighters lead several kinds, scholars a few plain ones.
     const bool bFighter = officer.nStr >= 70;
     const std::vector<int> arrForces =
-        bFighter ? Pick({0, 1, 2, 3, 4, 5, 6, 8, 9, 11}, 3 + Draw(3)) : Pick({0, 1, 3, 11}, 2);
+        bFighter ? Pick({0, 1, 2, 3, 4, 5, 6, 8, 9, 11}, 3 + RandomBelow(3)) : Pick({0, 1, 3, 11}, 2);
     g.m_strForce = CodeList(ForceCodes, arrForces);
-    g.m_strUseForce = ForceCodes[arrForces[Draw(static_cast<int>(arrForces.size()))]];
-    const std::vector<int> arrArrays = Pick({0, 1, 2, 3, 4, 5, 6, 7, 8}, 2 + Draw(4));
+    g.m_strUseForce = ForceCodes[arrForces[RandomBelow(static_cast<int>(arrForces.size()))]];
+    const std::vector<int> arrArrays = Pick({0, 1, 2, 3, 4, 5, 6, 7, 8}, 2 + RandomBelow(4));
     g.m_strBattleArray = CodeList(BattleArrayCodes, arrArrays);
-    g.m_strUseBattleArray = BattleArrayCodes[arrArrays[Draw(static_cast<int>(arrArrays.size()))]];
+    g.m_strUseBattleArray = BattleArrayCodes[arrArrays[RandomBelow(static_cast<int>(arrArrays.size()))]];
 
     const auto weapons = SampleWeapons();
     const auto horses = SampleHorses();
     const auto things = SampleThings();
     if (officer.nStr >= 85)
-        g.m_strWeapon = ToBig5(weapons[1 + Draw(static_cast<int>(weapons.size()) - 1)]);
+        g.m_strWeapon = ToBig5(weapons[1 + RandomBelow(static_cast<int>(weapons.size()) - 1)]);
     else if (officer.nStr >= 55)
         g.m_strWeapon = ToBig5(weapons[0]);
     if (officer.nStr >= 75 || bLord)
-        g.m_strHorse = ToBig5(horses[1 + Draw(static_cast<int>(horses.size()) - 1)]);
-    else if (Draw(2) == 0)
+        g.m_strHorse = ToBig5(horses[1 + RandomBelow(static_cast<int>(horses.size()) - 1)]);
+    else if (RandomBelow(2) == 0)
         g.m_strHorse = ToBig5(horses[0]);
-    if (officer.nInt >= 85 || Draw(4) == 0)
-        g.m_strThing = ToBig5(things[Draw(static_cast<int>(things.size()))]);
+    if (officer.nInt >= 85 || RandomBelow(4) == 0)
+        g.m_strThing = ToBig5(things[RandomBelow(static_cast<int>(things.size()))]);
 
     if (!g_Generals.empty())
     {
@@ -360,8 +354,8 @@ bool BuildCities(const CChinaMap& map, std::string& strError)
         pCity->m_nY = pt.y;
         pCity->m_nRate = spec.bPass ? 0 : 3;
         pCity->m_nPopulation = spec.nPopulation;
-        pCity->m_nDefense = spec.bPass ? 800 + Draw(200) : 200 + spec.nPopulation / 1500 + Draw(100);
-        pCity->m_nMoney = spec.bPass ? 500 + Draw(500) : spec.nPopulation / 40 + Draw(2000);
+        pCity->m_nDefense = spec.bPass ? 800 + RandomBelow(200) : 200 + spec.nPopulation / 1500 + RandomBelow(100);
+        pCity->m_nMoney = spec.bPass ? 500 + RandomBelow(500) : spec.nPopulation / 40 + RandomBelow(2000);
         pCity->m_pKing = spec.nLord == NO_LORD ? nullptr : g_Kings[spec.nLord].get();
         // The map sets the flag position to the city's own at its first paint.
         pCity->m_nFlagX = pt.x;
@@ -426,7 +420,7 @@ bool BuildGenerals(std::string& strError)
         g.m_nStatus = STATUS_WILD;
         g.m_pCity = pCity;
         g.m_apPos[0] = pCity;
-        g.m_nLoyal = 40 + Draw(40);
+        g.m_nLoyal = 40 + RandomBelow(40);
     }
     for (const COfficer& officer : UNPLACED)
     {
@@ -434,7 +428,7 @@ bool BuildGenerals(std::string& strError)
             return false;
         CGeneral& g = *g_Generals.back();
         g.m_nStatus = STATUS_UNSET;
-        g.m_nLoyal = 40 + Draw(40);
+        g.m_nLoyal = 40 + RandomBelow(40);
     }
 
     std::set<std::string> setNames;
@@ -488,7 +482,7 @@ bool BuildRoads(const CChinaMap& map, std::string& strError)
         const double dy = pEnd->m_nY - pStart->m_nY;
         const double dLen = std::hypot(dx, dy);
         const int nInner = std::clamp(static_cast<int>(dLen / 45), 2, 6);
-        const double dBend = (Draw(2) == 0 ? -1 : 1) * (0.04 + 0.06 * Draw(100) / 100.0);
+        const double dBend = (RandomBelow(2) == 0 ? -1 : 1) * (0.04 + 0.06 * RandomBelow(100) / 100.0);
 
         auto pPath = std::make_unique<CPath>();
         for (double dScale = 1.0; dScale >= 0; dScale -= 0.5)
@@ -499,7 +493,7 @@ bool BuildRoads(const CChinaMap& map, std::string& strError)
             for (int k = 1; k <= nInner; ++k)
             {
                 const double t = double(k) / (nInner + 1);
-                const double dSide = dLen * dBend * dScale * std::sin(3.14159265 * t) + dScale * (Draw(7) - 3);
+                const double dSide = dLen * dBend * dScale * std::sin(3.14159265 * t) + dScale * (RandomBelow(7) - 3);
                 const int x = static_cast<int>(std::lround(pStart->m_nX + dx * t - dy / dLen * dSide));
                 const int y = static_cast<int>(std::lround(pStart->m_nY + dy * t + dx / dLen * dSide));
                 bOnLand = bOnLand && map.IsLand(x, y);
@@ -534,8 +528,8 @@ bool BuildSampleScenario(const CChinaMap& map, std::string& strError)
         if (!StoreBig5(pKing->m_szName, spec.pszName, 19, strError))
             return false;
         pKing->m_nFlagNum = spec.nFlagNum;
-        pKing->m_nSelect = 1 + Draw(10);
-        pKing->m_nType = Draw(4);
+        pKing->m_nSelect = 1 + RandomBelow(10);
+        pKing->m_nType = RandomBelow(4);
         g_Kings.push_back(std::move(pKing));
     }
     if (!BuildCities(map, strError) || !BuildGenerals(strError) || !BuildRoads(map, strError))
