@@ -269,23 +269,28 @@ std::vector<CPoint> LearnSkills(int nAbility, int nCatalogSize)
     return arrSkills;
 }
 
-int FaceFor(const COfficer& officer, bool bLord, int nIndex)
+// Lords wear crowns, one lord after the other; the others take the faces of
+// their kind in turn.
+int FaceFor(const COfficer& officer, int nLord, int nIndex)
 {
-    if (bLord)
-        return SAMPLE_WARRIOR_FACES + SAMPLE_SCHOLAR_FACES + 1 + nIndex % SAMPLE_LORD_FACES;
+    if (nLord != NO_LORD)
+        return SAMPLE_WARRIOR_FACES + SAMPLE_SCHOLAR_FACES + 1 + nLord % SAMPLE_LORD_FACES;
     if (officer.nStr >= officer.nInt)
         return 1 + nIndex % SAMPLE_WARRIOR_FACES;
     return SAMPLE_WARRIOR_FACES + 1 + nIndex % SAMPLE_SCHOLAR_FACES;
 }
 
-bool MakeGeneral(const COfficer& officer, bool bLord, std::string& strError)
+// Appends a general with numbers, skills and equipment fitting his strength and
+// wit. nLord is the lord's index when the general is that lord himself.
+bool MakeGeneral(const COfficer& officer, int nLord, std::string& strError)
 {
+    const bool bLord = nLord != NO_LORD;
     auto pGeneral = std::make_unique<CGeneral>();
     CGeneral& g = *pGeneral;
     if (!StoreBig5(g.m_szName, officer.pszName, 19, strError))
         return false;
     const int nIndex = static_cast<int>(g_Generals.size());
-    std::snprintf(g.m_szFace, sizeof(g.m_szFace), "FACE\\FACE%03d", FaceFor(officer, bLord, nIndex));
+    std::snprintf(g.m_szFace, sizeof(g.m_szFace), "FACE\\FACE%03d", FaceFor(officer, nLord, nIndex));
     g.m_nStr = officer.nStr;
     g.m_nInt = officer.nInt;
     g.m_nBaseHP = std::min(150, 50 + officer.nStr * 4 / 5 + RandomBelow(20));
@@ -395,7 +400,7 @@ bool BuildGenerals(std::string& strError)
         const std::span<const COfficer> officers = SERVING[nLord];
         for (std::size_t i = 0; i < officers.size(); ++i)
         {
-            if (!MakeGeneral(officers[i], i == 0, strError))
+            if (!MakeGeneral(officers[i], i == 0 ? static_cast<int>(nLord) : NO_LORD, strError))
                 return false;
             // The lord holds his seat; the others go round his cities.
             CCity* pCity = arrCities[i % arrCities.size()];
@@ -408,7 +413,7 @@ bool BuildGenerals(std::string& strError)
     }
     for (const COfficer& officer : SEARCHABLE)
     {
-        if (!MakeGeneral(officer, false, strError))
+        if (!MakeGeneral(officer, NO_LORD, strError))
             return false;
         CCity* pCity = CityByUtf8(officer.pszCity);
         if (!pCity)
@@ -424,7 +429,7 @@ bool BuildGenerals(std::string& strError)
     }
     for (const COfficer& officer : UNPLACED)
     {
-        if (!MakeGeneral(officer, false, strError))
+        if (!MakeGeneral(officer, NO_LORD, strError))
             return false;
         CGeneral& g = *g_Generals.back();
         g.m_nStatus = STATUS_UNSET;
