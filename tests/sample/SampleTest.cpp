@@ -327,6 +327,19 @@ TEST_F(SampleScenario, RoadsRunFromIconToIcon)
     }
 }
 
+TEST(SampleFolder, TextFilesEndEveryLineWithCrLf)
+{
+    for (const char* pszName : {"Magic.ini", "Hanlu.ini", "Times1.ini"})
+    {
+        const std::string str = ReadFile(fs::path(SAMPLE_DIR) / pszName);
+        ASSERT_FALSE(str.empty()) << pszName;
+        EXPECT_EQ(str.substr(str.size() - 2), "\r\n") << pszName;
+        for (std::size_t n = str.find('\n'); n != std::string::npos; n = str.find('\n', n + 1))
+            ASSERT_TRUE(n > 0 && str[n - 1] == '\r') << pszName << " byte " << n;
+        EXPECT_NE(static_cast<unsigned char>(str[0]), 0xEF) << pszName << " starts with a byte order mark";
+    }
+}
+
 TEST_F(SampleScenario, CatalogsHoldWhatTheGeneralsUse)
 {
     ASSERT_EQ(g_Magics.size(), 110u);
