@@ -242,6 +242,20 @@ void CMainFrame::CreateStatusBar()
 
 void CMainFrame::ConnectCommands()
 {
+    const struct
+    {
+        int nId;
+        void (CRutmarkView::*pfnHandler)();
+    } VIEW_COMMANDS[] = {
+        {ID_NEW_CITY, &CRutmarkView::OnNewCity},
+        {ID_NEW_LORD, &CRutmarkView::OnNewLord},
+        {ID_DELETE_SELECTION, &CRutmarkView::OnDeleteSelection},
+        {ID_FILE_SAVE, &CRutmarkView::OnFileSave},
+        {ID_NEW_GENERAL, &CRutmarkView::OnNewGeneral},
+    };
+    for (const auto& command : VIEW_COMMANDS)
+        connect(FindAction(command.nId), &QAction::triggered, m_pView, command.pfnHandler);
+
     QAction* pPaths = FindAction(ID_TOGGLE_PATHS);
     connect(pPaths, &QAction::triggered, this, [this, pPaths] {
         m_pView->OnTogglePaths();

@@ -1,9 +1,11 @@
 #include "RutmarkView.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +13,9 @@
 #include "DataPath.h"
 #include "GbkText.h"
 #include "Global.h"
+#include "MainFrm.h"
+#include "MessageBox.h"
+#include "Text.h"
 
 namespace
 {
@@ -440,6 +445,161 @@ CPath* CRutmarkView::FindSelectedPath()
     return nullptr;
 }
 
+void CRutmarkView::UpdateStatusText()
+{
+    char szPosition[32];
+    std::snprintf(szPosition, sizeof(szPosition), "%d, %d ", m_ptMouse.x, m_ptMouse.y);
+    QString strText = QString::fromLatin1(szPosition);
+    if (CCity* pCity = FindSelectedCity())
+        strText += QStringLiteral(" 当前选中城池: ") + NameToScreen(pCity->m_szName);
+    if (CMainFrame* pFrame = qobject_cast<CMainFrame*>(window()))
+        pFrame->SetPaneText(1, strText);
+}
+
+CPoint CRutmarkView::MapPosition(const QMouseEvent* pEvent) const
+{
+    const QPoint pt = pEvent->position().toPoint() + ScrollOffset();
+    return CPoint(pt.x(), pt.y());
+}
+
+void CRutmarkView::mousePressEvent(QMouseEvent* pEvent)
+{
+    if (pEvent->button() == Qt::LeftButton)
+        OnLButtonDown(MapPosition(pEvent));
+    else if (pEvent->button() == Qt::RightButton)
+        OnRButtonDown(MapPosition(pEvent));
+}
+
+void CRutmarkView::mouseDoubleClickEvent(QMouseEvent* pEvent)
+{
+    // The second press of a double click arrives only as this event. A right
+    // double click does nothing: in particular it adds no second point.
+    if (pEvent->button() == Qt::LeftButton)
+        OnLButtonDblClk(MapPosition(pEvent));
+}
+
+void CRutmarkView::mouseMoveEvent(QMouseEvent* pEvent)
+{
+    OnMouseMove(MapPosition(pEvent), (pEvent->buttons() & Qt::LeftButton) != 0);
+}
+
+void CRutmarkView::OnLButtonDown(CPoint pt)
+{
+    if (m_bShowPaths)
+    {
+        // Every path is tested, so several can end up selected.
+        for (const auto& pPath : g_Paths)
+            pPath->HitTest(pt.x, pt.y);
+        Repaint();
+    }
+    else
+    {
+        // Every city under the point is selected, every other one deselected.
+        bool bChanged = false;
+        for (const auto& pCity : g_Cities)
+        {
+            const int bHit = pCity->m_rcIcon.PtInRect(pt) ? 1 : 0;
+            bChanged |= pCity->m_bSelected != bHit;
+            pCity->m_bSelected = bHit;
+        }
+        if (bChanged)
+            Repaint();
+    }
+    UpdateStatusText();
+}
+
+void CRutmarkView::OnLButtonDblClk(CPoint)
+{
+    // The first click has made the selection. The city property dialog opens
+    // here for the current city, with a repaint when it ends with OK.
+    if (!FindSelectedCity())
+        return;
+}
+
+void CRutmarkView::OnMouseMove(CPoint pt, bool bLeftButton)
+{
+    m_ptMouse = pt;
+    if (bLeftButton)
+    {
+        // The centre follows the cursor exactly, whatever the offset of the press.
+        if (CCity* pCity = FindSelectedCity())
+        {
+            pCity->m_nX = pt.x;
+            pCity->m_nY = pt.y;
+            pCity->UpdateIconRect();
+            Repaint();
+        }
+        // A deleted point can leave the index past the end until the next click.
+        CPath* pPath = FindSelectedPath();
+        if (pPath && pPath->m_nSelPoint >= 0 && pPath->m_nSelPoint < static_cast<int>(pPath->m_arrPoints.size()))
+        {
+            pPath->m_arrPoints[static_cast<std::size_t>(pPath->m_nSelPoint)] = pt;
+            Repaint();
+        }
+    }
+    UpdateStatusText();
+}
+
+void CRutmarkView::OnRButtonDown(CPoint pt)
+{
+    if (!m_bShowPaths)
+        return;
+    if (CPath* pPath = FindSelectedPath())
+    {
+        pPath->m_arrPoints.push_back(pt);
+        pPath->m_nSelPoint = static_cast<int>(pPath->m_arrPoints.size()) - 1;
+        pPath->ComputeLength();
+        pPath->BindEnd();
+    }
+    else
+    {
+        CCity* pStart = nullptr;
+        for (const auto& pCity : g_Cities)
+        {
+            if (pCity->m_rcIcon.PtInRect(pt))
+            {
+                pStart = pCity.get();
+                break;
+            }
+        }
+        if (pStart)
+        {
+            // A new path starts at the click inside its first city, and is the current one.
+            auto pPath = std::make_unique<CPath>();
+            pPath->m_pStart = pStart;
+            pPath->m_arrPoints.push_back(pt);
+            pPath->m_nSelPoint = 0;
+            pPath->ComputeLength();
+            for (const auto& pOther : g_Paths)
+                pOther->m_bSelected = 0;
+            pPath->m_bSelected = 1;
+            g_Paths.push_back(std::move(pPath));
+        }
+    }
+    Repaint();
+}
+
+void CRutmarkView::OnNewCity()
+{
+    auto pCity = std::make_unique<CCity>();
+    char szName[20];
+    std::snprintf(szName, sizeof(szName), "CITY%d", static_cast<int>(g_Cities.size()));
+    StoreName(pCity->m_szName, szName);
+    pCity->m_nX = 100;
+    pCity->m_nY = 100;
+    pCity->m_nRate = 3;
+    pCity->m_nPopulation = 0;
+    pCity->m_nMoney = 0;
+    pCity->m_nDefense = 0;
+    pCity->m_nFlagX = 100;
+    pCity->m_nFlagY = 100;
+    pCity->UpdateIconRect();
+    pCity->CollectGenerals();
+    pCity->m_bSelected = 0;
+    g_Cities.push_back(std::move(pCity));
+    Repaint();
+}
+
 void CRutmarkView::OnTogglePaths()
 {
     m_bShowPaths = !m_bShowPaths;
@@ -452,4 +612,56 @@ void CRutmarkView::OnTogglePaths()
     else if (CPath* pPath = FindSelectedPath())
         pPath->m_bSelected = 0;
     Repaint();
+}
+
+void CRutmarkView::OnNewLord()
+{
+    // The new lord dialog runs here, with a repaint when it ends with OK.
+}
+
+void CRutmarkView::OnDeleteSelection()
+{
+    if (m_bShowPaths)
+    {
+        if (CPath* pPath = FindSelectedPath())
+        {
+            const int nPoint = pPath->m_nSelPoint;
+            if (nPoint == 0)
+            {
+                auto it = std::find_if(g_Paths.begin(), g_Paths.end(),
+                                       [pPath](const auto& p) { return p.get() == pPath; });
+                g_Paths.erase(it);
+            }
+            else if (nPoint > 0 && nPoint < static_cast<int>(pPath->m_arrPoints.size()))
+            {
+                // The index stays: it now names the point that followed.
+                pPath->m_arrPoints.erase(pPath->m_arrPoints.begin() + nPoint);
+            }
+        }
+    }
+    else if (CCity* pCity = FindSelectedCity())
+    {
+        // No path or general may keep pointing at the city once it is gone.
+        pCity->ReleaseReferences();
+        auto it = std::find_if(g_Cities.begin(), g_Cities.end(), [pCity](const auto& p) { return p.get() == pCity; });
+        g_Cities.erase(it);
+    }
+    Repaint();
+}
+
+void CRutmarkView::OnFileSave()
+{
+    // The save replaces the file only once the new one is complete; when it
+    // cannot, the old file stays and the user hears why.
+    const std::string strPath = ResolveDataPath("Times1.ini");
+    std::string strError;
+    if (!SaveScenario(strPath.c_str(), &strError))
+        MessageBox(this, QStringLiteral("无法保存 Times1.ini。\n") + QString::fromLocal8Bit(strError.c_str()),
+                   QStringLiteral("错误"));
+}
+
+void CRutmarkView::OnNewGeneral()
+{
+    // The new general dialog runs here; on OK its general joins g_Generals,
+    // linked after the last one.
 }

@@ -41,6 +41,14 @@ public:
     // The first selected city and path in registry order, or none.
     CCity* FindSelectedCity();
     CPath* FindSelectedPath();
+    // Pane 1 of the main window: the mouse position and the current city.
+    void UpdateStatusText();
+
+    // Mouse input at a map position.
+    void OnLButtonDown(CPoint pt);
+    void OnLButtonDblClk(CPoint pt);
+    void OnMouseMove(CPoint pt, bool bLeftButton);
+    void OnRButtonDown(CPoint pt);
 
     int m_nMapHeight = 960;
     int m_nMapWidth = 1280;
@@ -50,11 +58,19 @@ public:
     CBitmapCache m_bitmapCache;
 
 public slots:
+    void OnNewCity();
     void OnTogglePaths();
+    void OnNewLord();
+    void OnDeleteSelection();
+    void OnFileSave();
+    void OnNewGeneral();
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
     void resizeEvent(QResizeEvent* pEvent) override;
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+    void mouseMoveEvent(QMouseEvent* pEvent) override;
 
 private:
     struct CTextImage
@@ -65,6 +81,7 @@ private:
 
     void UpdateScrollBars();
     void Repaint();
+    CPoint MapPosition(const QMouseEvent* pEvent) const;
     // Checks the pictures, sets FLAGPOS, and returns a digest of all that a paint shows.
     std::uint64_t BeginPaint();
     void DrawScene(QPainter& dc, const QRect& rcClip);

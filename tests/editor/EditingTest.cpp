@@ -1,0 +1,340 @@
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+#include "DataFolder.h"
+#include "Global.h"
+#include "MainFrm.h"
+#include "MessageBox.h"
+#include "Resource.h"
+#include "RutmarkView.h"
+
+namespace
+{
+// Map 400 x 300. Cities of size class 0 (22 x 18): P (160, 100) and Q (165, 104)
+// overlap; R (300, 200); S (200, 250). Path 1 from R: (300, 200) (340, 200)
+// (340, 260) (380, 260). Path 2 from P to Q. Path 3 from S over R's centre to
+// (380, 100). General G1 lives in R and names it in POS.
+const char SCENARIO[] = "[SYSTEM]\r\nTotalKing=0\r\nTotalGeneral=1\r\nTotalCity=4\r\n\r\n"
+                        "[CITY01]\r\nNAME=P\r\nPOS=160 100\r\nRATE=3\r\n\r\n"
+                        "[CITY02]\r\nNAME=Q\r\nPOS=165 104\r\nRATE=3\r\n\r\n"
+                        "[CITY03]\r\nNAME=R\r\nPOS=300 200\r\nRATE=3\r\n\r\n"
+                        "[CITY04]\r\nNAME=S\r\nPOS=200 250\r\nRATE=3\r\n\r\n"
+                        "[PATH001]\r\nStart=R\r\nEnd=\r\nLength=0\r\nPoint=300,200 340,200 340,260 380,260 \r\n"
+                        "[PATH002]\r\nStart=P\r\nEnd=Q\r\nLength=0\r\nPoint=160,100 165,104 \r\n"
+                        "[PATH003]\r\nStart=S\r\nEnd=\r\nLength=0\r\nPoint=200,250 300,200 380,100 \r\n"
+                        "[GENERAL]\r\nNAME=G1\r\nPOS=R R\r\nCITY=R\r\nStatus=\xB5\x6E\r\n\r\n";
+
+QString g_strMessage;
+QString g_strCaption;
+
+void CatchMessage(QWidget*, const QString& strText, const QString& strCaption)
+{
+    g_strMessage = strText;
+    g_strCaption = strCaption;
+}
+
+std::string ReadFile(const std::string& strPath)
+{
+    std::ifstream file(strPath, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class EditTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder.WriteBitmap("chinamap.bmp", SolidImage(400, 300, MAP_GREY));
+        m_folder.Write("Times1.ini", SCENARIO);
+        g_strMessage.clear();
+        g_pfnMessageBox = CatchMessage;
+        m_pView = m_frame.GetView();
+        m_pView->OnInitialUpdate();
+        m_frame.resize(320, 260);
+        m_frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_frame));
+        QApplication::setActiveWindow(&m_frame);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_frame));
+        // Every position below is a map position; the events carry it scrolled.
+        m_pView->horizontalScrollBar()->setValue(30);
+        m_pView->verticalScrollBar()->setValue(20);
+        ASSERT_EQ(m_pView->ScrollOffset(), QPoint(30, 20));
+    }
+
+    void TearDown() override { g_pfnMessageBox = m_pfnPrevious; }
+
+    QPoint Client(int x, int y) const { return QPoint(x, y) - m_pView->ScrollOffset(); }
+
+    void Send(QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QWidget* pViewport = m_pView->viewport();
+        const QPointF pt(Client(x, y));
+        QMouseEvent event(type, pt, pViewport->mapToGlobal(pt), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(pViewport, &event);
+    }
+    void Click(int x, int y, Qt::MouseButton button = Qt::LeftButton)
+    {
+        Send(QEvent::MouseButtonPress, x, y, button, button);
+        Send(QEvent::MouseButtonRelease, x, y, button, Qt::NoButton);
+    }
+    void Drag(int x, int y) { Send(QEvent::MouseMove, x, y, Qt::NoButton, Qt::LeftButton); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(m_pView->viewport(), key, modifiers);
+    }
+    void PathMode()
+    {
+        Key(Qt::Key_P, Qt::ControlModifier);
+        ASSERT_EQ(m_pView->m_bShowPaths, 1);
+    }
+
+    CDataFolder m_folder;
+    CMainFrame m_frame;
+    CRutmarkView* m_pView = nullptr;
+    MessageBoxHandler m_pfnPrevious = g_pfnMessageBox;
+};
+} // namespace
+
+TEST_F(EditTest, ClickSelectsOverlappingCitiesAndDragMovesTheEarlier)
+{
+    CCity& p = *FindCity("P");
+    CCity& q = *FindCity("Q");
+    Click(160, 104);
+    EXPECT_EQ(p.m_bSelected, 1);
+    EXPECT_EQ(q.m_bSelected, 1);
+    EXPECT_EQ(FindCity("R")->m_bSelected, 0);
+
+    Send(QEvent::MouseButtonPress, 160, 104, Qt::LeftButton, Qt::LeftButton);
+    Drag(161, 104);
+    EXPECT_EQ(p.m_nX, 161); // the centre jumps under the cursor
+    EXPECT_EQ(p.m_nY, 104);
+    Drag(220, 150);
+    Send(QEvent::MouseButtonRelease, 220, 150, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(p.m_nX, 220);
+    EXPECT_EQ(p.m_nY, 150);
+    EXPECT_EQ(p.m_rcIcon, CRect(209, 141, 231, 159));
+    EXPECT_EQ(q.m_nX, 165);
+    EXPECT_EQ(g_Paths[1]->m_arrPoints[0], CPoint(160, 100)); // paths stay where they were
+
+    // A move without the button shows the position and the current city.
+    Send(QEvent::MouseMove, 221, 151, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(m_frame.GetPaneText(1), QStringLiteral("221, 151  当前选中城池: P"));
+    EXPECT_EQ(p.m_nX, 220);
+
+    Click(5, 290); // open ground
+    EXPECT_EQ(p.m_bSelected, 0);
+    EXPECT_EQ(q.m_bSelected, 0);
+    EXPECT_EQ(m_frame.GetPaneText(1), QStringLiteral("221, 151 "));
+}
+
+TEST_F(EditTest, PathPointsHitWithinTenAtTheEndsAndFiveInside)
+{
+    PathMode();
+    CPath& path = *g_Paths[0];
+    const struct
+    {
+        int x, y;
+        int bSelected, nPoint;
+    } CASES[] = {
+        {309, 200, 1, 0}, // 9 from the first point
+        {300, 210, 0, 0}, // 10 from it
+        {340, 204, 1, 1}, // 4 from an inner point
+        {349, 200, 0, 0}, // 9 from it
+        {340, 205, 0, 0}, // 5 from it
+        {371, 260, 1, 3}, // 9 from the last point
+    };
+    for (const auto& c : CASES)
+    {
+        Click(c.x, c.y);
+        EXPECT_EQ(path.m_bSelected, c.bSelected) << c.x << "," << c.y;
+        EXPECT_EQ(path.m_nSelPoint, c.nPoint) << c.x << "," << c.y;
+    }
+
+    // Dragging moves the selected point; the length stays until a point is added.
+    Click(340, 200);
+    const int nLength = path.m_nLength;
+    Send(QEvent::MouseButtonPress, 340, 200, Qt::LeftButton, Qt::LeftButton);
+    Drag(345, 190);
+    EXPECT_EQ(path.m_arrPoints[1], CPoint(345, 190));
+    EXPECT_EQ(path.m_nLength, nLength);
+}
+
+TEST_F(EditTest, RightClicksDrawAPathBetweenCities)
+{
+    PathMode();
+    Click(200, 252, Qt::RightButton); // inside S
+    ASSERT_EQ(g_Paths.size(), 4u);
+    CPath& path = *g_Paths[3];
+    EXPECT_EQ(path.m_pStart, FindCity("S"));
+    EXPECT_EQ(path.m_pEnd, nullptr);
+    EXPECT_EQ(path.m_arrPoints, std::vector<CPoint>{CPoint(200, 252)});
+    EXPECT_EQ(path.m_bSelected, 1);
+    EXPECT_EQ(path.m_nSelPoint, 0);
+
+    Click(200, 160, Qt::RightButton); // open ground
+    EXPECT_EQ(path.m_pEnd, nullptr);
+    EXPECT_EQ(path.m_nLength, 92);
+    EXPECT_EQ(path.m_nSelPoint, 1);
+    Click(295, 195, Qt::RightButton); // inside R
+    EXPECT_EQ(path.m_pEnd, FindCity("R"));
+    Click(330, 120, Qt::RightButton); // open ground again: the end is kept
+    EXPECT_EQ(path.m_pEnd, FindCity("R"));
+    Click(162, 102, Qt::RightButton); // inside P and Q: the first of them
+    EXPECT_EQ(path.m_pEnd, FindCity("P"));
+    EXPECT_EQ(path.m_arrPoints.size(), 5u);
+    EXPECT_EQ(path.m_nSelPoint, 4);
+    EXPECT_EQ(g_Paths.size(), 4u);
+
+    // No current path and no city under the click: nothing is made.
+    Click(20, 290); // the left click misses every path
+    Click(20, 290, Qt::RightButton);
+    EXPECT_EQ(g_Paths.size(), 4u);
+
+    // City mode takes no right clicks.
+    Key(Qt::Key_P, Qt::ControlModifier);
+    Click(200, 252, Qt::RightButton);
+    EXPECT_EQ(g_Paths.size(), 4u);
+}
+
+TEST_F(EditTest, QuickSecondRightClickAddsNoPoint)
+{
+    PathMode();
+    Click(300, 200); // selects path 1 at its first point
+    ASSERT_EQ(g_Paths[0]->m_bSelected, 1);
+    const QPoint ptWindow = m_pView->viewport()->mapTo(&m_frame, Client(200, 150));
+    QTest::mouseDClick(m_frame.windowHandle(), Qt::RightButton, Qt::NoModifier, ptWindow);
+    EXPECT_EQ(g_Paths[0]->m_arrPoints.size(), 5u);
+    EXPECT_EQ(g_Paths[0]->m_arrPoints.back(), CPoint(200, 150));
+}
+
+TEST_F(EditTest, DeleteRemovesPointsThenTheWholePath)
+{
+    PathMode();
+    CPath* pPath = g_Paths[0].get();
+    const int nLength = pPath->m_nLength;
+    Click(340, 200); // point 1
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(pPath->m_arrPoints, (std::vector<CPoint>{{300, 200}, {340, 260}, {380, 260}}));
+    Key(Qt::Key_Delete); // the point that followed
+    EXPECT_EQ(pPath->m_arrPoints, (std::vector<CPoint>{{300, 200}, {380, 260}}));
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(pPath->m_arrPoints, (std::vector<CPoint>{{300, 200}}));
+    Key(Qt::Key_Delete); // the index is past the end: nothing goes
+    EXPECT_EQ(pPath->m_arrPoints.size(), 1u);
+    EXPECT_EQ(pPath->m_nLength, nLength);
+    EXPECT_EQ(g_Paths.size(), 3u);
+
+    Click(301, 201); // the first point: Delete takes the whole path
+    ASSERT_EQ(pPath->m_nSelPoint, 0);
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(g_Paths.size(), 2u);
+    EXPECT_NE(g_Paths[0].get(), pPath);
+    Key(Qt::Key_Delete); // no current path: nothing
+    EXPECT_EQ(g_Paths.size(), 2u);
+}
+
+TEST_F(EditTest, DeletingACityTakesItsPathsAndReferences)
+{
+    Click(305, 205);
+    ASSERT_EQ(FindCity("R")->m_bSelected, 1);
+    CGeneral& general = *g_Generals[0];
+    const int nStatus = general.m_nStatus;
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(FindCity("R"), nullptr);
+    EXPECT_EQ(g_Cities.size(), 3u);
+    // Path 1 started in R; path 3 only passes over it and stays.
+    ASSERT_EQ(g_Paths.size(), 2u);
+    EXPECT_EQ(g_Paths[0]->m_pStart, FindCity("P"));
+    EXPECT_EQ(g_Paths[1]->m_pStart, FindCity("S"));
+    EXPECT_EQ(general.m_pCity, nullptr);
+    EXPECT_EQ(general.m_apPos[0], nullptr);
+    EXPECT_EQ(general.m_apPos[1], nullptr);
+    EXPECT_EQ(general.m_nStatus, nStatus);
+    m_pView->RenderMap(); // still drawable
+
+    Key(Qt::Key_Delete); // nothing selected any more
+    EXPECT_EQ(g_Cities.size(), 3u);
+}
+
+TEST_F(EditTest, NewCitiesAreNamedFromTheCountAndLieAtOneHundred)
+{
+    Key(Qt::Key_C, Qt::ControlModifier);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(g_Cities.size(), 6u);
+    const CCity& first = *g_Cities[4];
+    const CCity& second = *g_Cities[5];
+    EXPECT_STREQ(first.m_szName, "CITY4");
+    EXPECT_STREQ(second.m_szName, "CITY5");
+    for (const CCity* pCity : {&first, &second})
+    {
+        EXPECT_EQ(pCity->m_nX, 100);
+        EXPECT_EQ(pCity->m_nY, 100);
+        EXPECT_EQ(pCity->m_nRate, 3);
+        EXPECT_EQ(pCity->m_rcIcon, CRect(89, 91, 111, 109));
+        EXPECT_EQ(pCity->m_pKing, nullptr);
+        EXPECT_EQ(pCity->m_bSelected, 0);
+    }
+    Click(100, 100);
+    EXPECT_EQ(first.m_bSelected, 1);
+    EXPECT_EQ(second.m_bSelected, 1);
+    Send(QEvent::MouseButtonPress, 100, 100, Qt::LeftButton, Qt::LeftButton);
+    Drag(130, 140);
+    EXPECT_EQ(first.m_nX, 130);
+    EXPECT_EQ(second.m_nX, 100);
+}
+
+TEST_F(EditTest, ToggleDeselectsOnlyTheCurrentCityOrPath)
+{
+    Click(162, 102);
+    ASSERT_EQ(FindCity("P")->m_bSelected + FindCity("Q")->m_bSelected, 2);
+    PathMode();
+    EXPECT_EQ(FindCity("P")->m_bSelected, 0);
+    EXPECT_EQ(FindCity("Q")->m_bSelected, 1);
+
+    Click(300, 200); // the first point of path 1 and an inner point of path 3
+    ASSERT_EQ(g_Paths[0]->m_bSelected + g_Paths[2]->m_bSelected, 2);
+    Key(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(m_pView->m_bShowPaths, 0);
+    EXPECT_EQ(g_Paths[0]->m_bSelected, 0);
+    EXPECT_EQ(g_Paths[2]->m_bSelected, 1);
+    EXPECT_FALSE(m_frame.FindAction(ID_TOGGLE_PATHS)->isChecked());
+}
+
+TEST_F(EditTest, SaveWritesTheScenarioAndSaysWhyWhenItCannot)
+{
+    Key(Qt::Key_C, Qt::ControlModifier);
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(g_strMessage.isEmpty());
+    const std::string strSaved = ReadFile("Times1.ini");
+    EXPECT_NE(strSaved.find("NAME=CITY4\r\n"), std::string::npos);
+
+    // A file size limit stands in for a full disk: the write fails whoever runs the test.
+    Key(Qt::Key_C, Qt::ControlModifier);
+    struct rlimit limitOld;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limitOld), 0);
+    struct rlimit limitSmall = limitOld;
+    limitSmall.rlim_cur = 64;
+    const auto pfnOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limitSmall), 0);
+    Key(Qt::Key_S, Qt::ControlModifier);
+    ::setrlimit(RLIMIT_FSIZE, &limitOld);
+    std::signal(SIGXFSZ, pfnOldHandler);
+
+    EXPECT_EQ(g_strCaption, QStringLiteral("错误"));
+    EXPECT_TRUE(g_strMessage.contains(QStringLiteral("Times1.ini"))) << g_strMessage.toStdString();
+    EXPECT_TRUE(g_strMessage.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << g_strMessage.toStdString();
+    EXPECT_EQ(ReadFile("Times1.ini"), strSaved);
+}
