@@ -18,19 +18,19 @@ namespace
 {
 constexpr int NO_LORD = -1;
 
-struct CLordSpec
+struct CLordEntry
 {
     const char* pszName;
     int nFlagNum;
 };
 
 // Every lord flies his own flag; the flag pictures are numbered the same way.
-const CLordSpec LORDS[] = {
+const CLordEntry LORDS[] = {
     {"董卓", 1}, {"袁紹", 2}, {"曹操", 3}, {"孫堅", 4}, {"劉備", 5},
     {"劉表", 6}, {"劉璋", 7}, {"馬騰", 8}, {"公孫瓚", 9}, {"張魯", 10},
 };
 
-struct CCitySpec
+struct CCityEntry
 {
     const char* pszName;
     double dLon;
@@ -40,7 +40,7 @@ struct CCitySpec
     int nLord; // index into LORDS; the first city of a lord is his seat
 };
 
-const CCitySpec CITIES[] = {
+const CCityEntry CITIES[] = {
     {"長安", 108.94, 34.27, 580000, false, 0},
     {"洛陽", 112.45, 34.62, 610000, false, 0},
     {"虎牢關", 113.3, 34.88, 12000, true, 0},
@@ -349,19 +349,19 @@ bool IconsOverlap(const CRect& a, const CRect& b)
 bool BuildCities(const CChinaMap& map, std::string& strError)
 {
     CrtSrand(2);
-    for (const CCitySpec& spec : CITIES)
+    for (const CCityEntry& entry : CITIES)
     {
         auto pCity = std::make_unique<CCity>();
-        if (!StoreBig5(pCity->m_szName, spec.pszName, 16, strError))
+        if (!StoreBig5(pCity->m_szName, entry.pszName, 16, strError))
             return false;
-        const CPoint pt = ProjectToMap(spec.dLon, spec.dLat);
+        const CPoint pt = ProjectToMap(entry.dLon, entry.dLat);
         pCity->m_nX = pt.x;
         pCity->m_nY = pt.y;
-        pCity->m_nRate = spec.bPass ? 0 : 3;
-        pCity->m_nPopulation = spec.nPopulation;
-        pCity->m_nDefense = spec.bPass ? 800 + RandomBelow(200) : 200 + spec.nPopulation / 1500 + RandomBelow(100);
-        pCity->m_nMoney = spec.bPass ? 500 + RandomBelow(500) : spec.nPopulation / 40 + RandomBelow(2000);
-        pCity->m_pKing = spec.nLord == NO_LORD ? nullptr : g_Kings[spec.nLord].get();
+        pCity->m_nRate = entry.bPass ? 0 : 3;
+        pCity->m_nPopulation = entry.nPopulation;
+        pCity->m_nDefense = entry.bPass ? 800 + RandomBelow(200) : 200 + entry.nPopulation / 1500 + RandomBelow(100);
+        pCity->m_nMoney = entry.bPass ? 500 + RandomBelow(500) : entry.nPopulation / 40 + RandomBelow(2000);
+        pCity->m_pKing = entry.nLord == NO_LORD ? nullptr : g_Kings[entry.nLord].get();
         // The map sets the flag position to the city's own at its first paint.
         pCity->m_nFlagX = pt.x;
         pCity->m_nFlagY = pt.y;
@@ -369,13 +369,13 @@ bool BuildCities(const CChinaMap& map, std::string& strError)
         const CRect& rc = pCity->m_rcIcon;
         if (rc.left < 0 || rc.top < 0 || rc.right > MAP_WIDTH || rc.bottom > MAP_HEIGHT || !map.IsLand(pt.x, pt.y))
         {
-            strError = std::string("city off the land: ") + spec.pszName;
+            strError = std::string("city off the land: ") + entry.pszName;
             return false;
         }
         for (std::size_t i = 0; i < g_Cities.size(); ++i)
             if (IconsOverlap(rc, g_Cities[i]->m_rcIcon))
             {
-                strError = std::string("city icons overlap: ") + spec.pszName + " and " + CITIES[i].pszName;
+                strError = std::string("city icons overlap: ") + entry.pszName + " and " + CITIES[i].pszName;
                 return false;
             }
         g_Cities.push_back(std::move(pCity));
@@ -527,12 +527,12 @@ bool BuildSampleScenario(const CChinaMap& map, std::string& strError)
 {
     DeleteAllRecords();
     CrtSrand(1);
-    for (const CLordSpec& spec : LORDS)
+    for (const CLordEntry& entry : LORDS)
     {
         auto pKing = std::make_unique<CKing>();
-        if (!StoreBig5(pKing->m_szName, spec.pszName, 19, strError))
+        if (!StoreBig5(pKing->m_szName, entry.pszName, 19, strError))
             return false;
-        pKing->m_nFlagNum = spec.nFlagNum;
+        pKing->m_nFlagNum = entry.nFlagNum;
         pKing->m_nSelect = 1 + RandomBelow(10);
         pKing->m_nType = RandomBelow(4);
         g_Kings.push_back(std::move(pKing));
