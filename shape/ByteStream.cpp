@@ -38,6 +38,17 @@ std::span<const std::uint8_t> CByteReader::BytesAt(std::uint64_t nPos, std::uint
     return m_data.subspan(static_cast<std::size_t>(nPos), static_cast<std::size_t>(nAvail));
 }
 
+bool CMemorySource::ReadAt(std::uint64_t nPos, std::uint8_t* pDest, std::size_t nSize, std::size_t& nRead)
+{
+    nRead = 0;
+    if (nPos < m_data.size())
+    {
+        nRead = static_cast<std::size_t>(std::min<std::uint64_t>(nSize, m_data.size() - nPos));
+        std::memcpy(pDest, m_data.data() + nPos, nRead);
+    }
+    return true;
+}
+
 bool CByteSink::WriteZeros(std::uint64_t nSize)
 {
     static const std::uint8_t ZEROS[16384] = {};

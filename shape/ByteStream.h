@@ -34,6 +34,29 @@ private:
     std::uint64_t m_nPos = 0;
 };
 
+// Random access to the bytes of a conversion's source.
+class CByteSource
+{
+public:
+    virtual ~CByteSource() = default;
+    virtual std::uint64_t Size() const = 0;
+    // Copies up to nSize bytes from position nPos into pDest and sets nRead to
+    // the number copied (fewer near the end, 0 past it). False on a read error.
+    virtual bool ReadAt(std::uint64_t nPos, std::uint8_t* pDest, std::size_t nSize, std::size_t& nRead) = 0;
+};
+
+// A source held in memory.
+class CMemorySource : public CByteSource
+{
+public:
+    explicit CMemorySource(std::span<const std::uint8_t> data) : m_data(data) {}
+    std::uint64_t Size() const override { return m_data.size(); }
+    bool ReadAt(std::uint64_t nPos, std::uint8_t* pDest, std::size_t nSize, std::size_t& nRead) override;
+
+private:
+    std::span<const std::uint8_t> m_data;
+};
+
 // Where a conversion writes its result. Writes append; WriteAt overwrites bytes
 // that were written before (the shape encoder fills in its row table last).
 class CByteSink

@@ -22,7 +22,7 @@ std::string Reason(int nErrno)
 
 } // namespace
 
-bool ReadFileBytes(const std::string& strPath, std::vector<std::uint8_t>& arrBytes, std::string& strError)
+bool ReadFileBytes(const std::string& strPath, FileBytes& arrBytes, std::string& strError)
 {
     arrBytes.clear();
     std::FILE* pFile = std::fopen(strPath.c_str(), "rb");
@@ -66,6 +66,72 @@ bool ReadFileBytes(const std::string& strPath, std::vector<std::uint8_t>& arrByt
         return false;
     }
     return true;
+}
+
+CSourceFile::~CSourceFile()
+{
+    if (m_nFd >= 0)
+        close(m_nFd);
+}
+
+bool CSourceFile::Open(const std::string& strPath, std::string& strError)
+{
+    m_strPath = strPath;
+    m_nFd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_nFd < 0)
+    {
+        strError = "cannot open " + Quoted(strPath) + ": " + Reason(errno);
+        return false;
+    }
+    struct stat st {};
+    if (fstat(m_nFd, &st) != 0)
+    {
+        strError = "cannot read " + Quoted(strPath) + ": " + Reason(errno);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode))
+    {
+        strError = "cannot read " + Quoted(strPath) + ": " + Reason(EISDIR);
+        return false;
+    }
+    if (S_ISREG(st.st_mode))
+    {
+        m_nSize = static_cast<std::uint64_t>(st.st_size);
+        return true;
+    }
+    close(m_nFd);
+    m_nFd = -1;
+    if (!ReadFileBytes(strPath, m_arrWhole, strError))
+        return false;
+    m_nSize = m_arrWhole.size();
+    return true;
+}
+
+bool CSourceFile::ReadAt(std::uint64_t nPos, std::uint8_t* pDest, std::size_t nSize, std::size_t& nRead)
+{
+    nRead = 0;
+    if (m_nFd < 0)
+        return CMemorySource(m_arrWhole).ReadAt(nPos, pDest, nSize, nRead);
+    while (nRead < nSize)
+    {
+        const ssize_t nGot = pread(m_nFd, pDest + nRead, nSize - nRead, static_cast<off_t>(nPos + nRead));
+        if (nGot == 0)
+            break;
+        if (nGot < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            m_nReadErrno = errno;
+            return false;
+        }
+        nRead += static_cast<std::size_t>(nGot);
+    }
+    return true;
+}
+
+std::string CSourceFile::ReadErrorText() const
+{
+    return "cannot read " + Quoted(m_strPath) + ": " + Reason(m_nReadErrno);
 }
 
 CTargetFile::~CTargetFile()

@@ -1,6 +1,7 @@
 #include "Shape.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "FileIo.h"
@@ -92,11 +93,39 @@ void DecodeShapeRow(const ShapeRun& head, std::span<std::uint32_t> row)
     }
 }
 
+namespace
+{
+
+// The first position from x on whose colour is transparent (bVisible) or
+// visible (!bVisible), or nEnd. Four colours are tested at a time.
+std::size_t SkipColors(const std::uint16_t* pColors, std::size_t x, std::size_t nEnd, bool bVisible)
+{
+    constexpr std::uint64_t LOW = 0x0001000100010001u;
+    constexpr std::uint64_t HIGH = 0x8000800080008000u;
+    for (; x + 4 <= nEnd; x += 4)
+    {
+        std::uint64_t nWord;
+        std::memcpy(&nWord, pColors + x, sizeof nWord);
+        // Whether any of the four 16-bit colours is 0 / all of them are 0.
+        const bool bStop = bVisible ? ((nWord - LOW) & ~nWord & HIGH) != 0 : nWord != 0;
+        if (bStop)
+            break;
+    }
+    while (x < nEnd && (pColors[x] != 0) == bVisible)
+        ++x;
+    return x;
+}
+
+} // namespace
+
 void EncodeShapeRow(std::span<const std::uint32_t> pixels, ShapeRun& head)
 {
     FreeShapeRow(head);
     const std::size_t nWidth = std::min<std::size_t>(pixels.size(), SHAPE_MAX_WIDTH);
-    auto visible = [&](std::size_t x) { return Rgb888To565(pixels[x]) != 0; };
+    // Each pixel is converted once, into this row-wide buffer (left
+    // uninitialised: the loop below fills all of it); a run's pixels are then
+    // copied out of it whole.
+    const std::unique_ptr<std::uint16_t[]> arrColors(new std::uint16_t[nWidth]);
 
     ShapeRun* pLast = nullptr;
     auto append = [&](std::size_t nStart, std::size_t nEnd) {
@@ -111,16 +140,18 @@ void EncodeShapeRow(std::span<const std::uint32_t> pixels, ShapeRun& head)
         }
         pLast->Start = static_cast<std::uint16_t>(nStart);
         pLast->Count = static_cast<std::uint16_t>(nEnd - nStart);
-        pLast->Pixels.resize(nEnd - nStart);
-        for (std::size_t x = nStart; x < nEnd; ++x)
-            pLast->Pixels[x - nStart] = Rgb888To565(pixels[x]);
+        pLast->Pixels.assign(arrColors.get() + nStart, arrColors.get() + nEnd);
     };
+
+    // Converting the whole row first keeps this loop free of branches, so the
+    // compiler can vectorise it; the runs are then found among the 16-bit colours.
+    for (std::size_t x = 0; x < nWidth; ++x)
+        arrColors[x] = Rgb888To565(pixels[x]);
 
     std::size_t x = 0;
     while (x < nWidth)
     {
-        while (x < nWidth && !visible(x))
-            ++x;
+        x = SkipColors(arrColors.get(), x, nWidth, false);
         if (x == nWidth)
         {
             // The row ends in transparent pixels: close it with {W, 0}.
@@ -128,9 +159,7 @@ void EncodeShapeRow(std::span<const std::uint32_t> pixels, ShapeRun& head)
             break;
         }
         // A run ends at the first transparent pixel, or at the row's end.
-        std::size_t e = x + 1;
-        while (e < nWidth && visible(e))
-            ++e;
+        const std::size_t e = SkipColors(arrColors.get(), x, nWidth, true);
         append(x, e);
         x = e;
     }
@@ -150,17 +179,37 @@ std::uint64_t ShapeRowSize(const ShapeRun& head)
 bool WriteShapeRow(const ShapeRun& head, CByteSink& stream)
 {
     // Gathered in a small buffer so that a row costs a few writes, not one per run.
-    std::uint8_t buffer[4096];
+    std::uint8_t buffer[8192];
     std::size_t nUsed = 0;
+    auto flush = [&]() {
+        const bool bOk = stream.Write(buffer, nUsed);
+        nUsed = 0;
+        return bOk;
+    };
     auto put16 = [&](std::uint16_t nValue) {
-        if (nUsed + 2 > sizeof buffer)
-        {
-            if (!stream.Write(buffer, nUsed))
-                return false;
-            nUsed = 0;
-        }
+        if (nUsed + 2 > sizeof buffer && !flush())
+            return false;
         PutU16(buffer + nUsed, nValue);
         nUsed += 2;
+        return true;
+    };
+    auto putPixels = [&](const std::vector<std::uint16_t>& arrPixels) {
+        if constexpr (std::endian::native == std::endian::little)
+        {
+            // The words are already in file order: copy them whole.
+            const std::size_t nBytes = 2 * arrPixels.size();
+            if (nUsed + nBytes > sizeof buffer && !flush())
+                return false;
+            if (nBytes > sizeof buffer)
+                return stream.Write(arrPixels.data(), nBytes);
+            if (nBytes > 0)
+                std::memcpy(buffer + nUsed, arrPixels.data(), nBytes);
+            nUsed += nBytes;
+            return true;
+        }
+        for (std::uint16_t nColor : arrPixels)
+            if (!put16(nColor))
+                return false;
         return true;
     };
 
@@ -168,14 +217,12 @@ bool WriteShapeRow(const ShapeRun& head, CByteSink& stream)
     {
         for (const ShapeRun* pRun = &head; pRun; pRun = pRun->Next.get())
         {
-            if (!put16(pRun->Start) || !put16(static_cast<std::uint16_t>(pRun->Pixels.size())))
+            if (!put16(pRun->Start) || !put16(static_cast<std::uint16_t>(pRun->Pixels.size()))
+                || !putPixels(pRun->Pixels))
                 return false;
-            for (std::uint16_t nColor : pRun->Pixels)
-                if (!put16(nColor))
-                    return false;
         }
     }
-    return put16(SHAPE_END) && stream.Write(buffer, nUsed);
+    return put16(SHAPE_END) && flush();
 }
 
 // ---------------------------------------------------------------------------
@@ -194,9 +241,64 @@ std::string SizeText(std::uint64_t nWidth, std::uint64_t nHeight)
     return std::to_string(nWidth) + " x " + std::to_string(nHeight);
 }
 
+// Blue, green, red byte triples to 0x00RRGGBB values.
+void BytesToPixels(const std::uint8_t* pBytes, std::span<std::uint32_t> pixels)
+{
+    std::size_t x = 0;
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        // Four pixels from three 32-bit words: B0 G0 R0 B1 | G1 R1 B2 G2 | R2 B3 G3 R3.
+        for (; x + 4 <= pixels.size(); x += 4)
+        {
+            std::uint32_t w[3];
+            std::memcpy(w, pBytes + 3 * x, sizeof w);
+            pixels[x] = w[0] & 0xFFFFFF;
+            pixels[x + 1] = (w[0] >> 24) | ((w[1] & 0xFFFF) << 8);
+            pixels[x + 2] = (w[1] >> 16) | ((w[2] & 0xFF) << 16);
+            pixels[x + 3] = w[2] >> 8;
+        }
+    }
+    for (; x < pixels.size(); ++x)
+    {
+        const std::uint8_t* p = pBytes + 3 * x;
+        pixels[x] = p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
+    }
+}
+
+// 0x00RRGGBB values to blue, green, red byte triples.
+void PixelsToBytes(std::span<const std::uint32_t> pixels, std::uint8_t* pBytes)
+{
+    std::size_t x = 0;
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        // Four pixels into three 32-bit words, the reverse of BytesToPixels.
+        for (; x + 4 <= pixels.size(); x += 4)
+        {
+            const std::uint32_t w[3] = {
+                (pixels[x] & 0xFFFFFF) | (pixels[x + 1] << 24),
+                ((pixels[x + 1] >> 8) & 0xFFFF) | (pixels[x + 2] << 16),
+                ((pixels[x + 2] >> 16) & 0xFF) | (pixels[x + 3] << 8),
+            };
+            std::memcpy(pBytes + 3 * x, w, sizeof w);
+        }
+    }
+    for (; x < pixels.size(); ++x)
+    {
+        std::uint8_t* p = pBytes + 3 * x;
+        p[0] = static_cast<std::uint8_t>(pixels[x]);
+        p[1] = static_cast<std::uint8_t>(pixels[x] >> 8);
+        p[2] = static_cast<std::uint8_t>(pixels[x] >> 16);
+    }
+}
+
 CConvertResult WriteFailed()
 {
     return CConvertResult::Failure("write error");
+}
+
+CConvertResult ReadFailed()
+{
+    return CConvertResult::Failure("read error");
 }
 
 } // namespace
@@ -247,14 +349,7 @@ CConvertResult ShapeToBitmap(std::span<const std::uint8_t> shape, CByteSink& bit
         reader.Seek(GetU32(shape.data() + SHAPE_HEADER_SIZE + 4ull * k));
         ReadShapeRow(reader, head);
         DecodeShapeRow(head, arrRow);
-        std::uint8_t* p = arrBytes.data();
-        for (std::uint32_t nColor : arrRow)
-        {
-            p[0] = static_cast<std::uint8_t>(nColor);
-            p[1] = static_cast<std::uint8_t>(nColor >> 8);
-            p[2] = static_cast<std::uint8_t>(nColor >> 16);
-            p += 3;
-        }
+        PixelsToBytes(arrRow, arrBytes.data());
         if (!bitmap.Write(arrBytes.data(), arrBytes.size()) || !bitmap.WriteZeros(nTail))
             return WriteFailed();
     }
@@ -262,24 +357,30 @@ CConvertResult ShapeToBitmap(std::span<const std::uint8_t> shape, CByteSink& bit
     return CConvertResult::Success();
 }
 
-CConvertResult BitmapToShape(std::span<const std::uint8_t> bitmap, CByteSink& shape)
+CConvertResult BitmapToShape(CByteSource& bitmap, CByteSink& shape)
 {
-    if (bitmap.size() < 2 || bitmap[0] != 'B' || bitmap[1] != 'M')
+    // The file header and the first 40 bytes of the info header; larger info
+    // headers only add fields after these.
+    std::uint8_t header[BITMAP_HEADER_SIZE] = {};
+    std::size_t nHeader = 0;
+    if (!bitmap.ReadAt(0, header, sizeof header, nHeader))
+        return ReadFailed();
+    if (nHeader < 2 || header[0] != 'B' || header[1] != 'M')
         return CConvertResult::Failure("not a bitmap: it does not start with \"BM\"");
-    if (bitmap.size() < 18)
+    if (nHeader < 18)
         return CConvertResult::Failure("not a bitmap: the file ends inside its header");
-    const std::uint32_t nInfoSize = GetU32(bitmap.data() + 14);
+    const std::uint32_t nInfoSize = GetU32(header + 14);
     if (nInfoSize < 40)
         return CConvertResult::Failure("unsupported bitmap: its info header has " + std::to_string(nInfoSize)
                                        + " bytes, 40 or more are needed");
-    if (14ull + nInfoSize > bitmap.size())
+    if (14ull + nInfoSize > bitmap.Size())
         return CConvertResult::Failure("not a bitmap: the file ends inside its header");
 
-    const std::uint32_t nDataOffset = GetU32(bitmap.data() + 10);
-    const auto nSignedWidth = static_cast<std::int32_t>(GetU32(bitmap.data() + 18));
-    const auto nSignedHeight = static_cast<std::int32_t>(GetU32(bitmap.data() + 22));
-    const std::uint16_t nBitCount = GetU16(bitmap.data() + 28);
-    const std::uint32_t nCompression = GetU32(bitmap.data() + 30);
+    const std::uint32_t nDataOffset = GetU32(header + 10);
+    const auto nSignedWidth = static_cast<std::int32_t>(GetU32(header + 18));
+    const auto nSignedHeight = static_cast<std::int32_t>(GetU32(header + 22));
+    const std::uint16_t nBitCount = GetU16(header + 28);
+    const std::uint32_t nCompression = GetU32(header + 30);
     if (nBitCount != 24)
         return CConvertResult::Failure("unsupported bitmap: it has " + std::to_string(nBitCount)
                                        + " bits per pixel, only 24-bit bitmaps can be converted");
@@ -309,25 +410,33 @@ CConvertResult BitmapToShape(std::span<const std::uint8_t> bitmap, CByteSink& sh
         return CConvertResult::Failure("the picture (" + SizeText(nWidth, nHeight)
                                        + " pixels) is too large for a shape image");
 
-    std::uint8_t header[SHAPE_HEADER_SIZE] = {};
+    std::uint8_t shapeHeader[SHAPE_HEADER_SIZE] = {};
     const ShapeHeader fields{.Width = nWidth, .Height = nHeight};
-    PutU32(header + 0, fields.Magic);
-    PutU32(header + 4, fields.Unknown4);
-    PutU32(header + 8, fields.Unknown8);
-    PutU32(header + 12, fields.Unknown12);
-    PutU32(header + 16, fields.Unknown16);
-    PutU32(header + 20, fields.Width);
-    PutU32(header + 24, fields.Height);
-    PutU32(header + 28, static_cast<std::uint32_t>(fields.XOffset));
-    PutU32(header + 32, static_cast<std::uint32_t>(fields.YOffset));
-    if (!shape.Write(header, sizeof header))
+    PutU32(shapeHeader + 0, fields.Magic);
+    PutU32(shapeHeader + 4, fields.Unknown4);
+    PutU32(shapeHeader + 8, fields.Unknown8);
+    PutU32(shapeHeader + 12, fields.Unknown12);
+    PutU32(shapeHeader + 16, fields.Unknown16);
+    PutU32(shapeHeader + 20, fields.Width);
+    PutU32(shapeHeader + 24, fields.Height);
+    PutU32(shapeHeader + 28, static_cast<std::uint32_t>(fields.XOffset));
+    PutU32(shapeHeader + 32, static_cast<std::uint32_t>(fields.YOffset));
+    if (!shape.Write(shapeHeader, sizeof shapeHeader))
         return WriteFailed();
     // The row table is filled in as the rows are written, a block at a time.
     if (!shape.WriteZeros(4ull * nHeight))
         return WriteFailed();
 
-    const CByteReader reader(bitmap);
-    std::vector<std::uint8_t> arrBytes(3ull * nWidth);
+    // Pixel rows are read a block of rows at a time, small enough to stay in
+    // the processor's cache while they are encoded. Shape row 0 is the top
+    // row, which a bottom-up bitmap stores last, so such blocks are taken
+    // from the end of the pixel data towards its start.
+    const std::uint64_t nBlockRows = nStride == 0 ? nHeight : std::max<std::uint64_t>(1, (256u << 10) / nStride);
+    std::vector<std::uint8_t> arrBlock(static_cast<std::size_t>(std::min<std::uint64_t>(nBlockRows, nHeight) * nStride));
+    std::uint64_t nBlockFirst = 0; // stored index of the block's first row
+    std::uint64_t nBlockCount = 0; // rows in the block
+    std::uint64_t nBlockValid = 0; // bytes of the block that the file holds
+
     std::vector<std::uint32_t> arrPixels(nWidth);
     ShapeRun head;
     // Rows that lie wholly past the end of the file are all black; they are
@@ -342,11 +451,24 @@ CConvertResult BitmapToShape(std::span<const std::uint8_t> bitmap, CByteSink& sh
     std::uint64_t nOffset = nTableEnd;
     for (std::uint32_t k = 0; k < nHeight; ++k)
     {
-        // Shape row 0 is the top row: the last stored row of a bottom-up bitmap.
         const std::uint64_t nStored = bTopDown ? k : nHeight - 1ull - k;
-        const std::span<const std::uint8_t> bytes = reader.BytesAt(nDataOffset + nStored * nStride, arrBytes.size());
+        if (nStored < nBlockFirst || nStored >= nBlockFirst + nBlockCount)
+        {
+            nBlockCount = std::min<std::uint64_t>(nBlockRows, bTopDown ? nHeight - nStored : nStored + 1);
+            nBlockFirst = bTopDown ? nStored : nStored + 1 - nBlockCount;
+            std::size_t nRead = 0;
+            if (!bitmap.ReadAt(nDataOffset + nBlockFirst * nStride, arrBlock.data(),
+                               static_cast<std::size_t>(nBlockCount * nStride), nRead))
+                return ReadFailed();
+            nBlockValid = nRead;
+            // Bytes the file lacks read as 0, i.e. black.
+            if (nRead < nBlockCount * nStride)
+                std::memset(arrBlock.data() + nRead, 0, static_cast<std::size_t>(nBlockCount * nStride - nRead));
+        }
+        const std::uint64_t nRowPos = (nStored - nBlockFirst) * nStride;
+
         const ShapeRun* pRow = &head;
-        if (bytes.empty())
+        if (nWidth == 0 || nRowPos >= nBlockValid)
         {
             if (!bBlackRowEncoded)
             {
@@ -358,15 +480,7 @@ CConvertResult BitmapToShape(std::span<const std::uint8_t> bitmap, CByteSink& sh
         }
         else
         {
-            // Bytes the file lacks read as 0, i.e. black.
-            std::memcpy(arrBytes.data(), bytes.data(), bytes.size());
-            if (bytes.size() < arrBytes.size())
-                std::memset(arrBytes.data() + bytes.size(), 0, arrBytes.size() - bytes.size());
-            for (std::uint32_t x = 0; x < nWidth; ++x)
-            {
-                const std::uint8_t* p = arrBytes.data() + 3ull * x;
-                arrPixels[x] = p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
-            }
+            BytesToPixels(arrBlock.data() + nRowPos, arrPixels);
             EncodeShapeRow(arrPixels, head);
         }
 
@@ -391,41 +505,55 @@ CConvertResult BitmapToShape(std::span<const std::uint8_t> bitmap, CByteSink& sh
     return CConvertResult::Success();
 }
 
+CConvertResult BitmapToShape(std::span<const std::uint8_t> bitmap, CByteSink& shape)
+{
+    CMemorySource source(bitmap);
+    return BitmapToShape(source, shape);
+}
+
 namespace
 {
 
-using SpanConversion = CConvertResult (*)(std::span<const std::uint8_t>, CByteSink&);
-
-CConvertResult ConvertFile(SpanConversion pConvert, const std::string& strSource, const std::string& strTarget)
+// The file-level outcome of a conversion: the target replaces any old file
+// only on success (otherwise it is discarded with the CTargetFile), and a
+// failure names the file at fault.
+CConvertResult Finish(const CConvertResult& result, const std::string& strSource, CTargetFile& target,
+                      const CSourceFile* pSource = nullptr)
 {
-    std::vector<std::uint8_t> arrSource;
     std::string strError;
-    if (!ReadFileBytes(strSource, arrSource, strError))
-        return CConvertResult::Failure(strError);
-
-    CTargetFile target;
-    if (!target.Open(strTarget, strError))
-        return CConvertResult::Failure(strError);
-    CConvertResult result = pConvert(arrSource, target);
-    if (!result)
+    if (result)
     {
-        if (target.HasWriteError())
-            return CConvertResult::Failure(target.WriteErrorText());
-        return CConvertResult::Failure("'" + strSource + "': " + result.m_strError);
+        if (!target.Commit(strError))
+            return CConvertResult::Failure(strError);
+        return result;
     }
-    if (!target.Commit(strError))
-        return CConvertResult::Failure(strError);
-    return result;
+    if (target.HasWriteError())
+        return CConvertResult::Failure(target.WriteErrorText());
+    if (pSource && pSource->HasReadError())
+        return CConvertResult::Failure(pSource->ReadErrorText());
+    return CConvertResult::Failure("'" + strSource + "': " + result.m_strError);
 }
 
 } // namespace
 
 CConvertResult ShapeToBitmap(const std::string& strShapePath, const std::string& strBitmapPath)
 {
-    return ConvertFile(static_cast<SpanConversion>(&ShapeToBitmap), strShapePath, strBitmapPath);
+    // Rows are found through the table at any position, so the shape file,
+    // the smaller of the two, is read whole.
+    FileBytes arrShape;
+    CTargetFile target;
+    std::string strError;
+    if (!ReadFileBytes(strShapePath, arrShape, strError) || !target.Open(strBitmapPath, strError))
+        return CConvertResult::Failure(strError);
+    return Finish(ShapeToBitmap(std::span<const std::uint8_t>(arrShape), target), strShapePath, target);
 }
 
 CConvertResult BitmapToShape(const std::string& strBitmapPath, const std::string& strShapePath)
 {
-    return ConvertFile(static_cast<SpanConversion>(&BitmapToShape), strBitmapPath, strShapePath);
+    CSourceFile source;
+    CTargetFile target;
+    std::string strError;
+    if (!source.Open(strBitmapPath, strError) || !target.Open(strShapePath, strError))
+        return CConvertResult::Failure(strError);
+    return Finish(BitmapToShape(source, target), strBitmapPath, target, &source);
 }

@@ -102,6 +102,8 @@ void FreeShapeRow(ShapeRun& head);
 // The conversions, from a file held in memory to a sink.
 CConvertResult ShapeToBitmap(std::span<const std::uint8_t> shape, CByteSink& bitmap);
 CConvertResult BitmapToShape(std::span<const std::uint8_t> bitmap, CByteSink& shape);
+// The same, reading the bitmap's rows from the source as they are needed.
+CConvertResult BitmapToShape(CByteSource& bitmap, CByteSink& shape);
 
 // The conversions between files. The target is replaced only when the
 // conversion succeeds; on failure it is left as it was.

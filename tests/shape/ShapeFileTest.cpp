@@ -21,26 +21,41 @@ std::vector<std::string> Listing(const std::filesystem::path& dir)
     return arrNames;
 }
 
-TEST(ShapeFile, ConvertsBothWaysLikeInMemory)
+// Bitmaps are read a block of rows at a time, from the end for bottom-up ones.
+// Each case is checked against the picture itself: its bitmap, after a trip
+// through the shape file, is the picture with its colours cut to 5, 6 and 5 bits.
+TEST(ShapeFile, ConvertsBitmapsOfManyBlocks)
 {
-    CTempDir dir;
-    // Tall enough that the shape's row table is filled in over several blocks.
-    TestPicture pic{3, 20000, {}};
-    for (std::uint32_t i = 0; i < pic.W * pic.H; ++i)
-        pic.px.push_back(i % 5 == 0 ? 0 : 0x10000 * (i % 251) + i % 256);
-    const Bytes arrBitmap = MakeBitmap(pic);
-    WriteAll(dir / "in.bmp", arrBitmap);
+    struct Case
+    {
+        std::uint32_t W, H;
+        bool bTopDown;
+        std::size_t nCut; // bytes to keep, 0 for all
+    };
+    const Case cases[] = {
+        {3, 20000, false, 0},          // many rows in one block, a table of several blocks
+        {301, 1000, false, 0},         // several blocks of rows
+        {301, 1000, true, 0},
+        {301, 1000, false, 54 + 904 * 600 + 100}, // cut inside a row, inside a block
+        {301, 1000, true, 54 + 904 * 290 + 7},
+    };
+    for (const Case& c : cases)
+    {
+        CTempDir dir;
+        const BitmapLayout layout{.bTopDown = c.bTopDown};
+        Bytes arrBitmap = MakeBitmap(SamplePicture(c.W, c.H), layout);
+        if (c.nCut)
+            arrBitmap.resize(c.nCut);
+        WriteAll(dir / "in.bmp", arrBitmap);
+        ASSERT_TRUE(BitmapToShape(dir / "in.bmp", dir / "out.shp"));
+        ASSERT_TRUE(ShapeToBitmap(dir / "out.shp", dir / "out.shp.bmp"));
 
-    ASSERT_TRUE(BitmapToShape(dir / "in.bmp", dir / "out.shp"));
-    CMemorySink shape;
-    ASSERT_TRUE(BitmapToShape(arrBitmap, shape));
-    EXPECT_EQ(ReadAll(dir / "out.shp"), shape.m_arrBytes);
-
-    ASSERT_TRUE(ShapeToBitmap(dir / "out.shp", dir / "out.shp.bmp"));
-    CMemorySink bitmap;
-    ASSERT_TRUE(ShapeToBitmap(shape.m_arrBytes, bitmap));
-    EXPECT_EQ(ReadAll(dir / "out.shp.bmp"), bitmap.m_arrBytes);
-    EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"in.bmp", "out.shp", "out.shp.bmp"}));
+        TestPicture expected = PictureFromBitmap(arrBitmap, c.W, c.H, layout);
+        for (std::uint32_t& nColor : expected.px)
+            nColor = Rgb565To888(Rgb888To565(nColor));
+        EXPECT_EQ(ReadAll(dir / "out.shp.bmp"), MakeBitmap(expected)) << c.W << "x" << c.H;
+        EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"in.bmp", "out.shp", "out.shp.bmp"}));
+    }
 }
 
 TEST(ShapeFile, ReplacesAnExistingTarget)

@@ -54,25 +54,6 @@ std::uint32_t Quantized(std::uint32_t c)
     return Rgb565To888(Rgb888To565(c));
 }
 
-// A picture with transparent margins, near-black holes, white and odd colours.
-TestPicture SamplePicture(std::uint32_t W, std::uint32_t H)
-{
-    TestPicture pic{W, H, {}};
-    std::uint32_t nSeed = 12345;
-    for (std::uint32_t y = 0; y < H; ++y)
-        for (std::uint32_t x = 0; x < W; ++x)
-        {
-            nSeed = nSeed * 1103515245 + 12345;
-            std::uint32_t c = (nSeed >> 8) & 0xFFFFFF;
-            if (x < y % 4 || (x + y) % 7 == 0)
-                c = (nSeed >> 4) & 0x070307; // near black: transparent
-            else if ((x * y) % 11 == 3)
-                c = 0xFFFFFF;
-            pic.px.push_back(c);
-        }
-    return pic;
-}
-
 struct EncodeCase
 {
     const char* pszName;

@@ -92,6 +92,45 @@ inline Bytes MakeBitmap(const TestPicture& pic, const BitmapLayout& layout = {})
     return arr;
 }
 
+// A picture with transparent margins, near-black holes, white and odd colours.
+inline TestPicture SamplePicture(std::uint32_t W, std::uint32_t H)
+{
+    TestPicture pic{W, H, {}};
+    std::uint32_t nSeed = 12345;
+    for (std::uint32_t y = 0; y < H; ++y)
+        for (std::uint32_t x = 0; x < W; ++x)
+        {
+            nSeed = nSeed * 1103515245 + 12345;
+            std::uint32_t c = (nSeed >> 8) & 0xFFFFFF;
+            if (x < y % 4 || (x + y) % 7 == 0)
+                c = (nSeed >> 4) & 0x070307; // near black: transparent
+            else if ((x * y) % 11 == 3)
+                c = 0xFFFFFF;
+            pic.px.push_back(c);
+        }
+    return pic;
+}
+
+// Undoes MakeBitmap for the same layout: the picture whose bytes are there,
+// missing bytes read as 0.
+inline TestPicture PictureFromBitmap(const Bytes& arr, std::uint32_t W, std::uint32_t H, const BitmapLayout& layout = {})
+{
+    const std::uint32_t nStride = (3 * W + 3) / 4 * 4;
+    const std::uint32_t nOff = 14 + layout.nInfoSize + layout.nGap;
+    auto at = [&](std::size_t nPos) -> std::uint32_t { return nPos < arr.size() ? arr[nPos] : 0; };
+    TestPicture pic{W, H, {}};
+    for (std::uint32_t y = 0; y < H; ++y)
+    {
+        const std::uint32_t nStored = layout.bTopDown ? y : H - 1 - y;
+        for (std::uint32_t x = 0; x < W; ++x)
+        {
+            const std::size_t p = nOff + std::size_t{nStored} * nStride + 3 * x;
+            pic.px.push_back(at(p) | (at(p + 1) << 8) | (at(p + 2) << 16));
+        }
+    }
+    return pic;
+}
+
 // A shape file from its rows' bytes, laid out back to back after the table.
 inline Bytes MakeShape(std::uint32_t nWidth, const std::vector<Bytes>& arrRows)
 {

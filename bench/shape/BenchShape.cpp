@@ -1,0 +1,235 @@
+// Encoding and decoding a large picture, beside a baseline that only reads the
+// source file and writes as many bytes as the conversion writes. Each case
+// also reports its peak heap use against the larger of its two files.
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <malloc.h>
+#include <stdlib.h>
+
+#include <benchmark/benchmark.h>
+
+#include "FileIo.h"
+#include "Shape.h"
+
+// ---------------------------------------------------------------------------
+// Heap accounting: every operator new/delete of the process goes through here.
+
+namespace
+{
+std::atomic<std::size_t> g_nHeapNow{0};
+std::atomic<std::size_t> g_nHeapPeak{0};
+
+void* CountedAlloc(std::size_t nSize)
+{
+    void* p = std::malloc(nSize ? nSize : 1);
+    if (!p)
+        throw std::bad_alloc();
+    const std::size_t nNow = g_nHeapNow += malloc_usable_size(p);
+    std::size_t nPeak = g_nHeapPeak.load();
+    while (nNow > nPeak && !g_nHeapPeak.compare_exchange_weak(nPeak, nNow))
+    {
+    }
+    return p;
+}
+
+void CountedFree(void* p) noexcept
+{
+    if (p)
+    {
+        g_nHeapNow -= malloc_usable_size(p);
+        std::free(p);
+    }
+}
+} // namespace
+
+void* operator new(std::size_t nSize) { return CountedAlloc(nSize); }
+void* operator new[](std::size_t nSize) { return CountedAlloc(nSize); }
+void operator delete(void* p) noexcept { CountedFree(p); }
+void operator delete[](void* p) noexcept { CountedFree(p); }
+void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
+void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
+
+namespace
+{
+
+constexpr std::uint32_t SIDE = 2048;
+
+// A portrait-like picture: a coloured oval on a black background with some
+// near-black noise, cut by two eye holes and a few thin transparent slits.
+std::vector<std::uint8_t> MakePictureBitmap()
+{
+    const std::uint32_t nStride = (3 * SIDE + 3) / 4 * 4;
+    std::vector<std::uint8_t> arr(54 + nStride * SIDE, 0);
+    auto put32 = [&](std::size_t nPos, std::uint32_t n) {
+        for (int i = 0; i < 4; ++i)
+            arr[nPos + i] = static_cast<std::uint8_t>(n >> (8 * i));
+    };
+    arr[0] = 'B';
+    arr[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(arr.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, SIDE);
+    put32(22, SIDE);
+    arr[26] = 1;
+    arr[28] = 24;
+    std::uint32_t nSeed = 1;
+    for (std::uint32_t y = 0; y < SIDE; ++y)
+    {
+        for (std::uint32_t x = 0; x < SIDE; ++x)
+        {
+            const double dx = (x - 1024.0) / 900.0;
+            const double dy = (y - 1100.0) / 1000.0;
+            const double ex = (x % 1024 - 700.0 + (x < 1024 ? 376.0 : 0.0)) / 90.0;
+            const double ey = (y - 800.0) / 60.0;
+            const bool bOval = dx * dx + dy * dy < 1.0;
+            const bool bEye = ex * ex + ey * ey < 1.0;
+            const bool bSlit = x % 256 < 3 && y % 512 > 100;
+            nSeed = nSeed * 214013 + 2531011;
+            std::uint32_t c = 0;
+            if (bOval && !bEye && !bSlit)
+                c = ((x * 255 / SIDE) << 16) | ((64 + y * 191 / SIDE) << 8) | ((x ^ y ^ (nSeed >> 16)) & 0xFF);
+            else if ((nSeed >> 16) % 16 == 0)
+                c = 0x030102; // near black: transparent
+            const std::size_t p = 54 + static_cast<std::size_t>(SIDE - 1 - y) * nStride + 3 * x;
+            arr[p] = static_cast<std::uint8_t>(c);
+            arr[p + 1] = static_cast<std::uint8_t>(c >> 8);
+            arr[p + 2] = static_cast<std::uint8_t>(c >> 16);
+        }
+    }
+    return arr;
+}
+
+void WriteFile(const std::string& strPath, const std::vector<std::uint8_t>& arr)
+{
+    std::FILE* pFile = std::fopen(strPath.c_str(), "wb");
+    if (!pFile || std::fwrite(arr.data(), 1, arr.size(), pFile) != arr.size() || std::fclose(pFile) != 0)
+    {
+        std::fprintf(stderr, "cannot write %s\n", strPath.c_str());
+        std::exit(1);
+    }
+}
+
+// The bitmap and shape files of the picture, made once in a temporary folder.
+struct CFixture
+{
+    CFixture()
+    {
+        std::string strTemplate = (std::filesystem::temp_directory_path() / "shape-bench-XXXXXX").string();
+        if (!mkdtemp(strTemplate.data()))
+            std::exit(1);
+        m_dir = strTemplate;
+        const std::vector<std::uint8_t> arrBitmap = MakePictureBitmap();
+        WriteFile(Path("picture.bmp"), arrBitmap);
+        if (!BitmapToShape(Path("picture.bmp"), Path("picture.shp")))
+            std::exit(1);
+        m_nBitmapSize = std::filesystem::file_size(Path("picture.bmp"));
+        m_nShapeSize = std::filesystem::file_size(Path("picture.shp"));
+    }
+    ~CFixture()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    std::string Path(const char* pszName) const { return (m_dir / pszName).string(); }
+
+    std::filesystem::path m_dir;
+    std::uintmax_t m_nBitmapSize = 0;
+    std::uintmax_t m_nShapeSize = 0;
+};
+
+const CFixture& Fixture()
+{
+    static const CFixture fixture;
+    return fixture;
+}
+
+// What any conversion has to do at least: read the source whole and write a
+// target of the converted size through a temporary file and a rename.
+void CopyWithSize(const std::string& strSource, const std::string& strTarget, std::uintmax_t nTargetSize)
+{
+    FileBytes arrSource;
+    std::string strError;
+    if (!ReadFileBytes(strSource, arrSource, strError))
+        std::exit(1);
+    const std::string strTemp = strTarget + ".tmp";
+    std::FILE* pFile = std::fopen(strTemp.c_str(), "wb");
+    std::uintmax_t nLeft = nTargetSize;
+    while (nLeft > 0)
+    {
+        const std::size_t nChunk = static_cast<std::size_t>(std::min<std::uintmax_t>(nLeft, arrSource.size()));
+        std::fwrite(arrSource.data(), 1, nChunk, pFile);
+        nLeft -= nChunk;
+    }
+    std::fclose(pFile);
+    std::rename(strTemp.c_str(), strTarget.c_str());
+}
+
+void ReportMemory(benchmark::State& state, std::size_t nHeapBefore)
+{
+    const CFixture& f = Fixture();
+    const double nLarger = static_cast<double>(std::max(f.m_nBitmapSize, f.m_nShapeSize));
+    const double nPeak = static_cast<double>(g_nHeapPeak.load() - nHeapBefore);
+    state.counters["peak_MB"] = nPeak / (1 << 20);
+    state.counters["peak_vs_larger_file"] = nPeak / nLarger;
+}
+
+void BM_EncodeBitmapToShape(benchmark::State& state)
+{
+    const CFixture& f = Fixture();
+    const std::size_t nHeapBefore = g_nHeapNow.load();
+    g_nHeapPeak = nHeapBefore;
+    for (auto _ : state)
+        if (!BitmapToShape(f.Path("picture.bmp"), f.Path("out.shp")))
+            state.SkipWithError("conversion failed");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.m_nBitmapSize));
+    ReportMemory(state, nHeapBefore);
+}
+
+void BM_EncodeBaselineIo(benchmark::State& state)
+{
+    const CFixture& f = Fixture();
+    const std::size_t nHeapBefore = g_nHeapNow.load();
+    g_nHeapPeak = nHeapBefore;
+    for (auto _ : state)
+        CopyWithSize(f.Path("picture.bmp"), f.Path("out.shp"), f.m_nShapeSize);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.m_nBitmapSize));
+    ReportMemory(state, nHeapBefore);
+}
+
+void BM_DecodeShapeToBitmap(benchmark::State& state)
+{
+    const CFixture& f = Fixture();
+    const std::size_t nHeapBefore = g_nHeapNow.load();
+    g_nHeapPeak = nHeapBefore;
+    for (auto _ : state)
+        if (!ShapeToBitmap(f.Path("picture.shp"), f.Path("out.bmp")))
+            state.SkipWithError("conversion failed");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.m_nBitmapSize));
+    ReportMemory(state, nHeapBefore);
+}
+
+void BM_DecodeBaselineIo(benchmark::State& state)
+{
+    const CFixture& f = Fixture();
+    const std::size_t nHeapBefore = g_nHeapNow.load();
+    g_nHeapPeak = nHeapBefore;
+    for (auto _ : state)
+        CopyWithSize(f.Path("picture.shp"), f.Path("out.bmp"), f.m_nBitmapSize);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.m_nBitmapSize));
+    ReportMemory(state, nHeapBefore);
+}
+
+BENCHMARK(BM_EncodeBitmapToShape)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeBaselineIo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeShapeToBitmap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeBaselineIo)->Unit(benchmark::kMillisecond);
+
+} // namespace
