@@ -218,7 +218,7 @@ std::uint64_t CRutmarkView::BeginPaint()
     // drawn again. Records change in place, from anywhere, so nothing short of
     // looking at every drawn field can tell.
     CSignature signature;
-    signature.Add(m_imgMap.cacheKey());
+    signature.Add(m_imgMap.cacheKey(), qHash(m_strFontKey));
     signature.Add(m_nMapWidth, m_nMapHeight, m_bShowPaths);
     for (const CityIcon& icon : g_CityIcons)
         signature.Add(icon.bitmap.cacheKey());
