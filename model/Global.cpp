@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -105,6 +107,34 @@ void ForEachSpaceToken(std::string_view value, F&& fn)
     }
 }
 
+// The lord numbers whose header "[KING%.2d]" stands at or after the reader's cursor,
+// ascending. Lords are looked up by every number up to the count in SYSTEM, and only
+// these lookups can succeed: a damaged count of two billion must not keep the editor
+// searching for minutes.
+std::vector<int> KingNumbers(const CIniText& ini)
+{
+    std::vector<int> arrNumbers;
+    for (std::size_t i = static_cast<std::size_t>(ini.m_nCurLine); i < ini.m_arrLines.size(); ++i)
+    {
+        const std::string_view line = ini.m_arrLines[i];
+        if (line.size() < 8 || line.back() != ']' || !EqualNoCase(line.substr(0, 5), "[KING"))
+            continue;
+        const std::string_view digits = line.substr(5, line.size() - 6);
+        // "%.2d" writes at least two digits, and a leading zero only below 10.
+        if (digits.size() > 10 || (digits.size() > 2 && digits[0] == '0') ||
+            digits.find_first_not_of("0123456789") != std::string_view::npos)
+            continue;
+        long long nNumber = 0;
+        for (char c : digits)
+            nNumber = nNumber * 10 + (c - '0');
+        if (nNumber >= 1 && nNumber <= INT_MAX)
+            arrNumbers.push_back(static_cast<int>(nNumber));
+    }
+    std::sort(arrNumbers.begin(), arrNumbers.end());
+    arrNumbers.erase(std::unique(arrNumbers.begin(), arrNumbers.end()), arrNumbers.end());
+    return arrNumbers;
+}
+
 void LoadCatalogs()
 {
     CIniText magic;
@@ -153,8 +183,10 @@ void LoadScenario(const char* pszPath)
     const int nKings = ParseInt(ini.GetValue("TotalKing"));
 
     char szSection[32];
-    for (int i = 1; i <= nKings; ++i)
+    for (const int i : KingNumbers(ini))
     {
+        if (i > nKings)
+            break;
         std::snprintf(szSection, sizeof(szSection), "KING%.2d", i);
         if (!ini.FindSection(szSection))
             continue;
