@@ -44,7 +44,8 @@ bool CMemorySource::ReadAt(std::uint64_t nPos, std::uint8_t* pDest, std::size_t 
     if (nPos < m_data.size())
     {
         nRead = static_cast<std::size_t>(std::min<std::uint64_t>(nSize, m_data.size() - nPos));
-        std::memcpy(pDest, m_data.data() + nPos, nRead);
+        if (nRead > 0)
+            std::memcpy(pDest, m_data.data() + nPos, nRead);
     }
     return true;
 }

@@ -452,7 +452,7 @@ CConvertResult BitmapToShape(CByteSource& bitmap, CByteSink& shape)
     for (std::uint32_t k = 0; k < nHeight; ++k)
     {
         const std::uint64_t nStored = bTopDown ? k : nHeight - 1ull - k;
-        if (nStored < nBlockFirst || nStored >= nBlockFirst + nBlockCount)
+        if (nStride > 0 && (nStored < nBlockFirst || nStored >= nBlockFirst + nBlockCount))
         {
             nBlockCount = std::min<std::uint64_t>(nBlockRows, bTopDown ? nHeight - nStored : nStored + 1);
             nBlockFirst = bTopDown ? nStored : nStored + 1 - nBlockCount;

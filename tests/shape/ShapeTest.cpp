@@ -233,7 +233,10 @@ TEST(BitmapToShape, ZeroHeightAndZeroWidth)
     EXPECT_EQ(arrFlat, Hex("54 4C 48 53 00 00 00 00 02 00 00 00 00 00 00 00 FF FF 00 00 "
                            "05 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"));
 
-    const Bytes arrThin = ToShape(MakeBitmap(TestPicture{0, 2, {}}));
+    // Bytes after the headers are no pixels when rows are empty.
+    Bytes arrZeroWidth = MakeBitmap(TestPicture{0, 2, {}});
+    Append(arrZeroWidth, Hex("FF FF FF FF"));
+    const Bytes arrThin = ToShape(arrZeroWidth);
     ASSERT_EQ(arrThin.size(), 36u + 8u + 4u);
     EXPECT_EQ(Bytes(arrThin.begin() + 36, arrThin.end()), Hex("2C 00 00 00 2E 00 00 00 FF FF FF FF"));
 }
