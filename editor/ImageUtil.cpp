@@ -142,7 +142,7 @@ QRegion CreateRegionFromBitmap(const QImage& bitmap, QRgb crTransparent, QRgb cr
 
 QImage CBitmapCache::Load(const std::string& strName)
 {
-    CName& name = m_mapNames[strName];
+    CName& name = m_names[strName];
     if (name.nPaint != m_nPaint)
     {
         name.strPath = ResolveDataPath(strName);
@@ -151,7 +151,7 @@ QImage CBitmapCache::Load(const std::string& strName)
     if (name.strPath.empty())
         return {};
 
-    CFile& file = m_mapFiles[name.strPath];
+    CFile& file = m_files[name.strPath];
     if (file.nPaint == m_nPaint)
         return file.image;
     file.nPaint = m_nPaint;
@@ -175,6 +175,6 @@ QImage CBitmapCache::Load(const std::string& strName)
 
 void CBitmapCache::Clear()
 {
-    m_mapNames.clear();
-    m_mapFiles.clear();
+    m_names.clear();
+    m_files.clear();
 }

@@ -71,7 +71,7 @@ private:
         unsigned nPaint = 0;
     };
 
-    std::unordered_map<std::string, CName> m_mapNames;
-    std::unordered_map<std::string, CFile> m_mapFiles;
+    std::unordered_map<std::string, CName> m_names;
+    std::unordered_map<std::string, CFile> m_files;
     unsigned m_nPaint = 1;
 };

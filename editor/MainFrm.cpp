@@ -96,14 +96,14 @@ QAction* CMainFrame::AddCommand(int nId, const QString& strText, const QString& 
         pAction->setStatusTip(strPrompt);
     if (!strTip.isEmpty())
         pAction->setToolTip(strTip);
-    m_mapActions[nId] = pAction;
+    m_actions[nId] = pAction;
     return pAction;
 }
 
 QAction* CMainFrame::FindAction(int nId) const
 {
-    auto it = m_mapActions.find(nId);
-    return it == m_mapActions.end() ? nullptr : it->second;
+    auto it = m_actions.find(nId);
+    return it == m_actions.end() ? nullptr : it->second;
 }
 
 void CMainFrame::CreateMenus()

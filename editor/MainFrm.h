@@ -47,6 +47,6 @@ private:
     void ConnectCommands();
 
     CRutmarkView* m_pView = nullptr;
-    std::map<int, QAction*> m_mapActions;
+    std::map<int, QAction*> m_actions;
     QLabel* m_apPanes[5] = {};
 };

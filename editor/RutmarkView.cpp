@@ -170,12 +170,12 @@ void CRutmarkView::OnDraw(QPainter& dc, const QRect& rcClip)
 {
     const std::uint64_t nSignature = BeginPaint();
     const QRect rcMap(0, 0, m_nMapWidth, m_nMapHeight);
-    if (m_imgFrame.size() != rcMap.size())
+    if (m_frameImage.size() != rcMap.size())
     {
-        m_imgFrame = QImage(rcMap.size(), QImage::Format_RGB32);
+        m_frameImage = QImage(rcMap.size(), QImage::Format_RGB32);
         m_bFrameValid = false;
     }
-    if (m_imgFrame.isNull())
+    if (m_frameImage.isNull())
     {
         // A map too large to keep a second copy of is drawn straight away.
         DrawScene(dc, rcClip);
@@ -183,14 +183,14 @@ void CRutmarkView::OnDraw(QPainter& dc, const QRect& rcClip)
     }
     if (!m_bFrameValid || nSignature != m_nFrameSignature)
     {
-        QPainter dcFrame(&m_imgFrame);
+        QPainter dcFrame(&m_frameImage);
         DrawScene(dcFrame, rcMap);
         m_nFrameSignature = nSignature;
         m_bFrameValid = true;
     }
     const QRect rcShown = rcClip & rcMap;
     if (!rcShown.isEmpty())
-        dc.drawImage(rcShown.topLeft(), m_imgFrame, rcShown);
+        dc.drawImage(rcShown.topLeft(), m_frameImage, rcShown);
     // Beyond the map's edges (a window larger than the map) names and labels can
     // still reach in; that part is drawn as it comes.
     const QRegion rgnOutside = QRegion(rcClip) - QRegion(rcMap);
@@ -206,19 +206,19 @@ void CRutmarkView::OnDraw(QPainter& dc, const QRect& rcClip)
 std::uint64_t CRutmarkView::BeginPaint()
 {
     m_bitmapCache.NewPaint();
-    m_mapFlags.clear();
-    m_imgMap = m_bitmapCache.Load("chinamap.bmp");
+    m_flagImages.clear();
+    m_mapImage = m_bitmapCache.Load("chinamap.bmp");
     if (font().key() != m_strFontKey)
     {
         m_strFontKey = font().key();
-        m_mapTextImages.clear();
+        m_textImages.clear();
     }
 
     // Everything a paint shows, so that an unchanged scene is copied instead of
     // drawn again. Records change in place, from anywhere, so nothing short of
     // looking at every drawn field can tell.
     CSignature signature;
-    signature.Add(m_imgMap.cacheKey(), qHash(m_strFontKey));
+    signature.Add(m_mapImage.cacheKey(), qHash(m_strFontKey));
     signature.Add(m_nMapWidth, m_nMapHeight, m_bShowPaths);
     for (const CityIcon& icon : g_CityIcons)
         signature.Add(icon.bitmap.cacheKey());
@@ -250,22 +250,22 @@ std::uint64_t CRutmarkView::BeginPaint()
 
 const QImage& CRutmarkView::FlagImage(int nFlagNum)
 {
-    auto it = m_mapFlags.find(nFlagNum);
-    if (it != m_mapFlags.end())
+    auto it = m_flagImages.find(nFlagNum);
+    if (it != m_flagImages.end())
         return it->second;
     char szFlag[40];
     std::snprintf(szFlag, sizeof(szFlag), "Flag\\Flag%.2d01.bmp", nFlagNum);
-    return m_mapFlags[nFlagNum] = m_bitmapCache.Load(szFlag);
+    return m_flagImages[nFlagNum] = m_bitmapCache.Load(szFlag);
 }
 
 void CRutmarkView::DrawScene(QPainter& dc, const QRect& rcClip)
 {
     // Map: the picture where it is, a plain background where it is missing or short.
-    const QRect rcPicture = QRect(0, 0, m_nMapWidth, m_nMapHeight) & m_imgMap.rect() & rcClip;
+    const QRect rcPicture = QRect(0, 0, m_nMapWidth, m_nMapHeight) & m_mapImage.rect() & rcClip;
     for (const QRect& rc : QRegion(rcClip) - QRegion(rcPicture))
         dc.fillRect(rc, QColor(WHITE));
     if (!rcPicture.isEmpty())
-        dc.drawImage(rcPicture.topLeft(), m_imgMap, rcPicture);
+        dc.drawImage(rcPicture.topLeft(), m_mapImage, rcPicture);
 
     for (const auto& pCity : g_Cities)
         DrawCity(dc, *pCity);
@@ -347,7 +347,7 @@ void CRutmarkView::DrawCircle(QPainter& dc, CPoint pt, int nRadius, QRgb crPen)
     // Thousands of circles per paint: each kind is drawn once and copied, which
     // gives the same pixels as drawing it in place.
     constexpr int MARGIN = 3;
-    QImage& image = m_mapCircles[(static_cast<std::uint64_t>(crPen) << 8) | static_cast<unsigned>(nRadius)];
+    QImage& image = m_circleImages[(static_cast<std::uint64_t>(crPen) << 8) | static_cast<unsigned>(nRadius)];
     if (image.isNull())
     {
         const int nSide = 2 * (nRadius + MARGIN);
@@ -366,8 +366,8 @@ const CRutmarkView::CTextImage& CRutmarkView::NameImage(const char* pszName, int
     std::string strKey(pszName, strnlen(pszName, 20));
     strKey += '\n';
     strKey += std::to_string(nWidth);
-    auto it = m_mapTextImages.find(strKey);
-    if (it != m_mapTextImages.end())
+    auto it = m_textImages.find(strKey);
+    if (it != m_textImages.end())
         return it->second;
     QImage image(nWidth, 16, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -383,8 +383,8 @@ const CRutmarkView::CTextImage& CRutmarkView::NameImage(const char* pszName, int
 const CRutmarkView::CTextImage& CRutmarkView::LabelImage(const char* pszLabel)
 {
     const std::string strKey = pszLabel;
-    auto it = m_mapTextImages.find(strKey);
-    if (it != m_mapTextImages.end())
+    auto it = m_textImages.find(strKey);
+    if (it != m_textImages.end())
         return it->second;
     const QFontMetrics metrics(font());
     const QString strLabel = QString::fromLatin1(pszLabel);
@@ -406,8 +406,8 @@ const CRutmarkView::CTextImage& CRutmarkView::AddTextImage(const std::string& st
                                                            QPoint ptOffset)
 {
     // Names come and go with edits; start over now and then rather than grow.
-    if (m_mapTextImages.size() >= 16384)
-        m_mapTextImages.clear();
+    if (m_textImages.size() >= 16384)
+        m_textImages.clear();
     // Kept only where there is ink, which makes the copies small.
     QRect rcInk;
     for (int y = 0; y < image.height(); ++y)
@@ -419,7 +419,7 @@ const CRutmarkView::CTextImage& CRutmarkView::AddTextImage(const std::string& st
                 rcInk |= QRect(x, y, 1, 1);
         }
     }
-    CTextImage& text = m_mapTextImages[strKey];
+    CTextImage& text = m_textImages[strKey];
     text.image = rcInk.isEmpty() ? QImage() : image.copy(rcInk);
     text.ptOffset = ptOffset + rcInk.topLeft();
     return text;

@@ -94,14 +94,14 @@ private:
     bool m_bDestroyed = false;
 
     // Kept between paints: the whole drawn map, and what it was drawn from.
-    QImage m_imgFrame;
+    QImage m_frameImage;
     std::uint64_t m_nFrameSignature = 0;
     bool m_bFrameValid = false;
     // Per paint: the map picture and the flags by number.
-    QImage m_imgMap;
-    std::unordered_map<int, QImage> m_mapFlags;
+    QImage m_mapImage;
+    std::unordered_map<int, QImage> m_flagImages;
     // Drawn once, copied at every paint.
-    std::unordered_map<std::uint64_t, QImage> m_mapCircles;
-    std::unordered_map<std::string, CTextImage> m_mapTextImages;
+    std::unordered_map<std::uint64_t, QImage> m_circleImages;
+    std::unordered_map<std::string, CTextImage> m_textImages;
     QString m_strFontKey;
 };
