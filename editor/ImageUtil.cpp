@@ -49,6 +49,14 @@ const QImage& KeyedImage(const QImage& bitmap, QRgb crTransparent)
     return entry.second;
 }
 
+// No paint device reaches this far; positions beyond it are not drawn at all.
+constexpr int FAR_POSITION = 1 << 24;
+
+bool OnAnyDevice(int x, int y)
+{
+    return x > -FAR_POSITION && x < FAR_POSITION && y > -FAR_POSITION && y < FAR_POSITION;
+}
+
 bool InRange(int nValue, int nLow, int nTolerance)
 {
     return nValue >= nLow && nValue <= std::min(255, nLow + nTolerance);
@@ -79,7 +87,7 @@ QImage LoadBitmapFile(const std::string& strPath)
 void DrawTransparentBitmap(QPainter& dc, int x, int y, const QImage& bitmap, QRgb crTransparent,
                            const CRect& rcSource)
 {
-    if (bitmap.isNull())
+    if (bitmap.isNull() || !OnAnyDevice(x, y))
         return;
     // Only what the bitmap has: a picture smaller than the source rectangle draws whole.
     const int w = std::min(rcSource.right, bitmap.width()) - rcSource.left;
@@ -92,6 +100,8 @@ void DrawTransparentBitmap(QPainter& dc, int x, int y, const QImage& bitmap, QRg
 void DrawTransparentBitmapFramed(QPainter& dc, int x, int y, const QImage& bitmap, QRgb crTransparent,
                                  QRgb crFrame, const CRect& rcSource)
 {
+    if (!OnAnyDevice(x, y))
+        return;
     DrawTransparentBitmap(dc, x, y, bitmap, crTransparent, rcSource);
     // The outline follows the picture's non-white pixels, whatever colour is keyed out.
     QRegion rgn = CreateRegionFromBitmap(bitmap, qRgb(255, 255, 255), qRgb(16, 16, 16));

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "DataPath.h"
@@ -59,6 +60,45 @@ void ReadMapSize(int& nWidth, int& nHeight)
         return;
     nWidth = nFileWidth;
     nHeight = nFileHeight;
+}
+
+// Records can hold any int. Only what reaches the painted area goes to the
+// painter, so that no position near the ends of the int range ever gets there.
+bool Reaches(const QRect& rc, long long left, long long top, long long width, long long height)
+{
+    return left < rc.left() + static_cast<long long>(rc.width()) && left + width > rc.left() &&
+           top < rc.top() + static_cast<long long>(rc.height()) && top + height > rc.top();
+}
+
+// The part of the segment a to b inside rc (Liang-Barsky); false when none is.
+bool ClipSegment(const QRectF& rc, QPointF& a, QPointF& b)
+{
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double P[4] = {-dx, dx, -dy, dy};
+    const double Q[4] = {a.x() - rc.left(), rc.right() - a.x(), a.y() - rc.top(), rc.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i)
+    {
+        if (P[i] == 0.0)
+        {
+            if (Q[i] < 0.0)
+                return false;
+            continue;
+        }
+        const double t = Q[i] / P[i];
+        if (P[i] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const QPointF ptStart = a;
+    a = QPointF(ptStart.x() + t0 * dx, ptStart.y() + t0 * dy);
+    b = QPointF(ptStart.x() + t1 * dx, ptStart.y() + t1 * dy);
+    return true;
 }
 
 // A 64-bit digest of a sequence of numbers.
@@ -260,6 +300,8 @@ const QImage& CRutmarkView::FlagImage(int nFlagNum)
 
 void CRutmarkView::DrawScene(QPainter& dc, const QRect& rcClip)
 {
+    m_rcPainted = rcClip;
+
     // Map: the picture where it is, a plain background where it is missing or short.
     const QRect rcPicture = QRect(0, 0, m_nMapWidth, m_nMapHeight) & m_mapImage.rect() & rcClip;
     for (const QRect& rc : QRegion(rcClip) - QRegion(rcPicture))
@@ -288,7 +330,10 @@ void CRutmarkView::DrawScene(QPainter& dc, const QRect& rcClip)
         std::snprintf(szLength, sizeof(szLength), "%.2f", nScaled / 300.0);
         const CPoint pt = arrPoints[arrPoints.size() / 2];
         const CTextImage& text = LabelImage(szLength);
-        dc.drawImage(pt.x + text.ptOffset.x(), pt.y + text.ptOffset.y(), text.image);
+        const long long x = static_cast<long long>(pt.x) + text.ptOffset.x();
+        const long long y = static_cast<long long>(pt.y) + text.ptOffset.y();
+        if (Reaches(m_rcPainted, x, y, text.image.width(), text.image.height()))
+            dc.drawImage(static_cast<int>(x), static_cast<int>(y), text.image);
     }
 }
 
@@ -298,6 +343,13 @@ void CRutmarkView::DrawCity(QPainter& dc, CCity& city)
     const CRect& rc = city.m_rcIcon;
     const int w = rc.Width();
     const int h = rc.Height();
+    // The name, the icon and the flag all lie within this box.
+    if (!Reaches(m_rcPainted, rc.left - 32LL, rc.top - 20LL, w + 64LL, h + 20LL))
+    {
+        if (city.m_pKing)
+            city.GetFlagAnchor();
+        return;
+    }
     const CRect rcSource(0, 0, w, h);
     if (city.m_bSelected)
         DrawTransparentBitmapFramed(dc, rc.left, rc.top, g_CityIcons[nClass].bitmap, BLACK, YELLOW, rcSource);
@@ -335,11 +387,29 @@ void CRutmarkView::DrawPath(QPainter& dc, const CPath& path)
     DrawCircle(dc, ptFirst, 10, circlePen(0));
     for (std::size_t i = 1; i < arrPoints.size(); ++i)
     {
-        const CPoint ptFrom = arrPoints[i - 1];
-        const CPoint pt = arrPoints[i];
-        dc.drawLine(ptFrom.x, ptFrom.y, pt.x, pt.y);
-        DrawCircle(dc, pt, 5, circlePen(i));
+        DrawSegment(dc, arrPoints[i - 1], arrPoints[i]);
+        DrawCircle(dc, arrPoints[i], 5, circlePen(i));
     }
+}
+
+void CRutmarkView::DrawSegment(QPainter& dc, CPoint ptFrom, CPoint ptTo)
+{
+    constexpr long long NEAR = 1 << 20;
+    auto isNear = [](CPoint pt) { return std::llabs(pt.x) < NEAR && std::llabs(pt.y) < NEAR; };
+    if (isNear(ptFrom) && isNear(ptTo))
+    {
+        const long long left = std::min(ptFrom.x, ptTo.x) - 2LL;
+        const long long top = std::min(ptFrom.y, ptTo.y) - 2LL;
+        if (Reaches(m_rcPainted, left, top, std::llabs(1LL * ptTo.x - ptFrom.x) + 4, std::llabs(1LL * ptTo.y - ptFrom.y) + 4))
+            dc.drawLine(ptFrom.x, ptFrom.y, ptTo.x, ptTo.y);
+        return;
+    }
+    // A far end: only the part over the painted area is drawn, and its cut ends
+    // lie outside that area.
+    QPointF a(ptFrom.x, ptFrom.y);
+    QPointF b(ptTo.x, ptTo.y);
+    if (ClipSegment(QRectF(m_rcPainted.adjusted(-8, -8, 8, 8)), a, b))
+        dc.drawLine(QLineF(a, b));
 }
 
 void CRutmarkView::DrawCircle(QPainter& dc, CPoint pt, int nRadius, QRgb crPen)
@@ -347,6 +417,9 @@ void CRutmarkView::DrawCircle(QPainter& dc, CPoint pt, int nRadius, QRgb crPen)
     // Thousands of circles per paint: each kind is drawn once and copied, which
     // gives the same pixels as drawing it in place.
     constexpr int MARGIN = 3;
+    if (!Reaches(m_rcPainted, pt.x - (nRadius + MARGIN) * 1LL, pt.y - (nRadius + MARGIN) * 1LL,
+                 2 * (nRadius + MARGIN), 2 * (nRadius + MARGIN)))
+        return;
     QImage& image = m_circleImages[(static_cast<std::uint64_t>(crPen) << 8) | static_cast<unsigned>(nRadius)];
     if (image.isNull())
     {

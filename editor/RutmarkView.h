@@ -85,6 +85,7 @@ private:
     // Checks the pictures, sets FLAGPOS, and returns a digest of all that a paint shows.
     std::uint64_t BeginPaint();
     void DrawScene(QPainter& dc, const QRect& rcClip);
+    void DrawSegment(QPainter& dc, CPoint ptFrom, CPoint ptTo);
     void DrawCircle(QPainter& dc, CPoint pt, int nRadius, QRgb crPen);
     const QImage& FlagImage(int nFlagNum);
     const CTextImage& NameImage(const char* pszName, int nWidth);
@@ -92,6 +93,8 @@ private:
     const CTextImage& AddTextImage(const std::string& strKey, const QImage& image, QPoint ptOffset);
 
     bool m_bDestroyed = false;
+    // The area the current paint covers, in map coordinates.
+    QRect m_rcPainted;
 
     // Kept between paints: the whole drawn map, and what it was drawn from.
     QImage m_frameImage;

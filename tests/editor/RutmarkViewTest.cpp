@@ -238,3 +238,30 @@ TEST_F(DrawTest, EveryChangeShowsAtTheNextPaint)
     }
     EXPECT_TRUE(ColourNear(m_view.RenderMap(), 41, 40, 0xFF123456, 0)); // the new flag of A
 }
+
+TEST(DrawBadInput, PositionsAtTheEndsOfTheNumberRangeAreDrawable)
+{
+    CDataFolder folder;
+    folder.WriteFixture();
+    // Cities and path points at the far ends of what a file can say.
+    folder.Write("Times1.ini",
+                 "[SYSTEM]\r\nTotalKing=1\r\nTotalCity=3\r\n[KING01]\r\nNAME=LORD\r\nFLAGNUM=-2147483648\r\n"
+                 "[CITY01]\r\nNAME=A\r\nKING=LORD\r\nPOS=2147483647 2147483647\r\nPOPULATION=2147483647\r\nRATE=3\r\n"
+                 "[CITY02]\r\nNAME=B\r\nKING=LORD\r\nPOS=-2147483648 -2147483648\r\nRATE=3\r\n"
+                 "[CITY03]\r\nNAME=C\r\nKING=LORD\r\nPOS=-2147483648 100\r\nPOPULATION=2147483647\r\nRATE=3\r\n"
+                 "[PATH001]\r\nStart=A\r\nPoint=2147483647,2147483647 -2147483648,-2147483648 \r\n"
+                 "[PATH002]\r\nStart=A\r\nPoint=-2147483648,100 -2147483648,100 2147483647,100 \r\n"
+                 "[PATH003]\r\nStart=A\r\nPoint=10,10 20,-2147483648 \r\n");
+    LoadCityIcons();
+    CRutmarkView view;
+    view.OnInitialUpdate();
+    ASSERT_EQ(g_Cities.size(), 3u);
+    ASSERT_EQ(g_Paths.size(), 3u);
+    for (auto& pPath : g_Paths)
+        pPath->m_nLength = 5; // drawn whatever their real length
+    view.m_bShowPaths = 1;
+    g_Cities[0]->m_bSelected = 1;
+    g_Paths[1]->m_bSelected = 1;
+    const QImage image = view.RenderMap();
+    EXPECT_EQ(Pixel(image, 299, 219), MAP_GREY);
+}
