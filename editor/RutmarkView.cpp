@@ -30,6 +30,8 @@ constexpr QRgb WHITE = qRgb(255, 255, 255);
 constexpr int MAX_DRAWN_PATH_LENGTH = 10000;
 // No real map comes near this; a header claiming more is taken as damaged.
 constexpr int MAX_MAP_SIDE = 32767;
+// The drawn map is kept between paints up to this size (64 MB).
+constexpr long long MAX_KEPT_PIXELS = 16LL << 20;
 
 std::int32_t ReadLittleEndian32(const unsigned char* p)
 {
@@ -212,7 +214,9 @@ void CRutmarkView::OnDraw(QPainter& dc, const QRect& rcClip)
     const QRect rcMap(0, 0, m_nMapWidth, m_nMapHeight);
     if (m_frameImage.size() != rcMap.size())
     {
-        m_frameImage = QImage(rcMap.size(), QImage::Format_RGB32);
+        m_frameImage = static_cast<long long>(m_nMapWidth) * m_nMapHeight <= MAX_KEPT_PIXELS
+                           ? QImage(rcMap.size(), QImage::Format_RGB32)
+                           : QImage();
         m_bFrameValid = false;
     }
     if (m_frameImage.isNull())

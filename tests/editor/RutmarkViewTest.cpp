@@ -265,3 +265,35 @@ TEST(DrawBadInput, PositionsAtTheEndsOfTheNumberRangeAreDrawable)
     const QImage image = view.RenderMap();
     EXPECT_EQ(Pixel(image, 299, 219), MAP_GREY);
 }
+
+TEST(DrawBadInput, MapTooLargeToKeepIsDrawnStraightAway)
+{
+    CDataFolder folder;
+    folder.WriteFixture();
+    // Only the header of a 5000 x 4000 picture: the size counts, the picture is missing.
+    std::string strHeader(54, '\0');
+    strHeader[0] = 'B';
+    strHeader[1] = 'M';
+    const auto put32 = [&](int nAt, std::uint32_t n) {
+        for (int i = 0; i < 4; ++i)
+            strHeader[nAt + i] = static_cast<char>(n >> (8 * i));
+    };
+    put32(14, 40);
+    put32(18, 5000);
+    put32(22, 4000);
+    folder.Write("chinamap.bmp", strHeader);
+    folder.Write("Times1.ini", "[SYSTEM]\r\nTotalCity=1\r\n[CITY01]\r\nNAME=FAR\r\nPOS=4100 3100\r\nRATE=3\r\n");
+    LoadCityIcons();
+    CRutmarkView view;
+    view.OnInitialUpdate();
+    ASSERT_EQ(view.m_nMapWidth, 5000);
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.horizontalScrollBar()->setValue(4000);
+    view.verticalScrollBar()->setValue(3000);
+    const QImage shown = view.viewport()->grab().toImage();
+    const CRect rc = FindCity("FAR")->m_rcIcon;
+    EXPECT_EQ(Pixel(shown, rc.left - 4000 + 5, rc.top - 3000 + 5), ICON_GREEN);
+    EXPECT_EQ(Pixel(shown, 5, 5), WHITE);
+}
