@@ -184,6 +184,7 @@ int RutmarkMain(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rutmark"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
     std::string strDocument, strError;
     if (!info.strFile.empty() && !OpenCommandLineFile(info.strFile, strDocument, strError))
     {
