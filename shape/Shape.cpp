@@ -63,8 +63,17 @@ void ReadShapeRow(CByteReader& stream, ShapeRun& head)
         // Pixel words the file lacks stay 0, i.e. black.
         pRun->Pixels.assign(nCount, 0);
         const std::span<const std::uint8_t> bytes = stream.BytesAt(stream.Tell(), 2ull * nCount);
-        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-            pRun->Pixels[i / 2] = GetU16(bytes.data() + i);
+        const std::size_t nWords = bytes.size() / 2;
+        if constexpr (std::endian::native == std::endian::little)
+        {
+            if (nWords > 0)
+                std::memcpy(pRun->Pixels.data(), bytes.data(), 2 * nWords);
+        }
+        else
+        {
+            for (std::size_t i = 0; i < nWords; ++i)
+                pRun->Pixels[i] = GetU16(bytes.data() + 2 * i);
+        }
         stream.Seek(stream.Tell() + 2ull * nCount);
 
         std::uint16_t nNext = 0;
@@ -250,12 +259,14 @@ void BytesToPixels(const std::uint8_t* pBytes, std::span<std::uint32_t> pixels)
         // Four pixels from three 32-bit words: B0 G0 R0 B1 | G1 R1 B2 G2 | R2 B3 G3 R3.
         for (; x + 4 <= pixels.size(); x += 4)
         {
-            std::uint32_t w[3];
-            std::memcpy(w, pBytes + 3 * x, sizeof w);
-            pixels[x] = w[0] & 0xFFFFFF;
-            pixels[x + 1] = (w[0] >> 24) | ((w[1] & 0xFFFF) << 8);
-            pixels[x + 2] = (w[1] >> 16) | ((w[2] & 0xFF) << 16);
-            pixels[x + 3] = w[2] >> 8;
+            std::uint32_t w0, w1, w2;
+            std::memcpy(&w0, pBytes + 3 * x, 4);
+            std::memcpy(&w1, pBytes + 3 * x + 4, 4);
+            std::memcpy(&w2, pBytes + 3 * x + 8, 4);
+            pixels[x] = w0 & 0xFFFFFF;
+            pixels[x + 1] = (w0 >> 24) | ((w1 & 0xFFFF) << 8);
+            pixels[x + 2] = (w1 >> 16) | ((w2 & 0xFF) << 16);
+            pixels[x + 3] = w2 >> 8;
         }
     }
     for (; x < pixels.size(); ++x)
@@ -274,12 +285,12 @@ void PixelsToBytes(std::span<const std::uint32_t> pixels, std::uint8_t* pBytes)
         // Four pixels into three 32-bit words, the reverse of BytesToPixels.
         for (; x + 4 <= pixels.size(); x += 4)
         {
-            const std::uint32_t w[3] = {
-                (pixels[x] & 0xFFFFFF) | (pixels[x + 1] << 24),
-                ((pixels[x + 1] >> 8) & 0xFFFF) | (pixels[x + 2] << 16),
-                ((pixels[x + 2] >> 16) & 0xFF) | (pixels[x + 3] << 8),
-            };
-            std::memcpy(pBytes + 3 * x, w, sizeof w);
+            const std::uint32_t w0 = (pixels[x] & 0xFFFFFF) | (pixels[x + 1] << 24);
+            const std::uint32_t w1 = ((pixels[x + 1] >> 8) & 0xFFFF) | (pixels[x + 2] << 16);
+            const std::uint32_t w2 = ((pixels[x + 2] >> 16) & 0xFF) | (pixels[x + 3] << 8);
+            std::memcpy(pBytes + 3 * x, &w0, 4);
+            std::memcpy(pBytes + 3 * x + 4, &w1, 4);
+            std::memcpy(pBytes + 3 * x + 8, &w2, 4);
         }
     }
     for (; x < pixels.size(); ++x)
