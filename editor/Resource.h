@@ -1,14 +1,7 @@
 #pragma once
 
-class QIcon;
-class QPixmap;
-
-// Command numbers; the menu items, accelerators and toolbar buttons carry them.
-constexpr int ID_NEW_CITY = 32771;
-constexpr int ID_TOGGLE_PATHS = 32772;
-constexpr int ID_NEW_LORD = 32774;
-constexpr int ID_DELETE_SELECTION = 32775;
-constexpr int ID_NEW_GENERAL = 32777;
+// Command numbers of the editor. The menu, the accelerators and the toolbar name
+// commands by these numbers, and the actions carry them as their ids.
 constexpr int ID_FILE_NEW = 57600;
 constexpr int ID_FILE_OPEN = 57601;
 constexpr int ID_FILE_SAVE = 57603;
@@ -22,7 +15,8 @@ constexpr int ID_APP_EXIT = 57665;
 constexpr int ID_VIEW_TOOLBAR = 59392;
 constexpr int ID_VIEW_STATUS_BAR = 59393;
 
-// The program's pictures, drawn at start: the main icon, and the two toolbar
-// buttons (path display, about) of 16 by 15 pixels.
-QIcon LoadMainIcon();
-QPixmap LoadToolBarButton(int nButton);
+constexpr int ID_NEW_CITY = 32771;
+constexpr int ID_TOGGLE_PATHS = 32772;
+constexpr int ID_NEW_LORD = 32774;
+constexpr int ID_DELETE_SELECTION = 32775;
+constexpr int ID_NEW_GENERAL = 32777;
