@@ -163,7 +163,10 @@ void EncodeShapeRow(std::span<const std::uint32_t> pixels, ShapeRun& head)
         x = SkipColors(arrColors.get(), x, nWidth, false);
         if (x == nWidth)
         {
-            // The row ends in transparent pixels: close it with {W, 0}.
+            // The row ends in transparent pixels: close it with {W, 0}. At
+            // W = 65535 a wholly transparent row's only run {65535, 0} has the
+            // empty row's start and is written as the terminator alone; both
+            // forms read back as a black row.
             append(nWidth, nWidth);
             break;
         }

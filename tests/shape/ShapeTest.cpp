@@ -94,6 +94,9 @@ TEST(ShapeRow, WidestRowEndsWithRunThatReadsAsTerminator)
     std::vector<std::uint32_t> arrExpected(SHAPE_MAX_WIDTH, 0);
     arrExpected[0] = RED;
     EXPECT_EQ(DecodeRow(arrRow, SHAPE_MAX_WIDTH), arrExpected);
+
+    const std::vector<std::uint32_t> arrBlack(SHAPE_MAX_WIDTH, 0);
+    EXPECT_EQ(EncodeRow(arrBlack), Hex("FF FF"));
 }
 
 struct DecodeCase
