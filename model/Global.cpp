@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -315,6 +316,14 @@ void LoadScenario(const char* pszPath)
 
 namespace
 {
+// A number as "%d" writes it.
+void AppendInt(std::string& str, int n)
+{
+    char buf[16];
+    const auto result = std::to_chars(buf, buf + sizeof(buf), n);
+    str.append(buf, result.ptr);
+}
+
 // The scenario's text, built in memory and written in one go.
 class CScenarioWriter
 {
@@ -341,6 +350,27 @@ public:
 
     void EmptyLine() { m_strText += "\r\n"; }
 
+    // KEY=number, as "%d" writes it. Most lines are such; this spares the format
+    // parsing of printf on every one of them.
+    void KeyInt(const char* pszKey, int n)
+    {
+        m_strText += pszKey;
+        m_strText += '=';
+        AppendInt(m_strText, n);
+        m_strText += "\r\n";
+    }
+
+    // KEY=number, separator, number.
+    void KeyInts(const char* pszKey, int nFirst, const char* pszSeparator, int nSecond)
+    {
+        m_strText += pszKey;
+        m_strText += '=';
+        AppendInt(m_strText, nFirst);
+        m_strText += pszSeparator;
+        AppendInt(m_strText, nSecond);
+        m_strText += "\r\n";
+    }
+
     // KEY=value, the value written as the bytes it is.
     void KeyValue(const char* pszKey, std::string_view value)
     {
@@ -362,9 +392,9 @@ const char* NameOf(const T* pRecord)
 void WriteScenario(CScenarioWriter& w)
 {
     w.Line("[SYSTEM]");
-    w.Line("TotalKing=%d", static_cast<int>(g_Kings.size()));
-    w.Line("TotalGeneral=%d", static_cast<int>(g_Generals.size()));
-    w.Line("TotalCity=%d", static_cast<int>(g_Cities.size()));
+    w.KeyInt("TotalKing", static_cast<int>(g_Kings.size()));
+    w.KeyInt("TotalGeneral", static_cast<int>(g_Generals.size()));
+    w.KeyInt("TotalCity", static_cast<int>(g_Cities.size()));
     w.EmptyLine();
     w.EmptyLine();
 
@@ -374,8 +404,8 @@ void WriteScenario(CScenarioWriter& w)
         w.Line("[KING%.2d]", nNumber++);
         w.KeyValue("NAME", pKing->m_szName);
         w.Line("FLAGNUM=%.2d", pKing->m_nFlagNum);
-        w.Line("SELECT=%d", pKing->m_nSelect);
-        w.Line("Type=%d", pKing->m_nType);
+        w.KeyInt("SELECT", pKing->m_nSelect);
+        w.KeyInt("Type", pKing->m_nType);
     }
     w.EmptyLine();
     w.EmptyLine();
@@ -388,13 +418,13 @@ void WriteScenario(CScenarioWriter& w)
         w.KeyValue("KING", NameOf(pCity->m_pKing));
         w.KeyValue("MAJOR", NameOf(pCity->m_pMajor));
         w.KeyValue("WISE", NameOf(pCity->m_pWise));
-        w.Line("POPULATION=%d", pCity->m_nPopulation);
-        w.Line("DEFENSE=%d", pCity->m_nDefense);
-        w.Line("MONEY=%d", pCity->m_nMoney);
-        w.Line("POS=%d %d", pCity->m_nX, pCity->m_nY);
-        w.Line("FLAGPOS=%d %d", pCity->m_nFlagX, pCity->m_nFlagY);
-        w.Line("RATE=%d", pCity->m_nRate);
-        w.Line("FLAGS=%d", pCity->m_nRate != 0 ? 4 : 2);
+        w.KeyInt("POPULATION", pCity->m_nPopulation);
+        w.KeyInt("DEFENSE", pCity->m_nDefense);
+        w.KeyInt("MONEY", pCity->m_nMoney);
+        w.KeyInts("POS", pCity->m_nX, " ", pCity->m_nY);
+        w.KeyInts("FLAGPOS", pCity->m_nFlagX, " ", pCity->m_nFlagY);
+        w.KeyInt("RATE", pCity->m_nRate);
+        w.KeyInt("FLAGS", pCity->m_nRate != 0 ? 4 : 2);
         w.EmptyLine();
     }
     w.EmptyLine();
@@ -406,13 +436,14 @@ void WriteScenario(CScenarioWriter& w)
         w.Line("[PATH%.3d]", nNumber++);
         w.KeyValue("Start", NameOf(pPath->m_pStart));
         w.KeyValue("End", NameOf(pPath->m_pEnd));
-        w.Line("Length=%d", pPath->m_nLength);
+        w.KeyInt("Length", pPath->m_nLength);
         std::string strPoints;
-        char buf[32];
         for (const CPoint& pt : pPath->m_arrPoints)
         {
-            std::snprintf(buf, sizeof(buf), "%d,%d ", pt.x, pt.y);
-            strPoints += buf;
+            AppendInt(strPoints, pt.x);
+            strPoints += ',';
+            AppendInt(strPoints, pt.y);
+            strPoints += ' ';
         }
         w.KeyValue("Point", strPoints);
     }
@@ -424,12 +455,12 @@ void WriteScenario(CScenarioWriter& w)
         w.Line("SEQUENCE=%.3d", nNumber++);
         w.KeyValue("NAME", pGeneral->m_szName);
         w.KeyValue("FACE", pGeneral->m_szFace);
-        w.Line("STR=%d", pGeneral->m_nStr);
-        w.Line("INT=%d", pGeneral->m_nInt);
-        w.Line("BaseHP=%d", pGeneral->m_nBaseHP);
-        w.Line("BaseMP=%d", pGeneral->m_nBaseMP);
-        w.Line("Loyal=%d", pGeneral->m_nLoyal);
-        w.Line("Spirit=%d", pGeneral->m_nSpirit);
+        w.KeyInt("STR", pGeneral->m_nStr);
+        w.KeyInt("INT", pGeneral->m_nInt);
+        w.KeyInt("BaseHP", pGeneral->m_nBaseHP);
+        w.KeyInt("BaseMP", pGeneral->m_nBaseMP);
+        w.KeyInt("Loyal", pGeneral->m_nLoyal);
+        w.KeyInt("Spirit", pGeneral->m_nSpirit);
         std::string strPos;
         for (int i = 0; i < 5; ++i)
         {
@@ -438,7 +469,7 @@ void WriteScenario(CScenarioWriter& w)
             strPos += pGeneral->m_apPos[i] ? pGeneral->m_apPos[i]->m_szName : STATUS_LETTER_UNSET;
         }
         w.KeyValue("POS", strPos);
-        w.Line("BaseEXP=%d", pGeneral->m_nBaseExp);
+        w.KeyInt("BaseEXP", pGeneral->m_nBaseExp);
         w.KeyValue("CITY", NameOf(pGeneral->m_pCity));
         w.KeyValue("Status", pGeneral->GetStatusLetter());
         w.KeyValue("Weapon", pGeneral->m_strWeapon);
@@ -453,13 +484,13 @@ void WriteScenario(CScenarioWriter& w)
         const bool bOwnLord = pKing && EqualNoCase(pKing->m_szName, pGeneral->m_szName);
         w.KeyValue("LoyalKing", bOwnLord ? "" : NameOf(pKing));
         w.KeyValue("BLOOD", pGeneral->m_strBlood);
-        w.Line("CONSTANCY=%d", pGeneral->m_nConstancy);
-        w.Line("TYPE=%d", pGeneral->m_nType);
-        w.Line("FLAGS=%d", pGeneral->m_nFlags);
+        w.KeyInt("CONSTANCY", pGeneral->m_nConstancy);
+        w.KeyInt("TYPE", pGeneral->m_nType);
+        w.KeyInt("FLAGS", pGeneral->m_nFlags);
         for (const CPoint& pt : pGeneral->m_arrSkills)
-            w.Line("SKILL=%d, %d", pt.x, pt.y);
+            w.KeyInts("SKILL", pt.x, ", ", pt.y);
         for (const CPoint& pt : pGeneral->m_arrWiseSkills)
-            w.Line("WISESKILL=%d, %d", pt.x, pt.y);
+            w.KeyInts("WISESKILL", pt.x, ", ", pt.y);
         w.EmptyLine();
     }
 }
