@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -75,7 +76,7 @@ class CStressFolder
 public:
     CStressFolder()
     {
-        m_strHome = std::filesystem::current_path();
+        m_strHome = std::filesystem::current_path().string();
         std::string strDir = (std::filesystem::temp_directory_path() / "rutmark-bench-XXXXXX").string();
         if (!::mkdtemp(strDir.data()))
             Fail("cannot make a temporary folder");
@@ -111,12 +112,12 @@ public:
     }
 
     const std::string& Text() const { return m_strText; }
-    int64_t Size() const { return static_cast<int64_t>(m_strText.size()); }
+    std::int64_t Size() const { return static_cast<std::int64_t>(m_strText.size()); }
 
 private:
     StressOptions m_options;
-    std::filesystem::path m_strHome;
-    std::filesystem::path m_strDir;
+    std::string m_strHome;
+    std::string m_strDir;
     std::string m_strText;
 };
 
