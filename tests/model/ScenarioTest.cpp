@@ -240,6 +240,12 @@ TEST(LoadScenario, SectionNumbersAndCounts)
     EXPECT_EQ(g_Cities[0]->m_pKing, nullptr);
     DeleteAllRecords();
 
+    // A damaged lord count neither hangs the load nor overflows its loop.
+    LoadText("[SYSTEM]\nTotalKing=2147483647\n[KING01]\nNAME=A\n[KING100]\nNAME=B\n[King2147483647]\nNAME=C\n");
+    ASSERT_EQ(g_Kings.size(), 3u);
+    EXPECT_STREQ(g_Kings[2]->m_szName, "C");
+    DeleteAllRecords();
+
     // Without a SYSTEM section the counts come from the top of the file.
     LoadText("TotalKing=1\nTotalCity=1\n[KING01]\nNAME=A\n[CITY01]\nNAME=X\n");
     EXPECT_EQ(g_Kings.size(), 1u);
