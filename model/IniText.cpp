@@ -44,16 +44,9 @@ void CIniText::Load(const char* pszPath)
 {
     m_arrLines.clear();
     m_nCurLine = 0;
-    std::FILE* pFile = std::fopen(pszPath, "rb");
-    if (!pFile)
-        return;
     std::string strText;
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof(buf), pFile)) > 0)
-        strText.append(buf, n);
-    std::fclose(pFile);
-    LoadText(strText);
+    if (ReadFileBytes(pszPath, strText))
+        LoadText(strText);
 }
 
 int CIniText::FindSection(const char* pszName)

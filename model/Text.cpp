@@ -1,6 +1,7 @@
 #include "Text.h"
 
 #include <climits>
+#include <cstdio>
 
 bool EqualNoCase(std::string_view a, std::string_view b)
 {
@@ -50,4 +51,18 @@ std::string_view TrimWhite(std::string_view s)
     while (e > b && isWhite(s[e - 1]))
         --e;
     return s.substr(b, e - b);
+}
+
+bool ReadFileBytes(const char* pszPath, std::string& strBytes)
+{
+    strBytes.clear();
+    std::FILE* pFile = std::fopen(pszPath, "rb");
+    if (!pFile)
+        return false;
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof(buf), pFile)) > 0)
+        strBytes.append(buf, n);
+    std::fclose(pFile);
+    return true;
 }

@@ -24,6 +24,9 @@ int ParseInt(std::string_view s);
 // Removes space, tab, CR, LF, vertical tab and form feed from both ends.
 std::string_view TrimWhite(std::string_view s);
 
+// Reads a whole file as bytes; false when it cannot be opened.
+bool ReadFileBytes(const char* pszPath, std::string& strBytes);
+
 // Stores at most nMax bytes of s into a fixed NUL-terminated field; the field always
 // keeps its terminator. A cut may fall inside a double-byte character, as in the game.
 template <std::size_t N>

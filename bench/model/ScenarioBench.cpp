@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Global.h"
+#include "Text.h"
 #include "StressScenario.h"
 
 namespace
@@ -36,15 +37,9 @@ constexpr const char ITEM_CATALOG[] = "[ITEM]\r\nSEQUENCE=1\r\nNAME=\xAB\x43\xC0
 
 std::string ReadFile(const char* pszPath)
 {
-    std::FILE* pFile = std::fopen(pszPath, "rb");
-    if (!pFile)
-        Fail(std::string("cannot read ") + pszPath);
     std::string strText;
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof(buf), pFile)) > 0)
-        strText.append(buf, n);
-    std::fclose(pFile);
+    if (!ReadFileBytes(pszPath, strText))
+        Fail(std::string("cannot read ") + pszPath);
     return strText;
 }
 

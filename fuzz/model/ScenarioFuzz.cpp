@@ -61,15 +61,9 @@ void WriteAll(const char* pszName, std::string_view bytes)
 
 std::string ReadAll(const char* pszName)
 {
-    std::FILE* pFile = std::fopen(pszName, "rb");
-    if (!pFile)
-        Fail("cannot read", pszName);
     std::string strText;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof(buf), pFile)) > 0)
-        strText.append(buf, n);
-    std::fclose(pFile);
+    if (!ReadFileBytes(pszName, strText))
+        Fail("cannot read", pszName);
     return strText;
 }
 
