@@ -34,10 +34,22 @@ QImage SolidImage(int w, int h, QRgb cr);
 // body, one white pixel in the middle.
 QImage TestIcon(int w, int h);
 
+constexpr QRgb BLACK = 0xFF000000;
+constexpr QRgb WHITE = 0xFFFFFFFF;
+constexpr QRgb RED = 0xFFFF0000;
+constexpr QRgb GREEN = 0xFF00FF00;
+constexpr QRgb BLUE = 0xFF0000FF;
+constexpr QRgb YELLOW = 0xFFFFFF00;
 constexpr QRgb MAP_GREY = 0xFF808080;
 constexpr QRgb ICON_GREEN = 0xFF00C800;
 constexpr QRgb FLAG_MAGENTA = 0xFFFF00FF;
 constexpr QRgb FLAG_CYAN = 0xFF00FFFF;
+
+// The colour of a pixel, opaque whatever the picture's format.
+inline QRgb Pixel(const QImage& image, int x, int y)
+{
+    return image.pixel(x, y) | 0xFF000000;
+}
 
 // Whether any pixel within nRadius of (x, y) has the colour.
 bool ColourNear(const QImage& image, int x, int y, QRgb cr, int nRadius = 1);

@@ -8,19 +8,6 @@
 #include "DataFolder.h"
 #include "ImageUtil.h"
 
-namespace
-{
-constexpr QRgb BLACK = 0xFF000000;
-constexpr QRgb WHITE = 0xFFFFFFFF;
-constexpr QRgb GREEN = 0xFF00FF00;
-constexpr QRgb YELLOW = 0xFFFFFF00;
-
-QRgb Pixel(const QImage& image, int x, int y)
-{
-    return image.pixel(x, y) | 0xFF000000;
-}
-} // namespace
-
 TEST(ImageUtil, TransparentColourLeavesTargetAndSourceRectangleCuts)
 {
     // Row 0: black, almost black, red, white; row 1: red.

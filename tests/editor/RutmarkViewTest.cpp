@@ -14,17 +14,6 @@
 
 namespace
 {
-constexpr QRgb BLUE = 0xFF0000FF;
-constexpr QRgb YELLOW = 0xFFFFFF00;
-constexpr QRgb RED = 0xFFFF0000;
-constexpr QRgb WHITE = 0xFFFFFFFF;
-constexpr QRgb BLACK = 0xFF000000;
-
-QRgb Pixel(const QImage& image, int x, int y)
-{
-    return image.pixel(x, y) | 0xFF000000;
-}
-
 class DrawTest : public ::testing::Test
 {
 protected:
