@@ -243,11 +243,6 @@ bool WriteShapeRow(const ShapeRun& head, CByteSink& stream)
 namespace
 {
 
-std::uint64_t BitmapStride(std::uint64_t nWidth)
-{
-    return (3 * nWidth + 3) & ~std::uint64_t{3};
-}
-
 std::string SizeText(std::uint64_t nWidth, std::uint64_t nHeight)
 {
     return std::to_string(nWidth) + " x " + std::to_string(nHeight);

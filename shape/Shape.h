@@ -84,6 +84,12 @@ constexpr std::uint16_t Rgb888To565(std::uint32_t nColor)
     return static_cast<std::uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
+// Bytes of one row of a 24-bit bitmap: 3 per pixel, padded to a multiple of 4.
+constexpr std::uint64_t BitmapStride(std::uint64_t nWidth)
+{
+    return (3 * nWidth + 3) & ~std::uint64_t{3};
+}
+
 // Reads one row from the reader's position into head. A row that ends early
 // (the file is cut short) stops there; missing pixel words read as 0.
 void ReadShapeRow(CByteReader& stream, ShapeRun& head);

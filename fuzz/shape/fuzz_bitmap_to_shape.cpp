@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         // rows are all empty, and decoding it back needs the full size.
         const std::uint64_t nWidth = GetU32(shape.m_arrBytes.data() + 20);
         const std::uint64_t nHeight = GetU32(shape.m_arrBytes.data() + 24);
-        const std::uint64_t nFileSize = BITMAP_HEADER_SIZE + ((3 * nWidth + 3) & ~std::uint64_t{3}) * nHeight;
+        const std::uint64_t nFileSize = BITMAP_HEADER_SIZE + BitmapStride(nWidth) * nHeight;
         Require(bitmap.m_bOverflow || nFileSize > 0xFFFFFFFFu);
         return 0;
     }
