@@ -126,3 +126,77 @@ void CCity::RemoveFreeGeneral(CGeneral* pGeneral)
     pGeneral->m_pLoyalKing = nullptr;
     pGeneral->m_nStatus = STATUS_UNSET;
 }
+
+bool CCity::IsServing(const CGeneral* pGeneral) const
+{
+    return std::find(m_apGenerals, m_apGenerals + m_nGenerals, pGeneral) != m_apGenerals + m_nGenerals;
+}
+
+void CCity::StoreGenerals(const std::vector<CGeneral*>& arrGenerals)
+{
+    const int nCount = static_cast<int>(std::min<std::size_t>(arrGenerals.size(), MAX_CITY_GENERALS));
+    if (nCount == 0)
+    {
+        m_pKing = nullptr;
+        m_pMajor = nullptr;
+        m_pWise = nullptr;
+    }
+    // A general who joins from elsewhere leaves the lists he stood in there: the
+    // game's file places him in one city only, and the records must say the same.
+    for (int i = 0; i < nCount; ++i)
+    {
+        if (!IsServing(arrGenerals[i]))
+            RemoveGeneralFromCities(arrGenerals[i]);
+    }
+    // Whoever is left out becomes a free general without a city.
+    for (int i = 0; i < m_nGenerals; ++i)
+    {
+        m_apGenerals[i]->m_pLoyalKing = nullptr;
+        m_apGenerals[i]->m_pCity = nullptr;
+        m_apGenerals[i]->m_nStatus = STATUS_WILD;
+    }
+    for (int i = 0; i < nCount; ++i)
+    {
+        CGeneral* pGeneral = arrGenerals[i];
+        m_apGenerals[i] = pGeneral;
+        pGeneral->m_pLoyalKing = m_pKing;
+        pGeneral->m_pCity = this;
+        if (m_pKing)
+            pGeneral->m_nStatus = STATUS_ENLISTED;
+        pGeneral->m_apPos[0] = this;
+    }
+    std::fill(m_apGenerals + nCount, m_apGenerals + MAX_CITY_GENERALS, nullptr);
+    m_nGenerals = nCount;
+    // With a lord, the governor and the strategist are chosen among the serving generals.
+    if (m_pKing && nCount > 0)
+    {
+        if (!IsServing(m_pMajor))
+            m_pMajor = m_apGenerals[0];
+        if (!IsServing(m_pWise))
+            m_pWise = m_apGenerals[0];
+    }
+}
+
+void CCity::RemoveGeneral(CGeneral* pGeneral)
+{
+    CGeneral** pEnd = m_apGenerals + m_nGenerals;
+    CGeneral** pKept = std::remove(m_apGenerals, pEnd, pGeneral);
+    if (pKept != pEnd)
+    {
+        std::fill(pKept, pEnd, nullptr);
+        m_nGenerals = static_cast<int>(pKept - m_apGenerals);
+        // A governor or strategist who leaves gives his post to the first general left.
+        CGeneral* pFirst = m_nGenerals > 0 ? m_apGenerals[0] : nullptr;
+        if (m_pMajor == pGeneral)
+            m_pMajor = pFirst;
+        if (m_pWise == pGeneral)
+            m_pWise = pFirst;
+    }
+    std::erase(m_arrFreeGenerals, pGeneral);
+}
+
+void RemoveGeneralFromCities(CGeneral* pGeneral)
+{
+    for (const auto& pCity : g_Cities)
+        pCity->RemoveGeneral(pGeneral);
+}

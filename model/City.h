@@ -28,6 +28,11 @@ public:
     void ReleaseReferences();
     void AddFreeGeneral(CGeneral* pGeneral);
     void RemoveFreeGeneral(CGeneral* pGeneral);
+    // The serving generals become these, in order, as the city dialog saves them.
+    void StoreGenerals(const std::vector<CGeneral*>& arrGenerals);
+    // Takes the general out of this city's serving and searchable lists; his own
+    // fields stay for the caller to set.
+    void RemoveGeneral(CGeneral* pGeneral);
 
     int m_nY = 0;
     int m_nX = 0;
@@ -49,4 +54,10 @@ public:
     std::string m_strWise;
     CGeneral* m_pWise = nullptr;
     CKing* m_pKing = nullptr;
+
+private:
+    bool IsServing(const CGeneral* pGeneral) const;
 };
+
+// Takes the general out of every city's lists (CCity::RemoveGeneral).
+void RemoveGeneralFromCities(CGeneral* pGeneral);

@@ -206,6 +206,113 @@ TEST(City, AddFreeGeneralMovesASearchableGeneralBetweenCities)
     EXPECT_EQ(pG->m_nStatus, STATUS_UNSET);
 }
 
+TEST(City, StoreGeneralsMakesTheListServeTheLord)
+{
+    CTempFolder folder;
+    CKing* pKing = AddKing("K");
+    CCity* pCity = AddCity("A", 100, 100);
+    CGeneral* pA = AddGeneral("GA", pCity, STATUS_ENLISTED);
+    CGeneral* pB = AddGeneral("GB", pCity, STATUS_ENLISTED);
+    CGeneral* pC = AddGeneral("GC", nullptr, STATUS_UNSET);
+    pCity->CollectGenerals();
+    pCity->m_pKing = pKing;
+    pCity->m_pMajor = pB;
+    pCity->m_pWise = pA;
+
+    pCity->StoreGenerals({pC, pA});
+
+    ASSERT_EQ(pCity->m_nGenerals, 2);
+    EXPECT_EQ(pCity->m_apGenerals[0], pC);
+    EXPECT_EQ(pCity->m_apGenerals[1], pA);
+    EXPECT_EQ(pCity->m_apGenerals[2], nullptr);
+    for (CGeneral* pG : {pC, pA})
+    {
+        EXPECT_EQ(pG->m_pLoyalKing, pKing);
+        EXPECT_EQ(pG->m_pCity, pCity);
+        EXPECT_EQ(pG->m_apPos[0], pCity);
+        EXPECT_EQ(pG->m_nStatus, STATUS_ENLISTED);
+    }
+    // The governor who left gives way to the first general; the strategist stays.
+    EXPECT_EQ(pCity->m_pMajor, pC);
+    EXPECT_EQ(pCity->m_pWise, pA);
+    EXPECT_EQ(pB->m_pCity, nullptr);
+    EXPECT_EQ(pB->m_pLoyalKing, nullptr);
+    EXPECT_EQ(pB->m_nStatus, STATUS_WILD);
+}
+
+TEST(City, StoreGeneralsWithoutLordOrGenerals)
+{
+    CTempFolder folder;
+    CKing* pKing = AddKing("K");
+    CCity* pCity = AddCity("A", 100, 100);
+    CGeneral* pA = AddGeneral("GA", pCity, STATUS_ENLISTED);
+    CGeneral* pB = AddGeneral("GB", nullptr, STATUS_UNSET);
+    pCity->CollectGenerals();
+    pCity->m_pMajor = pA;
+    pCity->m_pWise = pA;
+
+    // No lord: the statuses stay and so do governor and strategist.
+    pCity->StoreGenerals({pB});
+    EXPECT_EQ(pB->m_nStatus, STATUS_UNSET);
+    EXPECT_EQ(pB->m_pCity, pCity);
+    EXPECT_EQ(pA->m_nStatus, STATUS_WILD);
+    EXPECT_EQ(pCity->m_pMajor, pA);
+
+    // No generals: no lord, governor or strategist either.
+    pCity->m_pKing = pKing;
+    pCity->StoreGenerals({});
+    EXPECT_EQ(pCity->m_nGenerals, 0);
+    EXPECT_EQ(pCity->m_apGenerals[0], nullptr);
+    EXPECT_EQ(pCity->m_pKing, nullptr);
+    EXPECT_EQ(pCity->m_pMajor, nullptr);
+    EXPECT_EQ(pCity->m_pWise, nullptr);
+    EXPECT_EQ(pB->m_pCity, nullptr);
+}
+
+TEST(City, StoreGeneralsTakesNewcomersOutOfEveryOtherList)
+{
+    CTempFolder folder;
+    CKing* pKing = AddKing("K");
+    CKing* pOtherKing = AddKing("L");
+    CCity* pCity = AddCity("A", 100, 100);
+    CCity* pOther = AddCity("B", 300, 100);
+    CGeneral* pStays = AddGeneral("GS", pOther, STATUS_ENLISTED);
+    CGeneral* pServing = AddGeneral("GO", pOther, STATUS_ENLISTED);
+    CGeneral* pWildThere = AddGeneral("GW", pOther, STATUS_WILD);
+    CGeneral* pWildHere = AddGeneral("GH", pCity, STATUS_WILD);
+    pCity->CollectGenerals();
+    pOther->CollectGenerals();
+    pCity->m_pKing = pKing;
+    pOther->m_pKing = pOtherKing;
+    pOther->m_pMajor = pServing;
+    pOther->m_pWise = pStays;
+
+    pCity->StoreGenerals({pServing, pWildThere, pWildHere});
+
+    ASSERT_EQ(pOther->m_nGenerals, 1);
+    EXPECT_EQ(pOther->m_apGenerals[0], pStays);
+    EXPECT_EQ(pOther->m_apGenerals[1], nullptr);
+    EXPECT_TRUE(pOther->m_arrFreeGenerals.empty());
+    EXPECT_TRUE(pCity->m_arrFreeGenerals.empty());
+    EXPECT_EQ(pOther->m_pMajor, pStays);
+    EXPECT_EQ(pOther->m_pWise, pStays);
+    EXPECT_EQ(pOther->m_pKing, pOtherKing);
+    ASSERT_EQ(pCity->m_nGenerals, 3);
+    for (CGeneral* pG : {pServing, pWildThere, pWildHere})
+    {
+        EXPECT_EQ(pG->m_pCity, pCity);
+        EXPECT_EQ(pG->m_pLoyalKing, pKing);
+        EXPECT_EQ(pG->m_nStatus, STATUS_ENLISTED);
+    }
+
+    // The last serving general to leave leaves no governor behind; the lord stays.
+    RemoveGeneralFromCities(pStays);
+    EXPECT_EQ(pOther->m_nGenerals, 0);
+    EXPECT_EQ(pOther->m_pMajor, nullptr);
+    EXPECT_EQ(pOther->m_pWise, nullptr);
+    EXPECT_EQ(pOther->m_pKing, pOtherKing);
+}
+
 TEST(General, SetStatusTakesTheThreeLettersOnly)
 {
     CGeneral g;
