@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Text.h"
@@ -51,6 +52,41 @@ std::string FindEntryNoCase(const std::string& strFolder, const std::string& str
     ::closedir(pDir);
     return strFound;
 }
+
+// Whether the name matches the mask, where '*' stands for any run of bytes and
+// letter case does not count.
+bool MatchNoCase(std::string_view strMask, std::string_view strName)
+{
+    std::size_t iMask = 0;
+    std::size_t iName = 0;
+    // Where the last '*' stood, and the name position it has taken up to.
+    std::size_t iStar = std::string_view::npos;
+    std::size_t iStarName = 0;
+    while (iName < strName.size())
+    {
+        if (iMask < strMask.size() && strMask[iMask] == '*')
+        {
+            iStar = iMask++;
+            iStarName = iName;
+        }
+        else if (iMask < strMask.size() && FoldAscii(static_cast<unsigned char>(strMask[iMask])) ==
+                                                FoldAscii(static_cast<unsigned char>(strName[iName])))
+        {
+            ++iMask;
+            ++iName;
+        }
+        else if (iStar != std::string_view::npos)
+        {
+            iMask = iStar + 1;
+            iName = ++iStarName;
+        }
+        else
+            return false;
+    }
+    while (iMask < strMask.size() && strMask[iMask] == '*')
+        ++iMask;
+    return iMask == strMask.size();
+}
 } // namespace
 
 std::string ResolveDataPath(const std::string& strName)
@@ -80,4 +116,32 @@ std::string ResolveDataPath(const std::string& strName)
     if (strPath == ".")
         return {};
     return strPath.substr(2);
+}
+
+std::vector<std::string> FindDataFiles(const std::string& strPattern)
+{
+    const std::size_t nSlash = strPattern.find_last_of("\\/");
+    const std::string strMask = nSlash == std::string::npos ? strPattern : strPattern.substr(nSlash + 1);
+    std::string strFolder = ".";
+    if (nSlash != std::string::npos)
+    {
+        strFolder = ResolveDataPath(strPattern.substr(0, nSlash));
+        if (strFolder.empty())
+            return {};
+    }
+    std::vector<std::string> arrNames;
+    DIR* pDir = ::opendir(strFolder.c_str());
+    if (!pDir)
+        return arrNames;
+    while (const dirent* pEntry = ::readdir(pDir))
+    {
+        const std::string strName = pEntry->d_name;
+        struct stat st;
+        if (MatchNoCase(strMask, strName) && ::stat((strFolder + "/" + strName).c_str(), &st) == 0 &&
+            S_ISREG(st.st_mode))
+            arrNames.push_back(strName);
+    }
+    ::closedir(pDir);
+    std::sort(arrNames.begin(), arrNames.end());
+    return arrNames;
 }

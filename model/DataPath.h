@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The game names its files relative to its data folder, with backslashes between
 // folders and without regard to letter case ("Flag\Flag0301.bmp"). Returns the path
@@ -9,3 +10,10 @@
 // file to create. Absolute names and ".." components are refused with an empty
 // result: a scenario never reaches outside its folder.
 std::string ResolveDataPath(const std::string& strName);
+
+// The names of the regular files in a folder of the data folder that match a
+// pattern such as "SHAPE\FACE\*.shp.bmp": the folder is found as ResolveDataPath
+// finds it, and in the last component '*' stands for any run of bytes, letter case
+// ignored. The names come without their folder, sorted by bytes; a folder that
+// does not exist gives none.
+std::vector<std::string> FindDataFiles(const std::string& strPattern);

@@ -173,6 +173,15 @@ CCity* FindCity(const char* pszName) { return FindByName(g_Cities, pszName); }
 CGeneral* FindGeneral(const char* pszName) { return FindByName(g_Generals, pszName); }
 CKing* FindKing(const char* pszName) { return FindByName(g_Kings, pszName); }
 
+CGeneral* AppendGeneral(std::unique_ptr<CGeneral> pGeneral)
+{
+    pGeneral->m_pPrev = g_Generals.empty() ? nullptr : g_Generals.back().get();
+    if (pGeneral->m_pPrev)
+        pGeneral->m_pPrev->m_pNext = pGeneral.get();
+    g_Generals.push_back(std::move(pGeneral));
+    return g_Generals.back().get();
+}
+
 void LoadScenario(const char* pszPath)
 {
     CIniText ini;

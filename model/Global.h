@@ -29,6 +29,10 @@ CCity* FindCity(const char* pszName);
 CGeneral* FindGeneral(const char* pszName);
 CKing* FindKing(const char* pszName);
 
+// Appends a general made in the editor to g_Generals, linked into the browse chain
+// after the last general. Returns the general.
+CGeneral* AppendGeneral(std::unique_ptr<CGeneral> pGeneral);
+
 // Fills the registries from a scenario file and the catalogs "Magic.ini" and
 // "Hanlu.ini" of the current directory. A file that cannot be read gives empty
 // registries; bad values read as 0 or none.

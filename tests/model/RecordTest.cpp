@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Global.h"
 #include "Rand.h"
 #include "TestSupport.h"
@@ -473,6 +475,78 @@ TEST(Catalog, ItemTypesAndStrategistNames)
         wise.m_nLevel = nLevel;
         EXPECT_EQ(wise.GetDisplayName(), std::string("\xC3\xA8") + suffixes[nLevel]);
     }
+}
+
+TEST(Registry, AppendGeneralLinksTheNewGeneralAfterTheLast)
+{
+    CTempFolder folder;
+    CGeneral* pFirst = AppendGeneral(std::make_unique<CGeneral>());
+    EXPECT_EQ(pFirst->m_pPrev, nullptr);
+    EXPECT_EQ(pFirst->m_pNext, nullptr);
+    CGeneral* pSecond = AppendGeneral(std::make_unique<CGeneral>());
+    ASSERT_EQ(g_Generals.size(), 2u);
+    EXPECT_EQ(g_Generals[1].get(), pSecond);
+    EXPECT_EQ(pFirst->m_pNext, pSecond);
+    EXPECT_EQ(pSecond->m_pPrev, pFirst);
+    EXPECT_EQ(pSecond->m_pNext, nullptr);
+}
+
+TEST(King, MakeKingWithoutCityChangesTheGeneralAlone)
+{
+    CTempFolder folder;
+    CKing* pOld = AddKing("OLD");
+    CCity* pCity = AddCity("A", 100, 100);
+    CGeneral* pServing = AddGeneral("S", pCity, STATUS_ENLISTED);
+    pServing->m_pLoyalKing = pOld;
+    pCity->m_pKing = pOld;
+    pCity->CollectGenerals();
+    CGeneral* pGeneral = AddGeneral("\xB1\x69\xA8\xA4"); // 張角, outside every city
+
+    CKing* pKing = MakeKing(*pGeneral, 7, 3, 2);
+
+    ASSERT_EQ(g_Kings.size(), 2u);
+    EXPECT_EQ(g_Kings[1].get(), pKing);
+    EXPECT_EQ(std::memcmp(pKing->m_szName, pGeneral->m_szName, sizeof(pKing->m_szName)), 0);
+    EXPECT_EQ(pKing->m_nFlagNum, 7);
+    EXPECT_EQ(pKing->m_nSelect, 3);
+    EXPECT_EQ(pKing->m_nType, 2);
+    EXPECT_EQ(pGeneral->m_pLoyalKing, pKing);
+    EXPECT_EQ(pGeneral->m_nStatus, STATUS_ENLISTED);
+    EXPECT_EQ(pGeneral->m_pCity, nullptr);
+    EXPECT_EQ(pCity->m_pKing, pOld);
+    EXPECT_EQ(pServing->m_pLoyalKing, pOld);
+}
+
+TEST(King, MakeKingTakesOverTheGeneralsCityWithItsServingGenerals)
+{
+    CTempFolder folder;
+    CKing* pOld = AddKing("OLD");
+    CCity* pCity = AddCity("A", 100, 100);
+    CCity* pOther = AddCity("B", 300, 100);
+    pCity->m_pKing = pOther->m_pKing = pOld;
+    CGeneral* pServing = AddGeneral("S", pCity, STATUS_ENLISTED);
+    CGeneral* pElsewhere = AddGeneral("E", pOther, STATUS_ENLISTED);
+    pServing->m_pLoyalKing = pElsewhere->m_pLoyalKing = pOld;
+    CGeneral* pWild = AddGeneral("W", pCity, STATUS_WILD);
+    CGeneral* pGeneral = AddGeneral("G", pCity, STATUS_WILD);
+    pCity->CollectGenerals();
+    pOther->CollectGenerals();
+
+    CKing* pKing = MakeKing(*pGeneral, 0, 0, 0);
+
+    EXPECT_EQ(pCity->m_pKing, pKing);
+    EXPECT_EQ(pServing->m_pLoyalKing, pKing);
+    EXPECT_EQ(pGeneral->m_pLoyalKing, pKing);
+    EXPECT_EQ(pGeneral->m_nStatus, STATUS_ENLISTED);
+    // The lord is a serving general of his city now, not a searchable one.
+    ASSERT_EQ(pCity->m_nGenerals, 2);
+    EXPECT_EQ(pCity->m_apGenerals[1], pGeneral);
+    ASSERT_EQ(pCity->m_arrFreeGenerals.size(), 1u);
+    EXPECT_EQ(pCity->m_arrFreeGenerals[0], pWild);
+    EXPECT_EQ(pWild->m_pLoyalKing, nullptr);
+    EXPECT_EQ(pWild->m_nStatus, STATUS_WILD);
+    EXPECT_EQ(pOther->m_pKing, pOld);
+    EXPECT_EQ(pElsewhere->m_pLoyalKing, pOld);
 }
 
 TEST(Registry, DeleteAllRecordsEmptiesEveryRegistry)

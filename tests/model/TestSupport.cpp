@@ -70,13 +70,7 @@ CGeneral* AddGeneral(const char* pszName, CCity* pCity, int nStatus)
     StoreName(pGeneral->m_szName, pszName);
     pGeneral->m_pCity = pCity;
     pGeneral->m_nStatus = nStatus;
-    if (!g_Generals.empty())
-    {
-        g_Generals.back()->m_pNext = pGeneral.get();
-        pGeneral->m_pPrev = g_Generals.back().get();
-    }
-    g_Generals.push_back(std::move(pGeneral));
-    return g_Generals.back().get();
+    return AppendGeneral(std::move(pGeneral));
 }
 
 CPath* AddPath(CCity* pStart, CCity* pEnd, std::initializer_list<CPoint> points)
