@@ -158,7 +158,8 @@ void CRutmarkView::OnDestroy()
     if (m_bDestroyed)
         return;
     m_bDestroyed = true;
-    CloseScenario();
+    if (!CloseScenario())
+        DeleteAllRecords();
 }
 
 QPoint CRutmarkView::ScrollOffset() const
@@ -731,9 +732,9 @@ void CRutmarkView::OnFileSave()
     // The save replaces the file only once the new one is complete; when it
     // cannot, the old file stays and the user hears why.
     const std::string strPath = ResolveDataPath("Times1.ini");
-    std::string strError;
-    if (!SaveScenario(strPath.c_str(), &strError))
-        MessageBox(this, QStringLiteral("无法保存 Times1.ini。\n") + QString::fromLocal8Bit(strError.c_str()),
+    int nError = 0;
+    if (!SaveScenario(strPath.c_str(), &nError))
+        MessageBox(this, QStringLiteral("无法保存 Times1.ini。\n") + QString::fromLocal8Bit(std::strerror(nError)),
                    QStringLiteral("错误"));
 }
 

@@ -182,10 +182,11 @@ CGeneral* AppendGeneral(std::unique_ptr<CGeneral> pGeneral)
     return g_Generals.back().get();
 }
 
-void LoadScenario(const char* pszPath)
+bool LoadScenario(const char* pszPath, int* pnError)
 {
     CIniText ini;
-    ini.Load(pszPath);
+    // An unreadable scenario still comes with its catalogs.
+    const bool bRead = ini.Load(pszPath, pnError);
 
     // Without a SYSTEM section the counts are looked up from the top of the file.
     ini.FindSection("SYSTEM");
@@ -321,6 +322,7 @@ void LoadScenario(const char* pszPath)
     }
 
     LoadCatalogs();
+    return bRead;
 }
 
 namespace
@@ -504,33 +506,64 @@ void WriteScenario(CScenarioWriter& w)
     }
 }
 
-std::string ErrorText(const char* pszWhat, const std::string& strPath, int nError)
+// Whether the user may not write the existing file st describes: its mode gives his
+// class (owner, group or others) no write permission, or the system's access check
+// denies writing. The folder may still allow a rename over it, but a read-only file
+// is kept as text editors keep it. *pnError gets the reason.
+bool IsReadOnly(const char* pszPath, const struct stat& st, int* pnError)
 {
-    return std::string(pszWhat) + " \"" + strPath + "\": " + std::strerror(nError);
+    mode_t nBit = S_IWOTH;
+    if (st.st_uid == ::geteuid())
+        nBit = S_IWUSR;
+    else if (st.st_gid == ::getegid())
+        nBit = S_IWGRP;
+    else
+    {
+        std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+        const int nGroups = ::getgroups(static_cast<int>(groups.size()), groups.data());
+        groups.resize(static_cast<std::size_t>(std::max(nGroups, 0)));
+        if (std::find(groups.begin(), groups.end(), st.st_gid) != groups.end())
+            nBit = S_IWGRP;
+    }
+    if ((st.st_mode & nBit) == 0)
+    {
+        *pnError = EACCES;
+        return true;
+    }
+    if (::faccessat(AT_FDCWD, pszPath, W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+    {
+        *pnError = errno;
+        return true;
+    }
+    return false;
 }
 
 // Puts the bytes on disk under strPath without ever leaving a half-written file
 // there: they go to a temporary file beside it first, which replaces the old file
 // only once it is complete and synced. The old file's permissions are kept.
-bool WriteFileSafely(const std::string& strPath, const std::string& strText, std::string* pstrError)
+bool WriteFileSafely(const std::string& strPath, const std::string& strText, int* pnError)
 {
-    const std::size_t nSlash = strPath.rfind('/');
-    const std::string strDir = nSlash == std::string::npos ? "." : strPath.substr(0, nSlash + 1);
-    std::string strTemp = (nSlash == std::string::npos ? std::string() : strDir) + ".rutmark-save-XXXXXX";
-
-    auto fail = [&](const char* pszWhat, const std::string& strWhich, int nError) {
-        if (pstrError)
-            *pstrError = ErrorText(pszWhat, strWhich, nError);
+    auto fail = [&](int nError) {
+        if (pnError)
+            *pnError = nError;
         return false;
     };
 
+    struct stat st;
+    const bool bExists = ::stat(strPath.c_str(), &st) == 0;
+    int nError = 0;
+    if (bExists && IsReadOnly(strPath.c_str(), st, &nError))
+        return fail(nError);
+
+    const std::size_t nSlash = strPath.rfind('/');
+    std::string strTemp = (nSlash == std::string::npos ? std::string() : strPath.substr(0, nSlash + 1)) +
+                          ".rutmark-save-XXXXXX";
     const int fd = ::mkstemp(strTemp.data());
     if (fd < 0)
-        return fail("Cannot create a file in the folder of", strPath, errno);
+        return fail(errno);
 
-    struct stat st;
     mode_t nMode;
-    if (::stat(strPath.c_str(), &st) == 0)
+    if (bExists)
         nMode = st.st_mode & 07777;
     else
     {
@@ -539,7 +572,6 @@ bool WriteFileSafely(const std::string& strPath, const std::string& strText, std
         nMode = 0666 & ~nMask;
     }
 
-    int nError = 0;
     const char* p = strText.data();
     std::size_t nLeft = strText.size();
     while (nLeft > 0 && nError == 0)
@@ -565,23 +597,25 @@ bool WriteFileSafely(const std::string& strPath, const std::string& strText, std
     if (nError != 0)
     {
         ::unlink(strTemp.c_str());
-        return fail("Cannot write", strPath, nError);
+        return fail(nError);
     }
     return true;
 }
 } // namespace
 
-bool SaveScenario(const char* pszPath, std::string* pstrError)
+bool SaveScenario(const char* pszPath, int* pnError)
 {
     CScenarioWriter w;
     WriteScenario(w);
-    return WriteFileSafely(pszPath, w.m_strText, pstrError);
+    return WriteFileSafely(pszPath, w.m_strText, pnError);
 }
 
-void CloseScenario()
+bool CloseScenario(int* pnError)
 {
-    SaveScenario(ResolveDataPath("Temp.ini").c_str());
+    if (!SaveScenario(ResolveDataPath("Temp.ini").c_str(), pnError))
+        return false;
     DeleteAllRecords();
+    return true;
 }
 
 void DeleteAllRecords()

@@ -34,17 +34,21 @@ CKing* FindKing(const char* pszName);
 CGeneral* AppendGeneral(std::unique_ptr<CGeneral> pGeneral);
 
 // Fills the registries from a scenario file and the catalogs "Magic.ini" and
-// "Hanlu.ini" of the current directory. A file that cannot be read gives empty
-// registries; bad values read as 0 or none.
-void LoadScenario(const char* pszPath);
+// "Hanlu.ini" of the current directory. A scenario file that cannot be read gives
+// empty registries and false, with the system's error number in *pnError (ENOENT
+// when there is no such file); bad values read as 0 or none.
+bool LoadScenario(const char* pszPath, int* pnError = nullptr);
 
 // Writes every registry as a scenario file. The old file is replaced only once the
-// new one is completely on disk; on failure it is left as it was, and the reason
-// goes to pstrError.
-bool SaveScenario(const char* pszPath, std::string* pstrError = nullptr);
+// new one is completely on disk, and a file the user may not write is not replaced
+// at all. On failure the old file is left as it was, and the system's error number
+// goes to *pnError.
+bool SaveScenario(const char* pszPath, int* pnError = nullptr);
 
-// Writes the scenario to "Temp.ini", then deletes every record.
-void CloseScenario();
+// Writes the scenario to "Temp.ini", then deletes every record. When "Temp.ini"
+// cannot be written the records stay, so that the caller can keep them: it returns
+// false with the system's error number in *pnError.
+bool CloseScenario(int* pnError = nullptr);
 
 // Deletes every record of every registry without writing anything.
 void DeleteAllRecords();

@@ -40,13 +40,15 @@ void CIniText::LoadText(const std::string& strText)
     }
 }
 
-void CIniText::Load(const char* pszPath)
+bool CIniText::Load(const char* pszPath, int* pnError)
 {
     m_arrLines.clear();
     m_nCurLine = 0;
     std::string strText;
-    if (ReadFileBytes(pszPath, strText))
-        LoadText(strText);
+    if (!ReadFileBytes(pszPath, strText, pnError))
+        return false;
+    LoadText(strText);
+    return true;
 }
 
 int CIniText::FindSection(const char* pszName)

@@ -10,7 +10,9 @@
 class CIniText
 {
 public:
-    void Load(const char* pszPath);
+    // False when the file cannot be read, with the system's error number in
+    // *pnError (ENOENT for a missing file); the reader is then empty.
+    bool Load(const char* pszPath, int* pnError = nullptr);
     // Loads lines from bytes in memory, the same way Load reads a file.
     void LoadText(const std::string& strText);
 

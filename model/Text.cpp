@@ -1,5 +1,6 @@
 #include "Text.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 
@@ -53,16 +54,27 @@ std::string_view TrimWhite(std::string_view s)
     return s.substr(b, e - b);
 }
 
-bool ReadFileBytes(const char* pszPath, std::string& strBytes)
+bool ReadFileBytes(const char* pszPath, std::string& strBytes, int* pnError)
 {
     strBytes.clear();
     std::FILE* pFile = std::fopen(pszPath, "rb");
     if (!pFile)
+    {
+        if (pnError)
+            *pnError = errno;
         return false;
+    }
     char buf[65536];
     std::size_t n;
     while ((n = std::fread(buf, 1, sizeof(buf), pFile)) > 0)
         strBytes.append(buf, n);
+    // A folder opens like a file and fails only here; so does an I/O error.
+    const int nError = std::ferror(pFile) ? (errno != 0 ? errno : EIO) : 0;
     std::fclose(pFile);
-    return true;
+    if (nError == 0)
+        return true;
+    strBytes.clear();
+    if (pnError)
+        *pnError = nError;
+    return false;
 }

@@ -24,8 +24,9 @@ int ParseInt(std::string_view s);
 // Removes space, tab, CR, LF, vertical tab and form feed from both ends.
 std::string_view TrimWhite(std::string_view s);
 
-// Reads a whole file as bytes; false when it cannot be opened.
-bool ReadFileBytes(const char* pszPath, std::string& strBytes);
+// Reads a whole file as bytes. False when it cannot be opened or read (a folder,
+// an I/O error), with the system's error number in *pnError.
+bool ReadFileBytes(const char* pszPath, std::string& strBytes, int* pnError = nullptr);
 
 // Stores at most nMax bytes of s into a fixed NUL-terminated field; the field always
 // keeps its terminator. A cut may fall inside a double-byte character, as in the game.

@@ -2,6 +2,7 @@
 // default. Everything in it is drawn or made up here, from fixed seeds, so the
 // folder is the same, byte for byte, at every build.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -69,8 +70,12 @@ bool WriteSample(const std::string& strDir, std::string& strError)
         return false;
     if (!BuildSampleScenario(map, strError))
         return false;
-    const bool bSaved = SaveScenario((strDir + "/Times1.ini").c_str(), &strError);
+    const std::string strPath = strDir + "/Times1.ini";
+    int nError = 0;
+    const bool bSaved = SaveScenario(strPath.c_str(), &nError);
     DeleteAllRecords();
+    if (!bSaved)
+        strError = "cannot write \"" + strPath + "\": " + std::strerror(nError);
     return bSaved;
 }
 } // namespace

@@ -21,21 +21,20 @@ void PrintUsage(std::FILE* pOut)
 
 int Resave(const char* pszIn, const char* pszOut)
 {
-    // A missing scenario loads as an empty one in the editor; here it is a mistake.
-    if (std::FILE* pFile = std::fopen(pszIn, "rb"))
-        std::fclose(pFile);
-    else
+    // A missing scenario loads as an empty one in the editor; here it is a mistake,
+    // and so is a file that cannot be read.
+    int nError = 0;
+    if (!LoadScenario(pszIn, &nError))
     {
-        std::fprintf(stderr, "rutmark-tool: cannot read \"%s\": %s\n", pszIn, std::strerror(errno));
+        DeleteAllRecords();
+        std::fprintf(stderr, "rutmark-tool: cannot read \"%s\": %s\n", pszIn, std::strerror(nError));
         return 1;
     }
-    LoadScenario(pszIn);
-    std::string strError;
-    const bool bSaved = SaveScenario(pszOut, &strError);
+    const bool bSaved = SaveScenario(pszOut, &nError);
     DeleteAllRecords();
     if (!bSaved)
     {
-        std::fprintf(stderr, "rutmark-tool: %s\n", strError.c_str());
+        std::fprintf(stderr, "rutmark-tool: cannot write \"%s\": %s\n", pszOut, std::strerror(nError));
         return 1;
     }
     return 0;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -81,9 +82,9 @@ public:
         WriteFile("Hanlu.ini", ITEM_CATALOG, false);
 
         BuildStressScenario(m_options);
-        std::string strError;
-        if (!SaveScenario(STRESS_FILE, &strError))
-            Fail(strError);
+        int nError = 0;
+        if (!SaveScenario(STRESS_FILE, &nError))
+            Fail(std::string("cannot write ") + STRESS_FILE + ": " + std::strerror(nError));
         DeleteAllRecords();
         m_strText = ReadFile(STRESS_FILE);
     }
@@ -181,12 +182,12 @@ void BM_SaveScenario(benchmark::State& state)
     LoadScenario(STRESS_FILE);
     if (!folder.IsLoaded())
         state.SkipWithError("the stress scenario did not load whole");
-    std::string strError;
+    int nError = 0;
     for (auto _ : state)
     {
-        if (!SaveScenario(SAVE_FILE, &strError))
+        if (!SaveScenario(SAVE_FILE, &nError))
         {
-            state.SkipWithError(strError.c_str());
+            state.SkipWithError(std::strerror(nError));
             break;
         }
     }

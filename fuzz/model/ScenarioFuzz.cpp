@@ -78,10 +78,10 @@ void PlaceFile(const char* pszName, const std::string_view* pPart)
 
 void Save(const char* pszName)
 {
-    std::string strError;
-    if (!SaveScenario(pszName, &strError))
+    int nError = 0;
+    if (!SaveScenario(pszName, &nError))
     {
-        std::fprintf(stderr, "fuzz_scenario: %s\n", strError.c_str());
+        std::fprintf(stderr, "fuzz_scenario: cannot write %s: %s\n", pszName, std::strerror(nError));
         std::abort();
     }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "IniText.h"
 #include "TestSupport.h"
 
@@ -77,13 +79,15 @@ TEST(IniText, MissingFileGivesAnEmptyReader)
 {
     CTempFolder folder;
     CIniText ini;
-    ini.Load("no-such-file.ini");
+    int nError = 0;
+    EXPECT_FALSE(ini.Load("no-such-file.ini", &nError));
+    EXPECT_EQ(nError, ENOENT);
     EXPECT_TRUE(ini.m_arrLines.empty());
     EXPECT_FALSE(ini.FindSection("SYSTEM"));
     EXPECT_EQ(ini.GetValue("TotalKing"), "");
 
     WriteFile("Crlf.ini", "[SYSTEM]\r\nTotalKing=3\r\n\r\n");
-    ini.Load("Crlf.ini");
+    EXPECT_TRUE(ini.Load("Crlf.ini"));
     ASSERT_TRUE(ini.FindSection("SYSTEM"));
     EXPECT_EQ(ini.GetValue("TotalKing"), "3");
 }

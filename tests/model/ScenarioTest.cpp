@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "Global.h"
@@ -339,7 +341,9 @@ TEST(LoadScenario, CatalogsLoadWithoutAScenario)
     WriteFile("Magic.ini", "[MAGIC]\r\nSEQUENCE=1\r\nNAME=\xB5\x6E\r\n[WISE]\r\nSEQUENCE=1\r\nNAME=lost\r\n"
                            "[MAGIC]\r\nSEQUENCE=2\r\nNAME=b\r\n[WISE]\r\nSEQUENCE=2\r\nNAME=x\r\nWiseLevel=2\r\n");
     WriteFile("HANLU.INI", "[ITEM]\nSEQUENCE=7\nNAME=\xB5\x6E\nTYPE=jewel_weapon\n[ITEM]\nTYPE=SHIELD\n");
-    LoadScenario("Times1.ini");
+    int nError = 0;
+    EXPECT_FALSE(LoadScenario("Times1.ini", &nError));
+    EXPECT_EQ(nError, ENOENT);
     EXPECT_TRUE(g_Cities.empty() && g_Kings.empty() && g_Generals.empty() && g_Paths.empty());
     ASSERT_EQ(g_Magics.size(), 2u);
     EXPECT_EQ(g_Magics[0]->m_strName, "\xB5\xC7"); // shown in GBK
@@ -373,9 +377,55 @@ TEST(CloseScenario, WritesTempIniAndReleasesEverything)
     CTempFolder folder;
     BuildSmallScenario();
     g_Magics.push_back(std::make_unique<CMagic>());
-    CloseScenario();
+    EXPECT_TRUE(CloseScenario());
     EXPECT_EQ(ReadFile("Temp.ini"), Golden());
     EXPECT_TRUE(g_Cities.empty() && g_Kings.empty() && g_Generals.empty() && g_Paths.empty() && g_Magics.empty());
+}
+
+// When "Temp.ini" cannot be written, the records are all still there to be saved.
+TEST(CloseScenario, KeepsTheRecordsWhenTempIniCannotBeWritten)
+{
+    CTempFolder folder;
+    BuildSmallScenario();
+    std::filesystem::create_directory("Temp.ini");
+    int nError = 0;
+    EXPECT_FALSE(CloseScenario(&nError));
+    EXPECT_EQ(nError, EISDIR);
+    EXPECT_EQ(g_Cities.size(), 2u);
+    EXPECT_EQ(Saved(), Golden());
+}
+
+// A scenario that is there but cannot be read is reported, not taken for an
+// empty one; the catalogs load all the same. Both failures are real ones, whoever
+// runs the test: a folder of that name, and a read that fails with an I/O error
+// (the process's own memory file at address 0, reached through a link).
+TEST(LoadScenario, ReportsAScenarioThatCannotBeRead)
+{
+    const struct
+    {
+        const char* pszWhat;
+        int nError;
+    } CASES[] = {{"folder", EISDIR}, {"I/O error", EIO}};
+    for (const auto& c : CASES)
+    {
+        CTempFolder folder;
+        WriteFile("Magic.ini", "[MAGIC]\r\nSEQUENCE=1\r\nNAME=a\r\n");
+        if (c.nError == EISDIR)
+            std::filesystem::create_directory("Times1.ini");
+        else
+            std::filesystem::create_symlink("/proc/self/mem", "Times1.ini");
+        int nError = 0;
+        EXPECT_FALSE(LoadScenario("Times1.ini", &nError)) << c.pszWhat;
+        EXPECT_EQ(nError, c.nError) << c.pszWhat;
+        EXPECT_TRUE(g_Cities.empty()) << c.pszWhat;
+        EXPECT_EQ(g_Magics.size(), 1u) << c.pszWhat;
+    }
+
+    CTempFolder folder;
+    WriteFile("Times1.ini", Golden());
+    int nError = -1;
+    EXPECT_TRUE(LoadScenario("Times1.ini", &nError));
+    EXPECT_EQ(nError, -1);
 }
 
 // A save that cannot complete leaves the old file as it was and no temporary file.
@@ -394,13 +444,13 @@ TEST(SaveScenario, FailedSaveKeepsTheOldFile)
     small.rlim_cur = 100;
     ::signal(SIGXFSZ, SIG_IGN);
     ::setrlimit(RLIMIT_FSIZE, &small);
-    std::string strError;
-    const bool bSaved = SaveScenario("Times1.ini", &strError);
+    int nError = 0;
+    const bool bSaved = SaveScenario("Times1.ini", &nError);
     ::setrlimit(RLIMIT_FSIZE, &old);
     ::signal(SIGXFSZ, SIG_DFL);
 
     EXPECT_FALSE(bSaved);
-    EXPECT_NE(strError.find("Times1.ini"), std::string::npos) << strError;
+    EXPECT_EQ(nError, EFBIG);
     EXPECT_EQ(ReadFile("Times1.ini"), strOld);
     int nFiles = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("."))
@@ -408,8 +458,8 @@ TEST(SaveScenario, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(nFiles, 1);
 
     // A folder that does not exist.
-    EXPECT_FALSE(SaveScenario("missing/Times1.ini", &strError));
-    EXPECT_NE(strError.find("missing/Times1.ini"), std::string::npos) << strError;
+    EXPECT_FALSE(SaveScenario("missing/Times1.ini", &nError));
+    EXPECT_EQ(nError, ENOENT);
 
     // A save that works replaces the file and keeps its permissions.
     ASSERT_TRUE(SaveScenario("Times1.ini"));
@@ -426,11 +476,55 @@ TEST(SaveScenario, ReadOnlyFolderFailsCleanly)
     CTempFolder folder;
     WriteFile("Times1.ini", "old");
     ::chmod(".", 0555);
-    std::string strError;
-    EXPECT_FALSE(SaveScenario("Times1.ini", &strError));
+    int nError = 0;
+    EXPECT_FALSE(SaveScenario("Times1.ini", &nError));
     ::chmod(".", 0755);
     EXPECT_EQ(ReadFile("Times1.ini"), "old");
-    EXPECT_FALSE(strError.empty());
+    EXPECT_EQ(nError, EACCES);
+}
+
+// A file whose mode gives the user's class (owner, group or others) no write
+// permission is not replaced, although the folder would allow it; the refusal
+// reads the permission bits, so it holds for the superuser too. Files of another
+// owner need the superuser to make; without it only the owner's cases run.
+TEST(SaveScenario, RefusesAReadOnlyFile)
+{
+    const uid_t OTHER = 54321;
+    const struct
+    {
+        mode_t nMode;
+        bool bOwnedByOther;
+        bool bOurGroup;
+        bool bRefused;
+    } CASES[] = {
+        {0444, false, true, true},  {0644, false, true, false}, {0464, false, true, true},
+        {0464, true, true, false},  {0644, true, true, true},   {0446, true, false, false},
+        {0664, true, false, true},
+    };
+    for (const auto& c : CASES)
+    {
+        CTempFolder folder;
+        WriteFile("Times1.ini", "old");
+        if (c.bOwnedByOther &&
+            ::chown("Times1.ini", OTHER, c.bOurGroup ? ::getegid() : static_cast<gid_t>(OTHER)) != 0)
+            continue;
+        ASSERT_EQ(::chmod("Times1.ini", c.nMode), 0);
+        BuildSmallScenario();
+        int nError = 0;
+        const bool bSaved = SaveScenario("Times1.ini", &nError);
+        EXPECT_EQ(bSaved, !c.bRefused) << std::oct << c.nMode << " other owner " << c.bOwnedByOther;
+        if (c.bRefused)
+        {
+            EXPECT_EQ(nError, EACCES);
+            EXPECT_EQ(ReadFile("Times1.ini"), "old");
+            int nFiles = 0;
+            for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("."))
+                ++nFiles;
+            EXPECT_EQ(nFiles, 1);
+        }
+        else
+            EXPECT_EQ(ReadFile("Times1.ini"), Golden());
+    }
 }
 
 struct ToolResult
@@ -464,6 +558,19 @@ TEST(RutmarkTool, ResaveWritesWhatTheEditorWouldSave)
     const ToolResult unwritable = RunTool("resave In.ini no/such/dir/Out.ini");
     EXPECT_NE(unwritable.nStatus, 0);
     EXPECT_EQ(std::count(unwritable.strErr.begin(), unwritable.strErr.end(), '\n'), 1);
+
+    // A folder is no scenario, and a read-only target is kept (permission bits).
+    std::filesystem::create_directory("Dir.ini");
+    const ToolResult folderIn = RunTool("resave Dir.ini Out3.ini");
+    EXPECT_EQ(folderIn.nStatus, 1);
+    EXPECT_NE(folderIn.strErr.find("Dir.ini"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("Out3.ini"));
+    WriteFile("ReadOnly.ini", "old");
+    ::chmod("ReadOnly.ini", 0444);
+    const ToolResult readOnly = RunTool("resave In.ini ReadOnly.ini");
+    EXPECT_EQ(readOnly.nStatus, 1);
+    EXPECT_EQ(readOnly.strErr, "rutmark-tool: cannot write \"ReadOnly.ini\": " + std::string(std::strerror(EACCES)) + "\n");
+    EXPECT_EQ(ReadFile("ReadOnly.ini"), "old");
 
     EXPECT_EQ(RunTool("--help").nStatus, 0);
     EXPECT_NE(ReadFile("out.txt").find("resave IN OUT"), std::string::npos);
