@@ -9,6 +9,7 @@
 
 #include "City.h"
 #include "DataPath.h"
+#include "Picture.h"
 
 CityIcon g_CityIcons[4] = {
     {QImage(), CITY_ICON_WIDTH[0], CITY_ICON_HEIGHT[0]},
@@ -67,21 +68,6 @@ void LoadCityIcons()
 {
     for (int i = 0; i < 4; ++i)
         g_CityIcons[i].bitmap = LoadBitmapFile(ResolveDataPath(CITY_ICON_FILES[i]));
-}
-
-QImage LoadBitmapFile(const std::string& strPath)
-{
-    if (strPath.empty())
-        return {};
-    QImage image;
-    if (!image.load(QString::fromStdString(strPath), "BMP"))
-        return {};
-    // Windows draws bitmaps without their alpha bytes; keep the colours as stored.
-    if (image.format() == QImage::Format_ARGB32)
-        image.reinterpretAsFormat(QImage::Format_RGB32);
-    else if (image.format() != QImage::Format_RGB32)
-        image = image.convertToFormat(QImage::Format_RGB32);
-    return image;
 }
 
 void DrawTransparentBitmap(QPainter& dc, int x, int y, const QImage& bitmap, QRgb crTransparent,

@@ -24,10 +24,6 @@ extern CityIcon g_CityIcons[4];
 // Loads the four icons; they stay for the whole run.
 void LoadCityIcons();
 
-// A Windows bitmap file as 32-bit pixels; a null image when the file is missing or
-// is not a readable bitmap.
-QImage LoadBitmapFile(const std::string& strPath);
-
 // Draws the top-left part of the bitmap given by rcSource at (x, y); pixels of
 // exactly crTransparent leave the target as it was.
 void DrawTransparentBitmap(QPainter& dc, int x, int y, const QImage& bitmap, QRgb crTransparent,

@@ -1,8 +1,6 @@
 #include "Rutmark.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QPushButton>
 
 #include <unistd.h>
 #include <sys/stat.h>
@@ -16,17 +14,20 @@
 #include "ImageUtil.h"
 #include "MainFrm.h"
 #include "MessageBox.h"
+#include "Picture.h"
 #include "RutmarkView.h"
+#include "Translations.h"
 
 namespace
 {
-// Places a control given in dialog units, which follow the dialog's font.
-void PlaceControl(QWidget* pControl, const QFontMetrics& metrics, int x, int y, int w, int h)
-{
-    const int nBaseX = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26;
-    const int nBaseY = metrics.height();
-    pControl->setGeometry((x * nBaseX + 2) / 4, (y * nBaseY + 4) / 8, (w * nBaseX + 2) / 4, (h * nBaseY + 4) / 8);
-}
+const DLGTEMPLATE ABOUT_DIALOG = {
+    QStringLiteral("关于 Rutmark"), 235, 55, QStringLiteral("宋体"), 9,
+    {
+        {IDC_STATIC, DlgItemKind::Picture, QString(), 11, 17, 20, 20, 0, QStringLiteral("Rutmark 图标")},
+        {IDC_STATIC, DlgItemKind::Label, QStringLiteral("Rutmark 1.0 版"), 40, 10, 119, 8},
+        {IDC_STATIC, DlgItemKind::Label, QStringLiteral("版权所有 (C) 2026"), 40, 25, 119, 8},
+        {IDOK, DlgItemKind::DefPushButton, QStringLiteral("确定"), 178, 7, 50, 14},
+    }};
 
 void PrintUsage(std::FILE* pOut)
 {
@@ -139,31 +140,9 @@ int Render(const CCommandLineInfo& info)
 }
 } // namespace
 
-CAboutDlg::CAboutDlg(QWidget* pParent) : QDialog(pParent)
+CAboutDlg::CAboutDlg(QWidget* pParent) : CDialog(ABOUT_DIALOG, pParent)
 {
-    setWindowTitle(QStringLiteral("关于 Rutmark"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
-    font.setPointSize(9);
-    setFont(font);
-    const QFontMetrics metrics(font);
-
-    QLabel* pIcon = new QLabel(this);
-    pIcon->setPixmap(DrawAppIcon(32));
-    PlaceControl(pIcon, metrics, 11, 17, 20, 20);
-    QLabel* pName = new QLabel(QStringLiteral("Rutmark 1.0 版"), this);
-    PlaceControl(pName, metrics, 40, 10, 119, 8);
-    QLabel* pRights = new QLabel(QStringLiteral("版权所有 (C) 2026"), this);
-    PlaceControl(pRights, metrics, 40, 25, 119, 8);
-    QPushButton* pOk = new QPushButton(QStringLiteral("确定"), this);
-    pOk->setDefault(true);
-    PlaceControl(pOk, metrics, 178, 7, 50, 14);
-    connect(pOk, &QPushButton::clicked, this, &QDialog::accept);
-
-    QWidget size;
-    PlaceControl(&size, metrics, 0, 0, 235, 55);
-    setFixedSize(size.size());
+    findChild<CPicture*>()->SetBitmap(DrawAppIcon(32).toImage());
 }
 
 int RutmarkMain(int argc, char** argv)
@@ -183,13 +162,14 @@ int RutmarkMain(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Rutmark"));
+    QApplication::setApplicationName(APP_TITLE);
+    LoadToolkitTranslations();
     QApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
     std::string strDocument, strError;
     if (!info.strFile.empty() && !OpenCommandLineFile(info.strFile, strDocument, strError))
     {
         std::fprintf(stderr, "Rutmark: %s\n", strError.c_str());
-        MessageBox(nullptr, QString::fromLocal8Bit(strError.c_str()), QStringLiteral("Rutmark"));
+        MessageBox(nullptr, QString::fromLocal8Bit(strError.c_str()));
         return 1;
     }
 

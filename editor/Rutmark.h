@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QDialog>
+#include "Dialog.h"
 
 // The about box: the program's icon, name, version and rights notice.
-class CAboutDlg : public QDialog
+class CAboutDlg : public CDialog
 {
-    Q_OBJECT
-
 public:
     explicit CAboutDlg(QWidget* pParent = nullptr);
 };

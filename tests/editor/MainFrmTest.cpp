@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -133,10 +134,16 @@ TEST_F(FrameTest, AboutBoxShowsItsTexts)
 {
     QStringList texts;
     QString strCaption;
+    QSize size, expected;
     QTimer::singleShot(0, [&] {
         QWidget* pDialog = QApplication::activeModalWidget();
         ASSERT_NE(pDialog, nullptr);
         strCaption = pDialog->windowTitle();
+        // 235 by 55 dialog units in the dialog's font.
+        const QFontMetrics metrics(pDialog->font());
+        const int nBaseX = (metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
+        expected = QSize(235 * nBaseX / 4, 55 * metrics.height() / 8);
+        size = pDialog->size();
         for (const QLabel* pLabel : pDialog->findChildren<QLabel*>())
             texts << pLabel->text();
         for (const QAbstractButton* pButton : pDialog->findChildren<QAbstractButton*>())
@@ -145,6 +152,8 @@ TEST_F(FrameTest, AboutBoxShowsItsTexts)
     });
     m_frame.FindAction(ID_APP_ABOUT)->trigger();
     EXPECT_EQ(strCaption, QStringLiteral("关于 Rutmark"));
+    EXPECT_EQ(size, expected);
+    EXPECT_LT(size.width(), 450);
     EXPECT_TRUE(texts.contains(QStringLiteral("Rutmark 1.0 版")));
     EXPECT_TRUE(texts.contains(QStringLiteral("确定")));
 }

@@ -8,7 +8,10 @@ class QWidget;
 // of a modal box stopping them.
 using MessageBoxHandler = void (*)(QWidget* pParent, const QString& strText, const QString& strCaption);
 
-// Shows a modal warning box; replaced by tests.
+// Shows a modal warning box with an OK button; replaced by tests.
 extern MessageBoxHandler g_pfnMessageBox;
 
-void MessageBox(QWidget* pParent, const QString& strText, const QString& strCaption);
+// The program's title, the caption of messages that name no other.
+extern const QString APP_TITLE;
+
+void MessageBox(QWidget* pParent, const QString& strText, const QString& strCaption = APP_TITLE);

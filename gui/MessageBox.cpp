@@ -12,6 +12,8 @@ void ShowMessageBox(QWidget* pParent, const QString& strText, const QString& str
 
 MessageBoxHandler g_pfnMessageBox = ShowMessageBox;
 
+const QString APP_TITLE = QStringLiteral("Rutmark");
+
 void MessageBox(QWidget* pParent, const QString& strText, const QString& strCaption)
 {
     g_pfnMessageBox(pParent, strText, strCaption);

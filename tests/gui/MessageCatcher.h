@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "MessageBox.h"
+
+// Records the message boxes shown while it lives instead of failing the test.
+class CMessageCatcher
+{
+public:
+    CMessageCatcher();
+    ~CMessageCatcher();
+    CMessageCatcher(const CMessageCatcher&) = delete;
+    CMessageCatcher& operator=(const CMessageCatcher&) = delete;
+
+    QStringList m_texts;
+    QStringList m_captions;
+
+private:
+    MessageBoxHandler m_pfnPrevious;
+    CMessageCatcher* m_pPreviousCatcher;
+};
