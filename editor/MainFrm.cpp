@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -13,6 +14,7 @@
 #include "Resource.h"
 #include "Rutmark.h"
 #include "RutmarkView.h"
+#include "UndoHistory.h"
 
 namespace
 {
@@ -32,6 +34,30 @@ QIcon DrawPathsButton()
     dc.drawEllipse(QPoint(3, 11), 2, 2);
     dc.drawEllipse(QPoint(8, 4), 2, 2);
     dc.drawEllipse(QPoint(13, 10), 2, 2);
+    return QIcon(pixmap);
+}
+
+// A curved arrow from right to left; mirrored, it points the other way.
+QIcon DrawUndoButton(bool bMirrored)
+{
+    QPixmap pixmap(16, 15);
+    pixmap.fill(Qt::transparent);
+    QPainter dc(&pixmap);
+    dc.setRenderHint(QPainter::Antialiasing);
+    if (bMirrored)
+    {
+        dc.translate(16, 0);
+        dc.scale(-1, 1);
+    }
+    const QColor crArrow(0, 96, 160);
+    QPainterPath arc;
+    arc.moveTo(4.5, 6.5);
+    arc.cubicTo(9.0, 2.5, 15.5, 4.5, 13.5, 11.5);
+    dc.setPen(QPen(crArrow, 2, Qt::SolidLine, Qt::RoundCap));
+    dc.drawPath(arc);
+    dc.setPen(Qt::NoPen);
+    dc.setBrush(crArrow);
+    dc.drawPolygon(QPolygonF({QPointF(1, 7.5), QPointF(7.5, 2.5), QPointF(7.5, 10)}));
     return QIcon(pixmap);
 }
 
@@ -120,6 +146,9 @@ void CMainFrame::CreateMenus()
     pEdit->addAction(AddCommand(ID_NEW_GENERAL, QStringLiteral("新建武将\tCtrl+G"), QStringLiteral("新建武将"),
                                 QStringLiteral("Ctrl+G")));
     pEdit->addAction(AddCommand(ID_DELETE_SELECTION, QStringLiteral("删除(&D)")));
+    pEdit->addSeparator();
+    pEdit->addAction(AddCommand(ID_EDIT_UNDO, QStringLiteral("撤销(&U)\tCtrl+Z")));
+    pEdit->addAction(AddCommand(ID_EDIT_REDO, QStringLiteral("重做(&R)\tCtrl+Y")));
 
     QMenu* pView = pMenuBar->addMenu(QStringLiteral("查看(&V)"));
     QAction* pToolBar = AddCommand(ID_VIEW_TOOLBAR, QStringLiteral("工具栏(&T)"), QStringLiteral("显示或隐藏工具栏"),
@@ -187,6 +216,8 @@ void CMainFrame::CreateAccelerators()
         {Qt::CTRL | Qt::Key_C, ID_NEW_CITY},       {Qt::CTRL | Qt::Key_G, ID_NEW_GENERAL},
         {Qt::CTRL | Qt::Key_K, ID_NEW_LORD},       {Qt::CTRL | Qt::Key_P, ID_TOGGLE_PATHS},
         {Qt::CTRL | Qt::Key_S, ID_FILE_SAVE},      {QKeyCombination(Qt::Key_Delete), ID_DELETE_SELECTION},
+        {Qt::CTRL | Qt::Key_Z, ID_EDIT_UNDO},      {Qt::CTRL | Qt::Key_Y, ID_EDIT_REDO},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, ID_EDIT_REDO},
     };
     for (const auto& accelerator : ACCELERATORS)
     {
@@ -207,6 +238,13 @@ void CMainFrame::CreateToolBar()
     QAction* pAbout = FindAction(ID_APP_ABOUT);
     pAbout->setIcon(DrawAboutButton());
     m_pToolBar->addAction(pAbout);
+    m_pToolBar->addSeparator();
+    QAction* pUndo = FindAction(ID_EDIT_UNDO);
+    pUndo->setIcon(DrawUndoButton(false));
+    m_pToolBar->addAction(pUndo);
+    QAction* pRedo = FindAction(ID_EDIT_REDO);
+    pRedo->setIcon(DrawUndoButton(true));
+    m_pToolBar->addAction(pRedo);
 
     QAction* pShow = FindAction(ID_VIEW_TOOLBAR);
     connect(pShow, &QAction::toggled, m_pToolBar, &QToolBar::setVisible);
@@ -252,6 +290,8 @@ void CMainFrame::ConnectCommands()
         {ID_DELETE_SELECTION, &CRutmarkView::OnDeleteSelection},
         {ID_FILE_SAVE, &CRutmarkView::OnFileSave},
         {ID_NEW_GENERAL, &CRutmarkView::OnNewGeneral},
+        {ID_EDIT_UNDO, &CRutmarkView::OnEditUndo},
+        {ID_EDIT_REDO, &CRutmarkView::OnEditRedo},
     };
     for (const auto& command : VIEW_COMMANDS)
         connect(FindAction(command.nId), &QAction::triggered, m_pView, command.pfnHandler);
@@ -265,6 +305,37 @@ void CMainFrame::ConnectCommands()
         CAboutDlg dlg(this);
         dlg.exec();
     });
+
+    g_UndoHistory.SetChangeHandler([this] { UpdateUndoCommands(); });
+    UpdateUndoCommands();
+}
+
+CMainFrame::~CMainFrame()
+{
+    g_UndoHistory.SetChangeHandler(nullptr);
+}
+
+void CMainFrame::UpdateUndoCommands()
+{
+    const struct
+    {
+        int nId;
+        QString strVerb;
+        const char* pszStep;
+    } COMMANDS[] = {
+        {ID_EDIT_UNDO, QStringLiteral("撤销"), g_UndoHistory.UndoName()},
+        {ID_EDIT_REDO, QStringLiteral("重做"), g_UndoHistory.RedoName()},
+    };
+    for (const auto& command : COMMANDS)
+    {
+        // The tips name the step the command would take.
+        const QString strTip = command.pszStep ? command.strVerb + ' ' + QString::fromUtf8(command.pszStep)
+                                               : command.strVerb;
+        QAction* pAction = FindAction(command.nId);
+        pAction->setEnabled(command.pszStep != nullptr);
+        pAction->setStatusTip(strTip);
+        pAction->setToolTip(strTip);
+    }
 }
 
 void CMainFrame::SetPaneText(int nIndex, const QString& strText)

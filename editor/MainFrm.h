@@ -19,6 +19,7 @@ class CMainFrame : public QMainWindow
 
 public:
     explicit CMainFrame(QWidget* pParent = nullptr);
+    ~CMainFrame() override;
 
     CRutmarkView* GetView() const { return m_pView; }
 
@@ -45,6 +46,8 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void ConnectCommands();
+    // Undo and redo are enabled while there is a step to take, and name it.
+    void UpdateUndoCommands();
 
     CRutmarkView* m_pView = nullptr;
     std::map<int, QAction*> m_actions;

@@ -561,8 +561,49 @@ void CRutmarkView::mouseMoveEvent(QMouseEvent* pEvent)
     OnMouseMove(MapPosition(pEvent), (pEvent->buttons() & Qt::LeftButton) != 0);
 }
 
+void CRutmarkView::mouseReleaseEvent(QMouseEvent* pEvent)
+{
+    if (pEvent->button() == Qt::LeftButton)
+        OnLButtonUp();
+}
+
+void CRutmarkView::OnLButtonUp()
+{
+    EndDrag();
+}
+
+CUndoScope CRutmarkView::BeginEdit(const char* pszName)
+{
+    EndDrag();
+    return CUndoScope(pszName);
+}
+
+void CRutmarkView::BeginDrag()
+{
+    CCity* pCity = FindSelectedCity();
+    CPath* pPath = FindSelectedPath();
+    if (!pCity && !pPath)
+        return;
+    if (!m_bDragStep)
+    {
+        g_UndoHistory.BeginStep(pCity ? "移动城池" : "移动路径点");
+        m_bDragStep = true;
+    }
+    g_UndoHistory.WillChange(pCity);
+    g_UndoHistory.WillChange(pPath);
+}
+
+void CRutmarkView::EndDrag()
+{
+    if (!m_bDragStep)
+        return;
+    m_bDragStep = false;
+    g_UndoHistory.EndStep();
+}
+
 void CRutmarkView::OnLButtonDown(CPoint pt)
 {
+    EndDrag();
     if (m_bShowPaths)
     {
         // Every path is tested, so several can end up selected.
@@ -599,6 +640,7 @@ void CRutmarkView::OnMouseMove(CPoint pt, bool bLeftButton)
     m_ptMouse = pt;
     if (bLeftButton)
     {
+        BeginDrag();
         // The centre follows the cursor exactly, whatever the offset of the press.
         if (CCity* pCity = FindSelectedCity())
         {
@@ -624,6 +666,8 @@ void CRutmarkView::OnRButtonDown(CPoint pt)
         return;
     if (CPath* pPath = FindSelectedPath())
     {
+        const CUndoScope step = BeginEdit("添加路径点");
+        g_UndoHistory.WillChange(pPath);
         pPath->m_arrPoints.push_back(pt);
         pPath->m_nSelPoint = static_cast<int>(pPath->m_arrPoints.size()) - 1;
         pPath->ComputeLength();
@@ -643,6 +687,7 @@ void CRutmarkView::OnRButtonDown(CPoint pt)
         if (pStart)
         {
             // A new path starts at the click inside its first city, and is the current one.
+            const CUndoScope step = BeginEdit("新建路径");
             auto pPath = std::make_unique<CPath>();
             pPath->m_pStart = pStart;
             pPath->m_arrPoints.push_back(pt);
@@ -651,7 +696,7 @@ void CRutmarkView::OnRButtonDown(CPoint pt)
             for (const auto& pOther : g_Paths)
                 pOther->m_bSelected = 0;
             pPath->m_bSelected = 1;
-            g_Paths.push_back(std::move(pPath));
+            g_UndoHistory.Append(std::move(pPath));
         }
     }
     Repaint();
@@ -659,6 +704,7 @@ void CRutmarkView::OnRButtonDown(CPoint pt)
 
 void CRutmarkView::OnNewCity()
 {
+    const CUndoScope step = BeginEdit("新建城市");
     auto pCity = std::make_unique<CCity>();
     char szName[20];
     std::snprintf(szName, sizeof(szName), "CITY%d", static_cast<int>(g_Cities.size()));
@@ -674,7 +720,7 @@ void CRutmarkView::OnNewCity()
     pCity->UpdateIconRect();
     pCity->CollectGenerals();
     pCity->m_bSelected = 0;
-    g_Cities.push_back(std::move(pCity));
+    g_UndoHistory.Append(std::move(pCity));
     Repaint();
 }
 
@@ -706,12 +752,13 @@ void CRutmarkView::OnDeleteSelection()
             const int nPoint = pPath->m_nSelPoint;
             if (nPoint == 0)
             {
-                auto it = std::find_if(g_Paths.begin(), g_Paths.end(),
-                                       [pPath](const auto& p) { return p.get() == pPath; });
-                g_Paths.erase(it);
+                const CUndoScope step = BeginEdit("删除路径");
+                g_UndoHistory.Remove(pPath);
             }
             else if (nPoint > 0 && nPoint < static_cast<int>(pPath->m_arrPoints.size()))
             {
+                const CUndoScope step = BeginEdit("删除路径点");
+                g_UndoHistory.WillChange(pPath);
                 // The index stays: it now names the point that followed.
                 pPath->m_arrPoints.erase(pPath->m_arrPoints.begin() + nPoint);
             }
@@ -720,9 +767,9 @@ void CRutmarkView::OnDeleteSelection()
     else if (CCity* pCity = FindSelectedCity())
     {
         // No path or general may keep pointing at the city once it is gone.
+        const CUndoScope step = BeginEdit("删除城池");
         pCity->ReleaseReferences();
-        auto it = std::find_if(g_Cities.begin(), g_Cities.end(), [pCity](const auto& p) { return p.get() == pCity; });
-        g_Cities.erase(it);
+        g_UndoHistory.Remove(pCity);
     }
     Repaint();
 }
@@ -742,4 +789,20 @@ void CRutmarkView::OnNewGeneral()
 {
     // The new general dialog runs here; on OK its general joins g_Generals,
     // linked after the last one.
+}
+
+void CRutmarkView::OnEditUndo()
+{
+    EndDrag();
+    g_UndoHistory.Undo();
+    Repaint();
+    UpdateStatusText();
+}
+
+void CRutmarkView::OnEditRedo()
+{
+    EndDrag();
+    g_UndoHistory.Redo();
+    Repaint();
+    UpdateStatusText();
 }

@@ -8,6 +8,7 @@
 
 #include "Geometry.h"
 #include "ImageUtil.h"
+#include "UndoHistory.h"
 
 class CCity;
 class CPath;
@@ -48,6 +49,7 @@ public:
     void OnLButtonDown(CPoint pt);
     void OnLButtonDblClk(CPoint pt);
     void OnMouseMove(CPoint pt, bool bLeftButton);
+    void OnLButtonUp();
     void OnRButtonDown(CPoint pt);
 
     int m_nMapHeight = 960;
@@ -64,6 +66,8 @@ public slots:
     void OnDeleteSelection();
     void OnFileSave();
     void OnNewGeneral();
+    void OnEditUndo();
+    void OnEditRedo();
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
@@ -71,6 +75,7 @@ protected:
     void mousePressEvent(QMouseEvent* pEvent) override;
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
     void mouseMoveEvent(QMouseEvent* pEvent) override;
+    void mouseReleaseEvent(QMouseEvent* pEvent) override;
 
 private:
     struct CTextImage
@@ -80,6 +85,11 @@ private:
     };
 
     void UpdateScrollBars();
+    // Each edit is one step of the undo history. A drag is one step from its first
+    // move to the release; any other edit ends a drag that is still open.
+    CUndoScope BeginEdit(const char* pszName);
+    void BeginDrag();
+    void EndDrag();
     void Repaint();
     CPoint MapPosition(const QMouseEvent* pEvent) const;
     // Checks the pictures, sets FLAGPOS, and returns a digest of all that a paint shows.
@@ -93,6 +103,7 @@ private:
     const CTextImage& AddTextImage(const std::string& strKey, const QImage& image, QPoint ptOffset);
 
     bool m_bDestroyed = false;
+    bool m_bDragStep = false;
     // The area the current paint covers, in map coordinates.
     QRect m_rcPainted;
 

@@ -6,6 +6,7 @@
 #include "General.h"
 #include "Global.h"
 #include "Path.h"
+#include "UndoHistory.h"
 
 namespace
 {
@@ -81,15 +82,22 @@ CPoint CCity::GetFlagAnchor()
 
 void CCity::SetKing(CKing* pKing)
 {
+    g_UndoHistory.WillChange(this);
     m_pKing = pKing;
     for (int i = 0; i < m_nGenerals; ++i)
+    {
+        g_UndoHistory.WillChange(m_apGenerals[i]);
         m_apGenerals[i]->m_pLoyalKing = pKing;
+    }
 }
 
 void CCity::ReleaseReferences()
 {
     for (const auto& pGeneral : g_Generals)
     {
+        if (pGeneral->m_pCity != this && std::ranges::find(pGeneral->m_apPos, this) == std::end(pGeneral->m_apPos))
+            continue;
+        g_UndoHistory.WillChange(pGeneral.get());
         if (pGeneral->m_pCity == this)
             pGeneral->m_pCity = nullptr;
         for (CCity*& pPos : pGeneral->m_apPos)
@@ -101,7 +109,7 @@ void CCity::ReleaseReferences()
     for (std::size_t i = g_Paths.size(); i-- > 0;)
     {
         if (g_Paths[i]->m_pStart == this || g_Paths[i]->m_pEnd == this)
-            g_Paths.erase(g_Paths.begin() + static_cast<std::ptrdiff_t>(i));
+            g_UndoHistory.Remove(g_Paths[i].get());
     }
 }
 
@@ -109,6 +117,8 @@ void CCity::AddFreeGeneral(CGeneral* pGeneral)
 {
     if (pGeneral->m_pCity)
         pGeneral->m_pCity->RemoveFreeGeneral(pGeneral);
+    g_UndoHistory.WillChange(this);
+    g_UndoHistory.WillChange(pGeneral);
     m_arrFreeGenerals.push_back(pGeneral);
     pGeneral->m_pCity = this;
     pGeneral->m_apPos[0] = this;
@@ -118,6 +128,8 @@ void CCity::AddFreeGeneral(CGeneral* pGeneral)
 
 void CCity::RemoveFreeGeneral(CGeneral* pGeneral)
 {
+    g_UndoHistory.WillChange(this);
+    g_UndoHistory.WillChange(pGeneral);
     auto it = std::find(m_arrFreeGenerals.begin(), m_arrFreeGenerals.end(), pGeneral);
     if (it != m_arrFreeGenerals.end())
         m_arrFreeGenerals.erase(it);

@@ -18,6 +18,7 @@ class CCity
 {
 public:
     virtual ~CCity() = default;
+    bool operator==(const CCity&) const = default;
 
     void UpdateLevel();
     int GetSizeClass() const;

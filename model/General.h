@@ -29,6 +29,7 @@ class CGeneral
 {
 public:
     virtual ~CGeneral() = default;
+    bool operator==(const CGeneral&) const = default;
 
     void SetStatus(const std::string& strLetter);
     const char* GetStatusLetter() const;

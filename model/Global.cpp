@@ -17,6 +17,7 @@
 #include "IniText.h"
 #include "StringMap.h"
 #include "Text.h"
+#include "UndoHistory.h"
 
 std::vector<std::unique_ptr<CCity>> g_Cities;
 std::vector<std::unique_ptr<CKing>> g_Kings;
@@ -620,6 +621,8 @@ bool CloseScenario(int* pnError)
 
 void DeleteAllRecords()
 {
+    // The history names the records; it goes with them.
+    g_UndoHistory.Clear();
     g_Generals.clear();
     g_Paths.clear();
     g_Cities.clear();

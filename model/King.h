@@ -7,6 +7,7 @@ class CKing
 {
 public:
     virtual ~CKing() = default;
+    bool operator==(const CKing&) const = default;
 
     char m_szName[20] = {};
     int m_nFlagNum = 0;  // flag picture "Flag\Flag%.2d01.bmp"

@@ -11,6 +11,7 @@ class CPath
 {
 public:
     virtual ~CPath() = default;
+    bool operator==(const CPath&) const = default;
 
     int HitTest(int x, int y);
     void BindEnd();

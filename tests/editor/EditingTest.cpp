@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "DataFolder.h"
@@ -18,6 +19,7 @@
 #include "MessageBox.h"
 #include "Resource.h"
 #include "RutmarkView.h"
+#include "UndoHistory.h"
 
 namespace
 {
@@ -337,4 +339,133 @@ TEST_F(EditTest, SaveWritesTheScenarioAndSaysWhyWhenItCannot)
     EXPECT_TRUE(g_strMessage.contains(QStringLiteral("Times1.ini"))) << g_strMessage.toStdString();
     EXPECT_TRUE(g_strMessage.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << g_strMessage.toStdString();
     EXPECT_EQ(ReadFile("Times1.ini"), strSaved);
+}
+
+namespace
+{
+std::string SavedBytes()
+{
+    EXPECT_TRUE(SaveScenario("check.ini"));
+    return ReadFile("check.ini");
+}
+
+// The selected cities by name and the selected paths by index with their points.
+std::string SelectionText()
+{
+    std::string strText;
+    for (const auto& pCity : g_Cities)
+    {
+        if (pCity->m_bSelected)
+            strText += std::string(pCity->m_szName) + ' ';
+    }
+    for (std::size_t i = 0; i < g_Paths.size(); ++i)
+    {
+        if (g_Paths[i]->m_bSelected)
+            strText += "path" + std::to_string(i) + ':' + std::to_string(g_Paths[i]->m_nSelPoint) + ' ';
+    }
+    return strText;
+}
+} // namespace
+
+TEST_F(EditTest, EachEditIsOneStepThatUndoAndRedoPutBackByteForByte)
+{
+    auto press = [this](int x, int y) { Send(QEvent::MouseButtonPress, x, y, Qt::LeftButton, Qt::LeftButton); };
+    auto release = [this](int x, int y) { Send(QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton); };
+    const struct
+    {
+        const char* pszStep;
+        std::function<void()> fnSelect; // what the user does before the step
+        std::function<void()> fnEdit;   // the step itself
+    } CASES[] = {
+        {"移动城池", [&] { Click(300, 200); },
+         [&] {
+             press(300, 200);
+             for (int i = 1; i <= 6; ++i)
+                 Drag(300 + 5 * i, 200 + 5 * i);
+             release(330, 230);
+         }},
+        {"新建城市", [] {}, [&] { Key(Qt::Key_C, Qt::ControlModifier); }},
+        {"删除城池", [&] { Click(330, 230); }, [&] { Key(Qt::Key_Delete); }},
+        {"移动路径点",
+         [&] {
+             PathMode();
+             Click(300, 200); // the inner point of S's path
+         },
+         [&] {
+             press(300, 200);
+             Drag(310, 190);
+             Drag(320, 180);
+             release(320, 180);
+         }},
+        {"添加路径点", [] {}, [&] { Click(350, 150, Qt::RightButton); }},
+        {"删除路径点", [&] { Click(320, 180); }, [&] { Key(Qt::Key_Delete); }},
+        {"新建路径", [&] { Click(20, 290); }, [&] { Click(205, 255, Qt::RightButton); }},
+        {"删除路径", [&] { Click(205, 255); }, [&] { Key(Qt::Key_Delete); }},
+    };
+
+    QAction* pUndo = m_frame.FindAction(ID_EDIT_UNDO);
+    QAction* pRedo = m_frame.FindAction(ID_EDIT_REDO);
+    const std::string strFirst = SavedBytes();
+    for (const auto& c : CASES)
+    {
+        SCOPED_TRACE(c.pszStep);
+        c.fnSelect();
+        const std::string strBefore = SavedBytes();
+        const std::string strSelectedBefore = SelectionText();
+        const std::size_t nSteps = g_UndoHistory.StepCount();
+        c.fnEdit();
+        EXPECT_EQ(g_UndoHistory.StepCount(), nSteps + 1);
+        EXPECT_EQ(pUndo->toolTip(), QStringLiteral("撤销 ") + QString::fromUtf8(c.pszStep));
+        const std::string strAfter = SavedBytes();
+        const std::string strSelectedAfter = SelectionText();
+        ASSERT_NE(strAfter, strBefore);
+
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(SavedBytes(), strBefore);
+        EXPECT_EQ(SelectionText(), strSelectedBefore);
+        EXPECT_EQ(pRedo->statusTip(), QStringLiteral("重做 ") + QString::fromUtf8(c.pszStep));
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(SavedBytes(), strAfter);
+        EXPECT_EQ(SelectionText(), strSelectedAfter);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(SavedBytes(), strAfter);
+        EXPECT_FALSE(pRedo->isEnabled());
+    }
+
+    // The whole chain back to the loaded scenario and forward again.
+    const std::string strLast = SavedBytes();
+    while (pUndo->isEnabled())
+        Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(SavedBytes(), strFirst);
+    while (pRedo->isEnabled())
+        Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(SavedBytes(), strLast);
+}
+
+TEST_F(EditTest, ClicksAndMovesWithoutAChangeMakeNoStep)
+{
+    Click(300, 200);                                             // selects R
+    Send(QEvent::MouseMove, 310, 210, Qt::NoButton, Qt::NoButton); // no button held
+    Click(5, 290);                                               // open ground
+    PathMode();
+    Click(20, 290, Qt::RightButton); // nothing to make
+    Key(Qt::Key_Delete);             // nothing selected
+    EXPECT_EQ(g_UndoHistory.StepCount(), 0u);
+    EXPECT_FALSE(m_frame.FindAction(ID_EDIT_UNDO)->isEnabled());
+}
+
+TEST_F(EditTest, SavingKeepsTheHistoryAndClosingWritesTheUndoneState)
+{
+    Key(Qt::Key_C, Qt::ControlModifier);
+    Key(Qt::Key_S, Qt::ControlModifier);
+    const std::string strSaved = ReadFile("Times1.ini");
+    EXPECT_NE(strSaved.find("NAME=CITY4\r\n"), std::string::npos);
+    ASSERT_TRUE(m_frame.FindAction(ID_EDIT_UNDO)->isEnabled());
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(g_Cities.size(), 4u);
+    EXPECT_TRUE(m_frame.close());
+    EXPECT_EQ(ReadFile("Temp.ini").find("NAME=CITY4\r\n"), std::string::npos);
+    EXPECT_EQ(ReadFile("Times1.ini"), strSaved);
+    EXPECT_FALSE(g_UndoHistory.CanRedo()); // the records are gone, and their steps with them
 }

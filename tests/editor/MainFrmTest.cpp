@@ -20,6 +20,7 @@
 #include "MainFrm.h"
 #include "Resource.h"
 #include "RutmarkView.h"
+#include "UndoHistory.h"
 
 namespace
 {
@@ -57,7 +58,8 @@ TEST_F(FrameTest, MenuBarHasFivePopupsWithTheLastDisabled)
     const QStringList TITLES = {"文件(&F)", "编辑(&E)", "查看(&V)", "帮助(&H)", "文件(&F)"};
     const QList<QStringList> ITEMS = {
         {"保存(&S)"},
-        {"新建城市\tCtrl+C", "新建君主\tCtrl+K", "新建武将\tCtrl+G", "删除(&D)"},
+        {"新建城市\tCtrl+C", "新建君主\tCtrl+K", "新建武将\tCtrl+G", "删除(&D)", "-", "撤销(&U)\tCtrl+Z",
+         "重做(&R)\tCtrl+Y"},
         {"工具栏(&T)", "状态栏(&S)", "显示路径(&P)"},
         {"关于 Rutmark(&A)..."},
         {"新建(&N)\tCtrl+N", "打开(&O)...\tCtrl+O", "保存(&S)\tCtrl+S", "另存为(&A)...", "-", "打印(&P)...\tCtrl+P",
@@ -97,8 +99,13 @@ TEST_F(FrameTest, ToolbarButtonTogglesPathsAndShowsPressed)
     QAction* pPaths = m_frame.FindAction(ID_TOGGLE_PATHS);
     auto* pButton = qobject_cast<QToolButton*>(m_frame.m_pToolBar->widgetForAction(pPaths));
     ASSERT_NE(pButton, nullptr);
-    EXPECT_EQ(m_frame.m_pToolBar->actions().size(), 2);
-    EXPECT_EQ(m_frame.m_pToolBar->actions()[1], m_frame.FindAction(ID_APP_ABOUT));
+    const QList<QAction*> buttons = m_frame.m_pToolBar->actions();
+    ASSERT_EQ(buttons.size(), 5);
+    EXPECT_EQ(buttons[0], pPaths);
+    EXPECT_EQ(buttons[1], m_frame.FindAction(ID_APP_ABOUT));
+    EXPECT_TRUE(buttons[2]->isSeparator());
+    EXPECT_EQ(buttons[3], m_frame.FindAction(ID_EDIT_UNDO));
+    EXPECT_EQ(buttons[4], m_frame.FindAction(ID_EDIT_REDO));
     for (int nExpected : {1, 0, 1})
     {
         QTest::mouseClick(pButton, Qt::LeftButton);
@@ -171,4 +178,49 @@ TEST_F(FrameTest, ClosingWritesTempIniAndReleasesRecords)
     ASSERT_EQ(g_Cities.size(), 5u);
     EXPECT_EQ(FindCity("A")->m_nFlagX, 40);
     EXPECT_EQ(g_Paths.size(), 3u);
+}
+
+TEST_F(FrameTest, UndoAndRedoAreEnabledWhileThereIsAStepAndNameIt)
+{
+    QAction* pUndo = m_frame.FindAction(ID_EDIT_UNDO);
+    QAction* pRedo = m_frame.FindAction(ID_EDIT_REDO);
+    auto* pUndoButton = qobject_cast<QToolButton*>(m_frame.m_pToolBar->widgetForAction(pUndo));
+    auto* pRedoButton = qobject_cast<QToolButton*>(m_frame.m_pToolBar->widgetForAction(pRedo));
+    ASSERT_NE(pUndoButton, nullptr);
+    ASSERT_NE(pRedoButton, nullptr);
+    EXPECT_FALSE(pUndoButton->icon().isNull());
+    EXPECT_FALSE(pRedoButton->icon().isNull());
+    auto expectState = [&](bool bUndo, const QString& strUndo, bool bRedo, const QString& strRedo) {
+        EXPECT_EQ(pUndo->isEnabled(), bUndo);
+        EXPECT_EQ(pUndoButton->isEnabled(), bUndo);
+        EXPECT_EQ(pUndo->statusTip(), strUndo);
+        EXPECT_EQ(pUndo->toolTip(), strUndo);
+        EXPECT_EQ(pRedo->isEnabled(), bRedo);
+        EXPECT_EQ(pRedoButton->isEnabled(), bRedo);
+        EXPECT_EQ(pRedo->statusTip(), strRedo);
+        EXPECT_EQ(pRedo->toolTip(), strRedo);
+    };
+    expectState(false, QStringLiteral("撤销"), false, QStringLiteral("重做"));
+
+    const std::size_t nCities = g_Cities.size();
+    m_frame.FindAction(ID_NEW_CITY)->trigger();
+    expectState(true, QStringLiteral("撤销 新建城市"), false, QStringLiteral("重做"));
+    QTest::mouseClick(pUndoButton, Qt::LeftButton);
+    EXPECT_EQ(g_Cities.size(), nCities);
+    expectState(false, QStringLiteral("撤销"), true, QStringLiteral("重做 新建城市"));
+    QTest::mouseClick(pRedoButton, Qt::LeftButton);
+    EXPECT_EQ(g_Cities.size(), nCities + 1);
+    expectState(true, QStringLiteral("撤销 新建城市"), false, QStringLiteral("重做"));
+
+    // The keys, and a new action after an undo, which drops what could be redone.
+    QWidget* pViewport = m_frame.GetView()->viewport();
+    QTest::keyClick(pViewport, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(g_Cities.size(), nCities);
+    QTest::keyClick(pViewport, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(g_Cities.size(), nCities + 1);
+    QTest::keyClick(pViewport, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(pViewport, Qt::Key_C, Qt::ControlModifier);
+    expectState(true, QStringLiteral("撤销 新建城市"), false, QStringLiteral("重做"));
+    QTest::keyClick(pViewport, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(g_Cities.size(), nCities + 1);
 }
