@@ -147,6 +147,11 @@ bool CCity::IsServing(const CGeneral* pGeneral) const
 void CCity::StoreGenerals(const std::vector<CGeneral*>& arrGenerals)
 {
     const int nCount = static_cast<int>(std::min<std::size_t>(arrGenerals.size(), MAX_CITY_GENERALS));
+    g_UndoHistory.WillChange(this);
+    for (int i = 0; i < m_nGenerals; ++i)
+        g_UndoHistory.WillChange(m_apGenerals[i]);
+    for (int i = 0; i < nCount; ++i)
+        g_UndoHistory.WillChange(arrGenerals[i]);
     if (nCount == 0)
     {
         m_pKing = nullptr;
@@ -191,6 +196,10 @@ void CCity::StoreGenerals(const std::vector<CGeneral*>& arrGenerals)
 
 void CCity::RemoveGeneral(CGeneral* pGeneral)
 {
+    // Every city is asked; only those that list him change.
+    if (!IsServing(pGeneral) && std::ranges::find(m_arrFreeGenerals, pGeneral) == m_arrFreeGenerals.end())
+        return;
+    g_UndoHistory.WillChange(this);
     CGeneral** pEnd = m_apGenerals + m_nGenerals;
     CGeneral** pKept = std::remove(m_apGenerals, pEnd, pGeneral);
     if (pKept != pEnd)

@@ -177,9 +177,10 @@ CKing* FindKing(const char* pszName) { return FindByName(g_Kings, pszName); }
 CGeneral* AppendGeneral(std::unique_ptr<CGeneral> pGeneral)
 {
     pGeneral->m_pPrev = g_Generals.empty() ? nullptr : g_Generals.back().get();
+    g_UndoHistory.WillChange(pGeneral->m_pPrev);
     if (pGeneral->m_pPrev)
         pGeneral->m_pPrev->m_pNext = pGeneral.get();
-    g_Generals.push_back(std::move(pGeneral));
+    g_UndoHistory.Append(std::move(pGeneral));
     return g_Generals.back().get();
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Global.h"
+#include "UndoHistory.h"
 
 CKing* MakeKing(CGeneral& general, int nFlagNum, int nSelect, int nType)
 {
@@ -14,6 +15,8 @@ CKing* MakeKing(CGeneral& general, int nFlagNum, int nSelect, int nType)
     pKing->m_nSelect = nSelect;
     pKing->m_nType = nType;
 
+    g_UndoHistory.WillChange(&general);
+    g_UndoHistory.WillChange(general.m_pCity);
     general.m_pLoyalKing = pKing.get();
     general.m_nStatus = STATUS_ENLISTED;
     if (CCity* pCity = general.m_pCity)
@@ -26,6 +29,6 @@ CKing* MakeKing(CGeneral& general, int nFlagNum, int nSelect, int nType)
             pCity->m_apGenerals[pCity->m_nGenerals++] = &general;
         pCity->SetKing(pKing.get());
     }
-    g_Kings.push_back(std::move(pKing));
+    g_UndoHistory.Append(std::move(pKing));
     return g_Kings.back().get();
 }

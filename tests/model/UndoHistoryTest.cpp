@@ -108,23 +108,31 @@ TEST_F(UndoHistoryTest, SearchableGeneralsMovedWithinOneStep)
 
 TEST_F(UndoHistoryTest, NewRecordsLeaveAndRejoinTheirRegistries)
 {
-    CheckStep("新建君主", [this] {
-        auto pKing = std::make_unique<CKing>();
-        std::strcpy(pKing->m_szName, "G1");
-        CKing* p = pKing.get();
-        g_UndoHistory.Append(std::move(pKing));
-        g_UndoHistory.WillChange(m_pG1);
-        m_pG1->m_pLoyalKing = p;
-        m_pA->SetKing(p);
-    });
+    // G2 is searchable in B: as lord he serves there, and B is his.
+    CheckStep("新建君主", [this] { MakeKing(*m_pG2, 3, 1, 0); });
     CheckStep("新建武将", [] {
         auto pGeneral = std::make_unique<CGeneral>();
         std::strcpy(pGeneral->m_szName, "G4");
-        g_UndoHistory.WillChange(g_Generals.back().get());
-        g_Generals.back()->m_pNext = pGeneral.get();
-        pGeneral->m_pPrev = g_Generals.back().get();
-        g_UndoHistory.Append(std::move(pGeneral));
+        AppendGeneral(std::move(pGeneral));
     });
+    g_UndoHistory.Undo();
+    EXPECT_EQ(g_Generals.size(), 3u);
+    EXPECT_EQ(m_pG3->m_pNext, nullptr);
+}
+
+TEST_F(UndoHistoryTest, StoredServingGeneralsComeBackWithTheListsTheyLeft)
+{
+    m_pA->m_pKing = AddKing("K");
+    CheckStep("城池属性设置", [this] {
+        g_UndoHistory.WillChange(m_pA);
+        m_pA->m_nPopulation = 50000;
+        // Both come from B's searchable list; G1 leaves A.
+        m_pA->StoreGenerals({m_pG2, m_pG3});
+    });
+    g_UndoHistory.Undo();
+    EXPECT_EQ(m_pB->m_arrFreeGenerals, (std::vector<CGeneral*>{m_pG2, m_pG3}));
+    EXPECT_EQ(m_pA->m_nGenerals, 1);
+    EXPECT_EQ(m_pA->m_apGenerals[0], m_pG1);
 }
 
 TEST_F(UndoHistoryTest, StepsThatChangeNothingAreDropped)
