@@ -28,6 +28,11 @@ QString NameToScreen(const char* pszBig5)
     return FromGbk(szName);
 }
 
+QString TextToScreen(const std::string& strBig5)
+{
+    return FromGbk(Big5ToGbkString(strBig5.c_str()).c_str());
+}
+
 std::string TextFromScreen(const QString& strText)
 {
     return GbkToBig5String(ToGbk(strText).c_str());

@@ -14,6 +14,9 @@ std::string ToGbk(const QString& strText);
 // Big5 to GBK into a 20-byte buffer, then to Unicode.
 QString NameToScreen(const char* pszBig5);
 
+// A Big5 text of any length for the screen, through GBK.
+QString TextToScreen(const std::string& strBig5);
+
 // A text from the screen as the game stores it: Unicode to GBK to Big5, a character
 // that Big5 lacks becoming "?".
 std::string TextFromScreen(const QString& strText);

@@ -15,6 +15,8 @@ TEST(GbkTextTest, NamesGoFromBig5ToTheScreenAndBack)
     // The code pages share the traditional characters; nothing is simplified.
     EXPECT_EQ(NameToScreen(ZHANG_FEI_BIG5), QStringLiteral("張飛"));
     EXPECT_EQ(TextFromScreen(QStringLiteral("張飛")), ZHANG_FEI_BIG5);
+    EXPECT_EQ(TextToScreen(std::string(ZHANG_FEI_BIG5) + "\xA4\x4D a longer text than a name holds"),
+              QStringLiteral("張飛刀 a longer text than a name holds"));
     EXPECT_EQ(ToGbk(QStringLiteral("张飞 A")), "\xD5\xC5\xB7\xC9 A");
     EXPECT_EQ(FromGbk("\xD5\xC5\xB7\xC9"), QStringLiteral("张飞"));
 }

@@ -1,0 +1,350 @@
+#include "GeneralProperty.h"
+
+#include <QPushButton>
+
+#include <cstring>
+
+#include "ComboBox.h"
+#include "DataExchange.h"
+#include "GbkText.h"
+#include "Global.h"
+#include "MessageBox.h"
+#include "Picture.h"
+
+namespace
+{
+using K = DlgItemKind;
+
+// The check box texts of the troop types and formations, in code order.
+const char* const FORCE_NAMES[FORCE_CODE_COUNT] = {"朴刀兵", "长枪兵", "大刀兵", "弓箭兵", "链锤兵",
+                                                   "飞刀兵", "武斗兵", "蛮族兵", "铁锤兵", "藤甲兵",
+                                                   "黄巾兵", "弩    兵", "女    兵"};
+const char* const BATTLE_ARRAY_NAMES[BATTLE_ARRAY_CODE_COUNT] = {
+    "方形之阵", "圆形之阵", "锥形之阵", "雁形之阵", "玄襄之阵", "鱼丽之阵", "勾形之阵", "冲锋之阵", "箭矢之阵"};
+const int FORCE_ROW_Y[FORCE_CODE_COUNT] = {129, 139, 147, 157, 165, 175, 183, 193, 201, 211, 219, 229, 237};
+
+// The radio groups go on with buttons that are never shown, so that the visible
+// rows keep their indices.
+constexpr int HIDDEN_FORCE_RADIOS = 19;
+constexpr int HIDDEN_BATTLE_ARRAY_RADIOS = 4;
+
+using G = CGeneralProperty;
+
+DLGTEMPLATE GeneralTemplate()
+{
+    DLGTEMPLATE dialog{QStringLiteral("武将属性"), 477, 290, QStringLiteral("宋体"), 9, {}};
+    std::vector<DLGITEM>& items = dialog.items;
+    const auto Labelled = [&items](const char* pszLabel, int nId, K kind, int xLabel, int xControl, int yLabel,
+                                   int yControl, int cxLabel, int cxControl, int cyLabel, int cyControl) {
+        items.emplace_back(IDC_STATIC, K::Label, QString::fromUtf8(pszLabel), xLabel, yLabel, cxLabel, cyLabel);
+        items.emplace_back(nId, kind, QString(), xControl, yControl, cxControl, cyControl);
+    };
+
+    items.emplace_back(IDC_STATIC, K::GroupBox, QStringLiteral("基本属性"), 7, 7, 463, 105);
+    items.emplace_back(G::IDC_PORTRAIT, K::Picture, QString(), 13, 18, 50, 53, 0, QStringLiteral("武将头像"));
+    Labelled("姓名:", G::IDC_NAME, K::DisabledEdit, 98, 128, 20, 18, 22, 31, 8, 12);
+    Labelled("忠诚:", G::IDC_LOYAL, K::Edit, 174, 197, 20, 18, 22, 23, 8, 12);
+    Labelled("HP:", G::IDC_BASE_HP, K::Edit, 235, 251, 20, 18, 15, 23, 8, 12);
+    Labelled("MP:", G::IDC_BASE_MP, K::Edit, 285, 302, 19, 17, 15, 23, 8, 12);
+    Labelled("士气:", G::IDC_SPIRIT, K::Edit, 338, 368, 20, 18, 26, 33, 8, 12);
+    Labelled("武力:", G::IDC_STR, K::Edit, 169, 199, 40, 38, 26, 33, 8, 12);
+    Labelled("智力:", G::IDC_INT, K::Edit, 242, 272, 39, 37, 26, 33, 8, 12);
+    Labelled("节操:", G::IDC_CONSTANCY, K::Edit, 317, 347, 39, 37, 26, 33, 8, 12);
+    items.emplace_back(G::IDC_PREV_GENERAL, K::PushButton, QStringLiteral("<-"), 372, 53, 19, 16, 0,
+                       QStringLiteral("上一个武将"));
+    items.emplace_back(G::IDC_NEXT_GENERAL, K::PushButton, QStringLiteral("->"), 390, 53, 19, 16, 0,
+                       QStringLiteral("下一个武将"));
+    Labelled("武器:", G::IDC_WEAPON, K::DropList, 97, 128, 60, 57, 24, 88, 9, 53);
+    Labelled("马匹:", G::IDC_HORSE, K::DropList, 97, 128, 75, 73, 24, 88, 9, 53);
+    Labelled("物品:", G::IDC_THING, K::DropList, 97, 128, 92, 89, 24, 88, 9, 53);
+    Labelled("武将形象:", G::IDC_TYPE, K::Edit, 230, 271, 61, 59, 38, 33, 8, 12);
+    Labelled("经验:", G::IDC_BASE_EXP, K::Edit, 241, 271, 80, 78, 26, 76, 8, 12);
+
+    // Skill rows: level edit and list; the edit's label names the row further.
+    const auto SkillRows = [&items](const char* pszGroup, int nFirstLevel, int xLabel, int xEdit, int xList,
+                                    int cxList) {
+        for (int k = 1; k <= G::SKILL_ROWS; ++k)
+        {
+            const QString strRow = QString::fromUtf8(pszGroup) + QString::number(k);
+            items.emplace_back(IDC_STATIC, K::Label, QStringLiteral("等级："), xLabel, 120 + 12 * k, 24, 8);
+            items.emplace_back(nFirstLevel + 2 * (k - 1), K::Edit, QString(), xEdit, 119 + 12 * k, 18, 12, 0,
+                               strRow + QStringLiteral(" 等级"));
+            items.emplace_back(nFirstLevel + 2 * (k - 1) + 1, K::DropList, QString(), xList, 118 + 12 * k, cxList,
+                               54, 0, strRow);
+        }
+    };
+    items.emplace_back(IDC_STATIC, K::GroupBox, QStringLiteral("武将技"), 7, 116, 135, 137);
+    SkillRows("武将技", G::IDC_SKILL_LEVEL1, 15, 41, 64, 69);
+    items.emplace_back(IDC_STATIC, K::GroupBox, QStringLiteral("军师技"), 147, 116, 157, 137);
+    SkillRows("军师技", G::IDC_WISE_LEVEL1, 154, 180, 203, 90);
+
+    // Code rows: the radio button marks the code in use, the check box the codes held.
+    const auto CodeRows = [&items](const char* pszInUse, const char* const* apNames, int nCodes, int nFirstRadio,
+                                   int nFirstCheck, int xRadio, int xCheck, const int* anY, int nHidden,
+                                   int yHidden) {
+        for (int i = 0; i < nCodes; ++i)
+        {
+            const QString strName = QString::fromUtf8(apNames[i]);
+            items.emplace_back(nFirstRadio + i, K::RadioButton, QString(), xRadio, anY[i], 8, 9,
+                               i == 0 ? DLG_GROUP : 0u, QString::fromUtf8(pszInUse) + strName);
+            items.emplace_back(nFirstCheck + i, K::CheckBox, strName, xCheck, anY[i], 46, 9);
+        }
+        for (int j = 0; j < nHidden; ++j)
+            items.emplace_back(nFirstRadio + nCodes + j, K::RadioButton, QString(), 7 + 10 * j, yHidden, 8, 9,
+                               DLG_HIDDEN, QString::fromUtf8(pszInUse) + QStringLiteral("（未用）"));
+    };
+    int anBattleArrayY[BATTLE_ARRAY_CODE_COUNT];
+    for (int i = 0; i < BATTLE_ARRAY_CODE_COUNT; ++i)
+        anBattleArrayY[i] = 127 + 14 * i;
+    items.emplace_back(IDC_STATIC, K::GroupBox, QStringLiteral("兵种"), 313, 115, 72, 138);
+    CodeRows("使用兵种：", FORCE_NAMES, FORCE_CODE_COUNT, G::IDC_USE_FORCE1, G::IDC_FORCE1, 319, 330, FORCE_ROW_Y,
+             HIDDEN_FORCE_RADIOS, 256);
+    items.emplace_back(IDC_STATIC, K::GroupBox, QStringLiteral("阵型"), 388, 115, 75, 138);
+    CodeRows("使用阵型：", BATTLE_ARRAY_NAMES, BATTLE_ARRAY_CODE_COUNT, G::IDC_USE_BATTLE_ARRAY1,
+             G::IDC_BATTLE_ARRAY1, 393, 403, anBattleArrayY, HIDDEN_BATTLE_ARRAY_RADIOS, 266);
+
+    items.emplace_back(G::IDC_SAVE_GENERAL, K::PushButton, QStringLiteral("保存"), 55, 260, 50, 14);
+    items.emplace_back(IDCANCEL, K::PushButton, QStringLiteral("取消"), 118, 260, 50, 14);
+    return dialog;
+}
+} // namespace
+
+CGeneralProperty::CGeneralProperty() : CDialog(GeneralTemplate())
+{
+    connect(Item<QPushButton>(IDC_SAVE_GENERAL), &QPushButton::clicked, this, [this] { OnSaveGeneral(); });
+    connect(Item<QPushButton>(IDC_PREV_GENERAL), &QPushButton::clicked, this, [this] { OnPrevGeneral(); });
+    connect(Item<QPushButton>(IDC_NEXT_GENERAL), &QPushButton::clicked, this, [this] { OnNextGeneral(); });
+}
+
+CComboBox* CGeneralProperty::List(int nId) const
+{
+    return Item<CComboBox>(nId);
+}
+
+bool CGeneralProperty::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    FillSkillLists();
+    FillWiseLists();
+    FillItemLists();
+    FillFromGeneral();
+    return true;
+}
+
+void CGeneralProperty::DoDataExchange(CDataExchange* pDX)
+{
+    // The order is the resource's: a non-integer stops the exchange, and what comes
+    // after it keeps its former value.
+    for (int i : {0, 1, 2, 9, 10, 11, 12, 3, 4, 5, 6, 7, 8})
+        DDX_Check(pDX, IDC_FORCE1 + i, m_anForces[i]);
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 8})
+        DDX_Check(pDX, IDC_BATTLE_ARRAY1 + i, m_anBattleArrays[i]);
+    DDX_Text(pDX, IDC_BASE_HP, m_nBaseHP);
+    DDX_Text(pDX, IDC_LOYAL, m_nLoyal);
+    for (int k = 0; k < SKILL_ROWS; ++k)
+        DDX_Text(pDX, IDC_SKILL_LEVEL1 + 2 * k, m_anSkillLevels[k]);
+    DDX_Text(pDX, IDC_BASE_MP, m_nBaseMP);
+    DDX_Text(pDX, IDC_NAME, m_strName);
+    DDX_Text(pDX, IDC_STR, m_nStr);
+    for (int k = 0; k < SKILL_ROWS; ++k)
+        DDX_Text(pDX, IDC_WISE_LEVEL1 + 2 * k, m_anWiseLevels[k]);
+    DDX_Radio(pDX, IDC_USE_FORCE1, m_nUseForce);
+    DDX_Radio(pDX, IDC_USE_BATTLE_ARRAY1, m_nUseBattleArray);
+    DDX_Text(pDX, IDC_CONSTANCY, m_nConstancy);
+    DDX_Text(pDX, IDC_INT, m_nInt);
+    DDX_Text(pDX, IDC_SPIRIT, m_nSpirit);
+    DDX_Check(pDX, IDC_BATTLE_ARRAY1 + 7, m_anBattleArrays[7]);
+    DDX_Text(pDX, IDC_BASE_EXP, m_nBaseExp);
+    DDX_Text(pDX, IDC_TYPE, m_nType);
+}
+
+void CGeneralProperty::FillSkillLists()
+{
+    for (int k = 0; k < SKILL_ROWS; ++k)
+    {
+        CComboBox* pList = List(IDC_SKILL1 + 2 * k);
+        pList->ResetContent();
+        for (const auto& pMagic : g_Magics)
+            pList->AddString(FromGbk(pMagic->m_strName.c_str()), pMagic->m_nSequence);
+    }
+}
+
+void CGeneralProperty::FillWiseLists()
+{
+    for (int k = 0; k < SKILL_ROWS; ++k)
+    {
+        CComboBox* pList = List(IDC_WISE1 + 2 * k);
+        pList->ResetContent();
+        for (const auto& pWise : g_WiseSkills)
+            pList->AddString(FromGbk(pWise->GetDisplayName().c_str()), pWise->m_nSequence);
+    }
+}
+
+void CGeneralProperty::FillItemLists()
+{
+    const struct
+    {
+        int nId;
+        int nType;
+    } LISTS[] = {{IDC_WEAPON, ITEM_WEAPON}, {IDC_HORSE, ITEM_HORSE}, {IDC_THING, ITEM_THING}};
+    for (const auto& list : LISTS)
+    {
+        CComboBox* pList = List(list.nId);
+        pList->ResetContent();
+        for (const auto& pItem : g_Items)
+        {
+            if (pItem->m_nType == list.nType)
+                pList->AddString(FromGbk(pItem->m_strName.c_str()));
+        }
+    }
+}
+
+void CGeneralProperty::SelectByItemData(CComboBox* pList, int nData)
+{
+    for (int i = 0; i < pList->GetCount(); ++i)
+    {
+        if (pList->GetItemData(i) == nData)
+        {
+            pList->SetCurSel(i);
+            return;
+        }
+    }
+    pList->SetCurSel(-1);
+}
+
+void CGeneralProperty::SelectByText(CComboBox* pList, const std::string& strBig5)
+{
+    pList->SetCurSel(strBig5.empty() ? -1 : pList->FindString(-1, TextToScreen(strBig5)));
+}
+
+void CGeneralProperty::FillFromGeneral()
+{
+    if (!m_pGeneral)
+    {
+        MessageBox(this, QStringLiteral("出错啦！"), QStringLiteral("错误"));
+        EndDialog(0);
+        return;
+    }
+    const CGeneral& general = *m_pGeneral;
+    m_strName = NameToScreen(general.m_szName);
+    m_nStr = general.m_nStr;
+    m_nInt = general.m_nInt;
+    m_nBaseHP = general.m_nBaseHP;
+    m_nBaseMP = general.m_nBaseMP;
+    m_nSpirit = general.m_nSpirit;
+    m_nConstancy = general.m_nConstancy;
+    m_nLoyal = general.m_nLoyal;
+    m_nBaseExp = general.m_nBaseExp;
+    m_nType = general.m_nType;
+
+    // Eight rows of each skill kind show the general's list; the rest show level 0.
+    const auto FillSkills = [this](const std::vector<CPoint>& arrSkills, int* anLevels, int nFirstList) {
+        for (int k = 0; k < SKILL_ROWS - 1; ++k)
+        {
+            const bool bHas = k < static_cast<int>(arrSkills.size());
+            anLevels[k] = bHas ? arrSkills[k].x : 0;
+            SelectByItemData(List(nFirstList + 2 * k), bHas ? arrSkills[k].y : 0);
+        }
+    };
+    FillSkills(general.m_arrSkills, m_anSkillLevels, IDC_SKILL1);
+    FillSkills(general.m_arrWiseSkills, m_anWiseLevels, IDC_WISE1);
+
+    m_nUseForce = general.FindUseForce();
+    for (int i = 0; i < FORCE_CODE_COUNT; ++i)
+        m_anForces[i] = general.HasForce(i) ? 1 : 0;
+    m_nUseBattleArray = general.FindUseBattleArray();
+    for (int i = 0; i < BATTLE_ARRAY_CODE_COUNT; ++i)
+        m_anBattleArrays[i] = general.HasBattleArray(i) ? 1 : 0;
+
+    GetDlgItem(IDC_PREV_GENERAL)->setVisible(general.m_pPrev != nullptr);
+    GetDlgItem(IDC_NEXT_GENERAL)->setVisible(general.m_pNext != nullptr);
+
+    SelectByText(List(IDC_WEAPON), general.m_strWeapon);
+    SelectByText(List(IDC_HORSE), general.m_strHorse);
+    SelectByText(List(IDC_THING), general.m_strThing);
+
+    // "FACE\FACE001" names Shape\FACE\FACE001.shp.bmp.
+    const std::string strFace(general.m_szFace, strnlen(general.m_szFace, sizeof(general.m_szFace)));
+    Item<CPicture>(IDC_PORTRAIT)->LoadBitmap("Shape\\" + strFace + ".shp.bmp");
+
+    UpdateData(false);
+}
+
+void CGeneralProperty::OnSaveGeneral()
+{
+    if (!m_pGeneral)
+        return;
+    // A non-integer stops the exchange; the general then keeps his former values
+    // from that edit on, and the rest is saved all the same.
+    UpdateData(true);
+    CGeneral& general = *m_pGeneral;
+    general.m_nBaseHP = m_nBaseHP;
+    general.m_nBaseMP = m_nBaseMP;
+    general.m_nConstancy = m_nConstancy;
+    general.m_nInt = m_nInt;
+    general.m_nStr = m_nStr;
+    general.m_nLoyal = m_nLoyal;
+    general.m_nSpirit = m_nSpirit;
+    general.m_nBaseExp = m_nBaseExp;
+    general.m_nType = m_nType;
+
+    // With no button of a group chosen, the value in use stays as it was.
+    if (m_nUseForce >= 0 && m_nUseForce < FORCE_CODE_COUNT)
+        general.SetUseForce(m_nUseForce);
+    for (int i = 0; i < FORCE_CODE_COUNT; ++i)
+    {
+        if (m_anForces[i])
+            general.AddForce(i);
+        else
+            general.RemoveForce(i);
+    }
+    if (m_nUseBattleArray >= 0 && m_nUseBattleArray < BATTLE_ARRAY_CODE_COUNT)
+        general.SetUseBattleArray(m_nUseBattleArray);
+    for (int i = 0; i < BATTLE_ARRAY_CODE_COUNT; ++i)
+    {
+        if (m_anBattleArrays[i])
+            general.AddBattleArray(i);
+        else
+            general.RemoveBattleArray(i);
+    }
+
+    // Rows with level 0 drop out; a row without a skill keeps the number -1.
+    const auto StoreSkills = [this](std::vector<CPoint>& arrSkills, const int* anLevels, int nFirstList) {
+        arrSkills.clear();
+        for (int k = 0; k < SKILL_ROWS - 1; ++k)
+        {
+            const CComboBox* pList = List(nFirstList + 2 * k);
+            if (anLevels[k] != 0)
+                arrSkills.emplace_back(anLevels[k], static_cast<int>(pList->GetItemData(pList->GetCurSel())));
+        }
+    };
+    StoreSkills(general.m_arrSkills, m_anSkillLevels, IDC_SKILL1);
+    StoreSkills(general.m_arrWiseSkills, m_anWiseLevels, IDC_WISE1);
+
+    const auto Equipment = [this](int nId) {
+        const CComboBox* pList = List(nId);
+        const int nSel = pList->GetCurSel();
+        return nSel < 0 ? std::string() : TextFromScreen(pList->GetLBText(nSel));
+    };
+    general.m_strWeapon = Equipment(IDC_WEAPON);
+    general.m_strHorse = Equipment(IDC_HORSE);
+    general.m_strThing = Equipment(IDC_THING);
+}
+
+void CGeneralProperty::OnPrevGeneral()
+{
+    if (m_pGeneral && m_pGeneral->m_pPrev)
+    {
+        m_pGeneral = m_pGeneral->m_pPrev;
+        FillFromGeneral();
+    }
+}
+
+void CGeneralProperty::OnNextGeneral()
+{
+    if (m_pGeneral && m_pGeneral->m_pNext)
+    {
+        m_pGeneral = m_pGeneral->m_pNext;
+        FillFromGeneral();
+    }
+}

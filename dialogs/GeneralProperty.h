@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+#include "Dialog.h"
+#include "General.h"
+
+class CComboBox;
+
+// The general property dialog: shows one general's numbers, skills, strategist
+// skills, troop types, formations and equipment with his portrait. "保存" writes
+// the controls into the general and keeps the dialog open; "<-" and "->" walk the
+// browse chain; "取消" and Esc close it. It never creates or deletes a record.
+class CGeneralProperty : public CDialog
+{
+public:
+    static constexpr int IDD = 132;
+    static constexpr int IDC_NAME = 1000;
+    static constexpr int IDC_BASE_HP = 1002;
+    static constexpr int IDC_LOYAL = 1003;
+    static constexpr int IDC_BASE_MP = 1004;
+    static constexpr int IDC_STR = 1005;
+    static constexpr int IDC_INT = 1006;
+    static constexpr int IDC_CONSTANCY = 1007;
+    static constexpr int IDC_SPIRIT = 1008;
+    static constexpr int IDC_BASE_EXP = 1010;
+    static constexpr int IDC_TYPE = 1015;
+    static constexpr int IDC_SKILL_LEVEL1 = 1017; // row k (1 to 9): level 1015 + 2k, list 1016 + 2k
+    static constexpr int IDC_SKILL1 = 1018;
+    static constexpr int IDC_WISE_LEVEL1 = 1035; // row k (1 to 9): level 1033 + 2k, list 1034 + 2k
+    static constexpr int IDC_WISE1 = 1036;
+    static constexpr int IDC_USE_FORCE1 = 1053; // radio of troop type i: 1053 + i; 1066 to 1084 hidden
+    static constexpr int IDC_USE_BATTLE_ARRAY1 = 1085; // radio of formation i: 1085 + i; 1094 to 1097 hidden
+    static constexpr int IDC_FORCE1 = 1098; // check box of troop type i: 1098 + i
+    static constexpr int IDC_BATTLE_ARRAY1 = 1111; // check box of formation i: 1111 + i
+    static constexpr int IDC_PREV_GENERAL = 1120;
+    static constexpr int IDC_NEXT_GENERAL = 1121;
+    static constexpr int IDC_PORTRAIT = 1122;
+    static constexpr int IDC_WEAPON = 1123;
+    static constexpr int IDC_HORSE = 1124;
+    static constexpr int IDC_THING = 1125;
+    static constexpr int IDC_SAVE_GENERAL = 1127;
+    static constexpr int SKILL_ROWS = 9; // the ninth row is neither filled nor saved
+
+    // No parent window; the caller sets m_pGeneral, then runs DoModal.
+    CGeneralProperty();
+
+    // Selects the first entry whose item data is nData, or nothing.
+    static void SelectByItemData(CComboBox* pList, int nData);
+    // Selects the first entry whose text begins with the Big5 value shown in GBK,
+    // letter case ignored; nothing when none does or the value is empty.
+    static void SelectByText(CComboBox* pList, const std::string& strBig5);
+
+    CGeneral* m_pGeneral = nullptr;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+
+    void OnSaveGeneral();
+    void OnPrevGeneral();
+    void OnNextGeneral();
+
+private:
+    void FillSkillLists();
+    void FillWiseLists();
+    void FillItemLists();
+    void FillFromGeneral();
+    CComboBox* List(int nId) const;
+
+    QString m_strName;
+    int m_nLoyal = 0;
+    int m_nBaseHP = 0;
+    int m_nBaseMP = 0;
+    int m_nSpirit = 0;
+    int m_nStr = 0;
+    int m_nInt = 0;
+    int m_nConstancy = 0;
+    int m_nType = 0;
+    int m_nBaseExp = 0;
+    int m_anSkillLevels[SKILL_ROWS] = {};
+    int m_anWiseLevels[SKILL_ROWS] = {};
+    int m_anForces[FORCE_CODE_COUNT] = {};
+    int m_anBattleArrays[BATTLE_ARRAY_CODE_COUNT] = {};
+    int m_nUseForce = -1;       // -1: no troop type chosen
+    int m_nUseBattleArray = -1; // -1: no formation chosen
+};
