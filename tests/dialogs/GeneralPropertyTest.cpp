@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -19,6 +18,7 @@
 #include "Global.h"
 #include "MessageCatcher.h"
 #include "Picture.h"
+#include "TestPicture.h"
 #include "TestSupport.h"
 
 namespace
@@ -81,16 +81,6 @@ void Fill(CGeneral* pGeneral)
     pGeneral->m_strWeapon = TextFromScreen(QStringLiteral("青龍"));
     pGeneral->m_strHorse = TextFromScreen(QStringLiteral("赤兔馬"));
     std::strcpy(pGeneral->m_szFace, "FACE\\FACE001");
-}
-
-// A portrait of 6 by 5 pixels, each of its own colour.
-QImage Portrait()
-{
-    QImage image(6, 5, QImage::Format_RGB32);
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 6; ++x)
-            image.setPixel(x, y, qRgb(30 * x + 20, 40 * y + 10, 99));
-    return image;
 }
 
 class GeneralPropertyTest : public ::testing::Test
@@ -487,17 +477,13 @@ TEST_F(GeneralPropertyTest, EquipmentIsFoundByTheBeginningOfItsName)
 
 TEST_F(GeneralPropertyTest, PortraitShowsAtItsOwnSizeOrNotAtAll)
 {
-    std::filesystem::create_directories(m_folder.Path() + "/Shape/FACE");
-    ASSERT_TRUE(Portrait().save(QString::fromStdString(m_folder.Path() + "/Shape/FACE/FACE001.shp.bmp"), "BMP"));
+    SaveBitmap(TestPicture(), m_folder.Path() + "/Shape/FACE/FACE001.shp.bmp");
     std::strcpy(m_pMiddle->m_szFace, "FACE\\FACE002");
     Open(m_pFirst);
     CPicture* pPicture = m_pDlg->Item<CPicture>(G::IDC_PORTRAIT);
     const QPoint ptControl = m_pDlg->Units().ToPixels(13, 18, 50, 53).topLeft();
     EXPECT_EQ(pPicture->geometry(), QRect(ptControl, QSize(6, 5)));
-    const QImage shown = m_pDlg->grab().toImage();
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 6; ++x)
-            EXPECT_EQ(shown.pixel(ptControl + QPoint(x, y)) | 0xFF000000, Portrait().pixel(x, y)) << x << "," << y;
+    ExpectShownAt(*m_pDlg, ptControl, TestPicture());
 
     Click(G::IDC_NEXT_GENERAL);
     EXPECT_TRUE(pPicture->GetBitmap().isNull());

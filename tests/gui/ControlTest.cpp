@@ -6,12 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "ComboBox.h"
 #include "ListCtrl.h"
 #include "Picture.h"
 #include "TestDialog.h"
+#include "TestPicture.h"
 #include "TestSupport.h"
 
 namespace
@@ -24,21 +23,6 @@ QStringList Entries(const CComboBox& box)
     return entries;
 }
 
-// A picture of 5 by 4 pixels, each of its own colour.
-QImage Portrait()
-{
-    QImage image(5, 4, QImage::Format_RGB32);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 5; ++x)
-            image.setPixel(x, y, qRgb(40 * x + 10, 50 * y + 20, 200));
-    return image;
-}
-
-void SaveBitmap(const QImage& image, const std::string& strPath)
-{
-    std::filesystem::create_directories(std::filesystem::path(strPath).parent_path());
-    ASSERT_TRUE(image.save(QString::fromStdString(strPath), "BMP"));
-}
 } // namespace
 
 TEST(ComboBoxTest, FillingSelectsNothingAndEntriesCarryTheirData)
@@ -129,7 +113,7 @@ TEST(ListCtrlTest, ReportRowsCarryTextsAndData)
 TEST(PictureTest, ABitmapShowsAtItsOwnSizeAtTheControlsPlace)
 {
     CTempFolder folder;
-    SaveBitmap(Portrait(), folder.Path() + "/Shape/face/P1.shp.bmp");
+    SaveBitmap(TestPicture(), folder.Path() + "/Shape/face/P1.shp.bmp");
     WriteFile(folder.Path() + "/Shape/face/P3.shp.bmp", "BM not a bitmap");
     CTestDlg dlg;
     CPicture* pPicture = dlg.Item<CPicture>(IDC_PICTURE);
@@ -137,13 +121,9 @@ TEST(PictureTest, ABitmapShowsAtItsOwnSizeAtTheControlsPlace)
 
     pPicture->LoadBitmap("SHAPE\\FACE\\p1.shp.bmp");
     ASSERT_FALSE(pPicture->GetBitmap().isNull());
-    EXPECT_EQ(pPicture->geometry(), QRect(rcTable.topLeft(), QSize(5, 4)));
+    EXPECT_EQ(pPicture->geometry(), QRect(rcTable.topLeft(), QSize(6, 5)));
     dlg.show();
-    const QImage shown = dlg.grab().toImage();
-    const QImage expected = Portrait();
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 5; ++x)
-            EXPECT_EQ(shown.pixel(rcTable.topLeft() + QPoint(x, y)) | 0xFF000000, expected.pixel(x, y)) << x << "," << y;
+    ExpectShownAt(dlg, rcTable.topLeft(), TestPicture());
 
     // A file that cannot be loaded, or that lies outside the folder, empties it.
     for (const char* pszName : {"Shape\\FACE\\P2.shp.bmp", "Shape\\FACE\\P3.shp.bmp", "Shape\\..\\Shape\\FACE\\P1.shp.bmp"})
