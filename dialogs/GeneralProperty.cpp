@@ -10,6 +10,7 @@
 #include "Global.h"
 #include "MessageBox.h"
 #include "Picture.h"
+#include "UndoHistory.h"
 
 namespace
 {
@@ -274,6 +275,10 @@ void CGeneralProperty::OnSaveGeneral()
 {
     if (!m_pGeneral)
         return;
+    // Each save is a step of its own; opened from the city dialog, it is part of
+    // that dialog's step.
+    const CUndoScope step("武将属性");
+    g_UndoHistory.WillChange(m_pGeneral);
     // A non-integer stops the exchange; the general then keeps his former values
     // from that edit on, and the rest is saved all the same.
     UpdateData(true);

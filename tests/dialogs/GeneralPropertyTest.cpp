@@ -20,6 +20,7 @@
 #include "Picture.h"
 #include "TestPicture.h"
 #include "TestSupport.h"
+#include "UndoHistory.h"
 
 namespace
 {
@@ -290,6 +291,41 @@ TEST_F(GeneralPropertyTest, SaveWritesEveryFieldButTheName)
     EXPECT_EQ(m_pFirst->m_arrSkills, (std::vector<CPoint>{{1, 2}, {3, 5}}));
     EXPECT_EQ(m_pFirst->m_arrWiseSkills, (std::vector<CPoint>{{2, 1}}));
     EXPECT_EQ(m_pFirst->m_strUseForce, QIANG);
+}
+
+TEST_F(GeneralPropertyTest, EachSaveIsOneStepThatUndoAndRedoPutBack)
+{
+    auto saved = [] {
+        EXPECT_TRUE(SaveScenario("check.ini"));
+        return ReadFile("check.ini");
+    };
+    const std::string strBefore = saved();
+    Open(m_pMiddle);
+    Type(G::IDC_STR, "12");
+    List(G::IDC_WEAPON)->SetCurSel(1);
+    Click(G::IDC_SAVE_GENERAL);
+    const std::string strFirst = saved();
+    Type(G::IDC_INT, "13");
+    Click(G::IDC_SAVE_GENERAL);
+    Click(G::IDC_SAVE_GENERAL); // nothing new: no step
+    const std::string strSecond = saved();
+    EXPECT_EQ(g_UndoHistory.StepCount(), 2u);
+    EXPECT_STREQ(g_UndoHistory.UndoName(), "武将属性");
+
+    g_UndoHistory.Undo();
+    EXPECT_EQ(saved(), strFirst);
+    g_UndoHistory.Undo();
+    EXPECT_EQ(saved(), strBefore);
+    g_UndoHistory.Redo();
+    g_UndoHistory.Redo();
+    EXPECT_EQ(saved(), strSecond);
+
+    // A general outside the registry, as the new general dialog shows one, makes no step.
+    CGeneral outside;
+    m_pDlg->close();
+    Open(&outside);
+    Click(G::IDC_SAVE_GENERAL);
+    EXPECT_EQ(g_UndoHistory.StepCount(), 2u);
 }
 
 // For each edit that holds no integer, what is exchanged before it is saved and what
