@@ -7,8 +7,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Global.h"
 #include "ImageUtil.h"
@@ -97,6 +99,58 @@ bool OpenCommandLineFile(const std::string& strFile, std::string& strDocument, s
     return true;
 }
 
+// What the toolkit says while it opens the display is held back until it is known
+// whether there is one: without a display it ends the program with a fatal message
+// of several lines, and the user gets one plain line instead.
+struct CHeldMessage
+{
+    QtMsgType type;
+    std::string strCategory;
+    QString strText;
+};
+std::vector<CHeldMessage> g_arrHeldMessages;
+std::string g_strNoDisplay;
+
+void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& strText)
+{
+    if (type == QtFatalMsg)
+    {
+        std::fputs(g_strNoDisplay.c_str(), stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    g_arrHeldMessages.push_back({type, context.category ? context.category : "", strText});
+}
+
+// A word of a command line as the user can type it back.
+std::string ShellWord(const std::string& strWord)
+{
+    if (!strWord.empty() && strWord.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                      "0123456789_./:=+-") == std::string::npos)
+        return strWord;
+    std::string strQuoted = "'";
+    for (char ch : strWord)
+        strQuoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return strQuoted + "'";
+}
+
+// The line for a machine without a display, with the command that draws a picture instead.
+std::string NoDisplayMessage(const char* pszProgram, const CCommandLineInfo& info)
+{
+    const char* pszDisplay = std::getenv("DISPLAY");
+    const char* pszWayland = std::getenv("WAYLAND_DISPLAY");
+    std::string strWhy = "there is no display (DISPLAY is not set)";
+    if (pszDisplay && *pszDisplay)
+        strWhy = std::string("the display \"") + pszDisplay + "\" cannot be opened";
+    else if (pszWayland && *pszWayland)
+        strWhy = std::string("the display \"") + pszWayland + "\" cannot be opened";
+    std::string strRender = ShellWord(pszProgram) + " --render map.png --paths";
+    if (!info.strFile.empty())
+        strRender += " " + ShellWord(info.strFile);
+    return "Rutmark: cannot show the window: " + strWhy + "; make a picture of the map instead with: " +
+           strRender + "\n";
+}
+
 int Render(const CCommandLineInfo& info)
 {
     // The picture's name counts from where the user ran the command.
@@ -161,7 +215,16 @@ int RutmarkMain(int argc, char** argv)
         return Render(info);
     }
 
+    g_strNoDisplay = NoDisplayMessage(argv[0], info);
+    const QtMessageHandler pfnToolkitHandler = qInstallMessageHandler(HoldMessage);
     QApplication app(argc, argv);
+    qInstallMessageHandler(pfnToolkitHandler);
+    for (const CHeldMessage& message : g_arrHeldMessages)
+    {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.strCategory.c_str());
+        qt_message_output(message.type, context, message.strText);
+    }
+    g_arrHeldMessages.clear();
     QApplication::setApplicationName(APP_TITLE);
     LoadToolkitTranslations();
     QApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));

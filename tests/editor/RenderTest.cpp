@@ -20,14 +20,17 @@ struct CRun
     QString strError;
 };
 
-// Runs the editor from the folder strFrom.
-CRun RunEditor(const QStringList& arguments, const std::string& strFrom)
+// Runs the editor from the folder strFrom, without a display unless one is named.
+CRun RunEditor(const QStringList& arguments, const std::string& strFrom, const QString& strDisplay = {})
 {
     QProcess process;
     process.setWorkingDirectory(QString::fromStdString(strFrom));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (!strDisplay.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), strDisplay);
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(RUTMARK_BINARY), arguments);
     process.waitForFinished(60000);
@@ -133,4 +136,32 @@ TEST(Render, FileNamedInsteadOfAFolderKeepsTheCurrentFolder)
     const CRun run = RunEditor({"--render", "map.png", "notes.txt"}, folder.Path());
     ASSERT_EQ(run.nExit, 0) << run.strError.toStdString();
     EXPECT_EQ(QImage(QString::fromStdString(folder.Path() + "/map.png")).size(), QSize(300, 220));
+}
+
+TEST(Startup, WithoutADisplaySaysSoInOneLine)
+{
+    CDataFolder folder;
+    folder.WriteFixture();
+    const std::string strFolder = folder.Path();
+    const struct
+    {
+        QString strDisplay;
+        const char* pszSays;
+    } CASES[] = {
+        {{}, "DISPLAY is not set"},
+        {QStringLiteral(":9876"), "\":9876\" cannot be opened"}, // no X server there
+    };
+    for (const auto& c : CASES)
+    {
+        const CRun run = RunEditor({QString::fromStdString(strFolder)}, "/", c.strDisplay);
+        EXPECT_EQ(run.nExit, 1) << run.strError.toStdString();
+        EXPECT_EQ(run.strError.count(QLatin1Char('\n')), 1) << run.strError.toStdString();
+        EXPECT_TRUE(run.strError.endsWith(QLatin1Char('\n')));
+        EXPECT_TRUE(run.strError.contains(QString::fromUtf8(c.pszSays))) << run.strError.toStdString();
+        // The way to a picture instead, for the same folder.
+        EXPECT_TRUE(run.strError.contains(QStringLiteral(" --render map.png --paths ") + QString::fromStdString(strFolder)))
+            << run.strError.toStdString();
+    }
+    struct stat st;
+    EXPECT_NE(::stat((strFolder + "/Temp.ini").c_str(), &st), 0) << "nothing was loaded, nothing is written";
 }
