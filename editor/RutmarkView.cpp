@@ -1,9 +1,12 @@
 #include "RutmarkView.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cstdint>
@@ -144,6 +147,11 @@ CRutmarkView::CRutmarkView(QWidget* pParent) : QAbstractScrollArea(pParent)
     setFont(font);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setMouseTracking(true);
+    // The thumbs show the visible part of the map; a page click moves a page of the map.
+    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this](int nAction) { OnScrollBarAction(horizontalScrollBar(), nAction, PageSize().width()); });
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this](int nAction) { OnScrollBarAction(verticalScrollBar(), nAction, PageSize().height()); });
 }
 
 void CRutmarkView::OnInitialUpdate()
@@ -181,17 +189,100 @@ void CRutmarkView::resizeEvent(QResizeEvent* pEvent)
     UpdateScrollBars();
 }
 
+QSize CRutmarkView::PageSize() const
+{
+    return QSize(m_nMapWidth / 10, m_nMapHeight / 10);
+}
+
+QSize CRutmarkView::LineSize() const
+{
+    const QSize page = PageSize();
+    return QSize(page.width() / 10, page.height() / 10);
+}
+
+void CRutmarkView::ScrollTo(QPoint ptOffset)
+{
+    horizontalScrollBar()->setValue(ptOffset.x());
+    verticalScrollBar()->setValue(ptOffset.y());
+}
+
+void CRutmarkView::ScrollBy(QPoint ptDistance)
+{
+    ScrollTo(ScrollOffset() + ptDistance);
+}
+
 void CRutmarkView::UpdateScrollBars()
 {
+    // The bars' own page step sizes their thumbs to the visible part; page
+    // clicks and keys move by PageSize instead (OnScrollBarAction).
     const QSize size = viewport()->size();
+    const QSize line = LineSize();
     QScrollBar* pHorizontal = horizontalScrollBar();
     pHorizontal->setRange(0, std::max(0, m_nMapWidth - size.width()));
     pHorizontal->setPageStep(size.width());
-    pHorizontal->setSingleStep(std::max(1, size.width() / 10));
+    pHorizontal->setSingleStep(std::max(1, line.width()));
     QScrollBar* pVertical = verticalScrollBar();
     pVertical->setRange(0, std::max(0, m_nMapHeight - size.height()));
     pVertical->setPageStep(size.height());
-    pVertical->setSingleStep(std::max(1, size.height() / 10));
+    pVertical->setSingleStep(std::max(1, line.height()));
+}
+
+void CRutmarkView::OnScrollBarAction(QScrollBar* pBar, int nAction, int nPage)
+{
+    // The bar has already moved its own page; this sets where it ends up.
+    if (nAction == QAbstractSlider::SliderPageStepAdd)
+        pBar->setSliderPosition(pBar->value() + std::max(1, nPage));
+    else if (nAction == QAbstractSlider::SliderPageStepSub)
+        pBar->setSliderPosition(pBar->value() - std::max(1, nPage));
+}
+
+void CRutmarkView::wheelEvent(QWheelEvent* pEvent)
+{
+    // A notch (120 eighths of a degree) scrolls the desktop's number of lines,
+    // three by default; Shift turns an up-and-down wheel sideways.
+    QPoint ptDelta = pEvent->angleDelta();
+    if ((pEvent->modifiers() & Qt::ShiftModifier) && ptDelta.x() == 0)
+        ptDelta = ptDelta.transposed();
+    m_ptWheelRest += ptDelta * QApplication::wheelScrollLines();
+    const QPoint ptLines(m_ptWheelRest.x() / 120, m_ptWheelRest.y() / 120);
+    m_ptWheelRest -= ptLines * 120;
+    const QSize line = LineSize();
+    ScrollBy(QPoint(-ptLines.x() * std::max(1, line.width()), -ptLines.y() * std::max(1, line.height())));
+    pEvent->accept();
+}
+
+void CRutmarkView::keyPressEvent(QKeyEvent* pEvent)
+{
+    // Home and End go to the left and right edges, with Ctrl to the top-left and
+    // bottom-right corners; arrows and page keys are the scroll area's.
+    const bool bCtrl = (pEvent->modifiers() & Qt::ControlModifier) != 0;
+    const QPoint ptOffset = ScrollOffset();
+    if (pEvent->key() == Qt::Key_Home)
+        ScrollTo(QPoint(0, bCtrl ? 0 : ptOffset.y()));
+    else if (pEvent->key() == Qt::Key_End)
+        ScrollTo(QPoint(horizontalScrollBar()->maximum(), bCtrl ? verticalScrollBar()->maximum() : ptOffset.y()));
+    else
+        QAbstractScrollArea::keyPressEvent(pEvent);
+}
+
+void CRutmarkView::BeginPan(QPoint ptClient)
+{
+    m_bPanning = true;
+    m_ptPanStart = ptClient;
+    m_ptPanOffset = ScrollOffset();
+    viewport()->setCursor(Qt::ClosedHandCursor);
+}
+
+void CRutmarkView::Pan(QPoint ptClient)
+{
+    // The map point under the cursor at the press stays under it.
+    ScrollTo(m_ptPanOffset - (ptClient - m_ptPanStart));
+}
+
+void CRutmarkView::EndPan()
+{
+    m_bPanning = false;
+    viewport()->unsetCursor();
 }
 
 void CRutmarkView::Repaint()
@@ -546,6 +637,8 @@ void CRutmarkView::mousePressEvent(QMouseEvent* pEvent)
         OnLButtonDown(MapPosition(pEvent));
     else if (pEvent->button() == Qt::RightButton)
         OnRButtonDown(MapPosition(pEvent));
+    else if (pEvent->button() == Qt::MiddleButton)
+        BeginPan(pEvent->position().toPoint());
 }
 
 void CRutmarkView::mouseDoubleClickEvent(QMouseEvent* pEvent)
@@ -558,6 +651,8 @@ void CRutmarkView::mouseDoubleClickEvent(QMouseEvent* pEvent)
 
 void CRutmarkView::mouseMoveEvent(QMouseEvent* pEvent)
 {
+    if (m_bPanning)
+        Pan(pEvent->position().toPoint());
     OnMouseMove(MapPosition(pEvent), (pEvent->buttons() & Qt::LeftButton) != 0);
 }
 
@@ -565,6 +660,8 @@ void CRutmarkView::mouseReleaseEvent(QMouseEvent* pEvent)
 {
     if (pEvent->button() == Qt::LeftButton)
         OnLButtonUp();
+    else if (pEvent->button() == Qt::MiddleButton && m_bPanning)
+        EndPan();
 }
 
 void CRutmarkView::OnLButtonUp()

@@ -13,6 +13,7 @@
 class CCity;
 class CPath;
 class QPainter;
+class QScrollBar;
 
 // The editor's one view: the map picture at its natural size with every city, lord's
 // flag and path of the scenario, in map coordinates scrolled by the scroll bars.
@@ -38,6 +39,12 @@ public:
 
     // The scroll position: client position + offset = map position.
     QPoint ScrollOffset() const;
+    // What a page and a line of scrolling move: a tenth of the map, and a tenth of that.
+    QSize PageSize() const;
+    QSize LineSize() const;
+    // Scrolls to the offset, or by the distance, within the map.
+    void ScrollTo(QPoint ptOffset);
+    void ScrollBy(QPoint ptDistance);
 
     // The first selected city and path in registry order, or none.
     CCity* FindSelectedCity();
@@ -76,6 +83,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
     void mouseMoveEvent(QMouseEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    void wheelEvent(QWheelEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
 
 private:
     struct CTextImage
@@ -90,6 +99,11 @@ private:
     CUndoScope BeginEdit(const char* pszName);
     void BeginDrag();
     void EndDrag();
+    void OnScrollBarAction(QScrollBar* pBar, int nAction, int nPage);
+    // Dragging the map with the middle button.
+    void BeginPan(QPoint ptClient);
+    void Pan(QPoint ptClient);
+    void EndPan();
     void Repaint();
     CPoint MapPosition(const QMouseEvent* pEvent) const;
     // Checks the pictures, sets FLAGPOS, and returns a digest of all that a paint shows.
@@ -104,6 +118,11 @@ private:
 
     bool m_bDestroyed = false;
     bool m_bDragStep = false;
+    // Wheel turns not yet a whole line, in eighths of a degree.
+    QPoint m_ptWheelRest;
+    bool m_bPanning = false;
+    QPoint m_ptPanStart;  // client position of the press
+    QPoint m_ptPanOffset; // scroll position at the press
     // The area the current paint covers, in map coordinates.
     QRect m_rcPainted;
 

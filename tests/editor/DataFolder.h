@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 
+#include <ostream>
 #include <string>
 
 // A fresh temporary game data folder that is the current directory while the
@@ -53,3 +55,17 @@ inline QRgb Pixel(const QImage& image, int x, int y)
 
 // Whether any pixel within nRadius of (x, y) has the colour.
 bool ColourNear(const QImage& image, int x, int y, QRgb cr, int nRadius = 1);
+
+// Points, sizes and rectangles as numbers in test failures.
+inline void PrintTo(const QPoint& pt, std::ostream* pOut)
+{
+    *pOut << "(" << pt.x() << ", " << pt.y() << ")";
+}
+inline void PrintTo(const QSize& size, std::ostream* pOut)
+{
+    *pOut << size.width() << " x " << size.height();
+}
+inline void PrintTo(const QRect& rc, std::ostream* pOut)
+{
+    *pOut << "(" << rc.x() << ", " << rc.y() << ") " << rc.width() << " x " << rc.height();
+}
