@@ -2,14 +2,20 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
+
+#include <algorithm>
 
 #include "Resource.h"
 #include "Rutmark.h"
@@ -19,6 +25,32 @@
 namespace
 {
 const QString PROGRAM_TITLE = QStringLiteral("Hanlu2Editor V0.32");
+
+// The program's settings live where the framework keeps its own.
+const QString SETTINGS_ORGANISATION = QStringLiteral("Local AppWizard-Generated Applications");
+const QString SETTINGS_APPLICATION = QStringLiteral("Rutmark");
+const QString KEY_WINDOW = QStringLiteral("MainFrame/Window");
+const QString KEY_FRAME = QStringLiteral("MainFrame/Frame");
+const QString KEY_MAXIMIZED = QStringLiteral("MainFrame/Maximized");
+
+// The window of the last run: the inside of the window, and with the window
+// manager's frame around it.
+struct CWindowPlacement
+{
+    QRect rcWindow;
+    QRect rcFrame;
+    bool bMaximized = false;
+};
+
+bool ReadWindowPlacement(CWindowPlacement& placement)
+{
+    const QSettings settings(SETTINGS_ORGANISATION, SETTINGS_APPLICATION);
+    placement.rcWindow = settings.value(KEY_WINDOW).toRect();
+    placement.rcFrame = settings.value(KEY_FRAME).toRect();
+    placement.bMaximized = settings.value(KEY_MAXIMIZED).toBool();
+    // Anything else is a damaged or hand-edited entry: the window opens as the first time.
+    return placement.rcWindow.isValid() && placement.rcFrame.contains(placement.rcWindow);
+}
 
 // The two toolbar pictures, 16 by 15 pixels.
 QIcon DrawPathsButton()
@@ -111,7 +143,8 @@ CMainFrame::CMainFrame(QWidget* pParent) : QMainWindow(pParent)
     CreateStatusBar();
     ConnectCommands();
     SetDocumentTitle(QStringLiteral("无标题"));
-    resize(1024, 768);
+    // Keys for scrolling go to the map from the start.
+    m_pView->setFocus();
 }
 
 QAction* CMainFrame::AddCommand(int nId, const QString& strText, const QString& strPrompt, const QString& strTip)
@@ -362,6 +395,79 @@ void CMainFrame::closeEvent(QCloseEvent* pEvent)
 {
     // Nothing is ever marked modified: closing asks nothing, and the view keeps
     // the edits in "Temp.ini".
+    SaveWindowPlacement();
     m_pView->OnDestroy();
     pEvent->accept();
+}
+
+void CMainFrame::RestoreWindowPlacement()
+{
+    // The screen the window was on, if it is still there.
+    CWindowPlacement placement;
+    const QScreen* pScreen = ReadWindowPlacement(placement) ? QGuiApplication::screenAt(placement.rcFrame.center())
+                                                           : nullptr;
+    if (!pScreen)
+        pScreen = QGuiApplication::primaryScreen();
+    if (pScreen)
+        RestoreWindowPlacement(pScreen->availableGeometry());
+}
+
+void CMainFrame::RestoreWindowPlacement(const QRect& rcAvailable)
+{
+    CWindowPlacement placement;
+    QRect rcWindow;
+    QMargins margins;
+    if (ReadWindowPlacement(placement))
+    {
+        rcWindow = placement.rcWindow;
+        margins = QMargins(placement.rcWindow.left() - placement.rcFrame.left(),
+                           placement.rcWindow.top() - placement.rcFrame.top(),
+                           placement.rcFrame.right() - placement.rcWindow.right(),
+                           placement.rcFrame.bottom() - placement.rcWindow.bottom());
+    }
+    else
+    {
+        // The window manager's frame is not known before the first show: room for
+        // a title bar and a border is left.
+        const int nBorder = 2 * style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+        const int nTitle = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this),
+                                    2 * fontMetrics().height());
+        margins = QMargins(nBorder, nTitle + nBorder, nBorder, nBorder);
+        // Where the map does not fit one way, its scroll bar needs room the other way.
+        QSize size = sizeHint();
+        const QSize sizeRoom = rcAvailable.size().shrunkBy(margins);
+        const bool bTall = size.height() > sizeRoom.height();
+        if (bTall)
+            size.rwidth() += m_pView->verticalScrollBar()->sizeHint().width();
+        if (size.width() > sizeRoom.width())
+        {
+            size.rheight() += m_pView->horizontalScrollBar()->sizeHint().height();
+            if (!bTall && size.height() > sizeRoom.height())
+                size.rwidth() += m_pView->verticalScrollBar()->sizeHint().width();
+        }
+        rcWindow = QRect(QPoint(), size);
+        rcWindow.moveCenter(rcAvailable.center());
+    }
+
+    // Never larger than the available area, and wholly inside it.
+    QRect rcFrame = rcWindow.marginsAdded(margins);
+    rcFrame.setSize(rcFrame.size().boundedTo(rcAvailable.size()));
+    rcFrame.moveLeft(std::clamp(rcFrame.left(), rcAvailable.left(), rcAvailable.right() + 1 - rcFrame.width()));
+    rcFrame.moveTop(std::clamp(rcFrame.top(), rcAvailable.top(), rcAvailable.bottom() + 1 - rcFrame.height()));
+    setGeometry(rcFrame.marginsRemoved(margins));
+    if (placement.bMaximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void CMainFrame::SaveWindowPlacement()
+{
+    // A maximised or minimised window comes back at its normal place.
+    const QRect rcWindow = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    const QRect rcFrame = frameGeometry();
+    const QMargins margins(geometry().left() - rcFrame.left(), geometry().top() - rcFrame.top(),
+                           rcFrame.right() - geometry().right(), rcFrame.bottom() - geometry().bottom());
+    QSettings settings(SETTINGS_ORGANISATION, SETTINGS_APPLICATION);
+    settings.setValue(KEY_WINDOW, rcWindow);
+    settings.setValue(KEY_FRAME, rcWindow.marginsAdded(margins));
+    settings.setValue(KEY_MAXIMIZED, isMaximized());
 }

@@ -33,6 +33,14 @@ public:
     // The caption shows the document's name before the program's title.
     void SetDocumentTitle(const QString& strTitle);
 
+    // Before the first show: the size and place of the last run or, the first time,
+    // room for the whole map, centred; within the available area of the screen
+    // (or within rcAvailable) either way. Needs the map size.
+    void RestoreWindowPlacement();
+    void RestoreWindowPlacement(const QRect& rcAvailable);
+    // At close: kept for the next run.
+    void SaveWindowPlacement();
+
     QToolBar* m_pToolBar = nullptr;
 
 protected:

@@ -242,6 +242,7 @@ int RutmarkMain(int argc, char** argv)
     if (!strDocument.empty())
         frame.SetDocumentTitle(QString::fromLocal8Bit(strDocument.c_str()));
     frame.GetView()->OnInitialUpdate();
+    frame.RestoreWindowPlacement();
     frame.show();
     return app.exec();
 }

@@ -175,6 +175,11 @@ QPoint CRutmarkView::ScrollOffset() const
     return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
 }
 
+QSize CRutmarkView::sizeHint() const
+{
+    return QSize(m_nMapWidth, m_nMapHeight) + QSize(2 * frameWidth(), 2 * frameWidth());
+}
+
 void CRutmarkView::paintEvent(QPaintEvent* pEvent)
 {
     QPainter dc(viewport());
@@ -213,15 +218,31 @@ void CRutmarkView::ScrollBy(QPoint ptDistance)
 
 void CRutmarkView::UpdateScrollBars()
 {
+    QScrollBar* pHorizontal = horizontalScrollBar();
+    QScrollBar* pVertical = verticalScrollBar();
+    // The room without bars decides which bars the map needs: a bar takes room
+    // the other way, which can make the other bar needed too.
+    const QSize sizeRoom = contentsRect().size();
+    const int nBarHeight = pHorizontal->sizeHint().height();
+    const int nBarWidth = pVertical->sizeHint().width();
+    auto needs = [](Qt::ScrollBarPolicy policy, bool bMapLarger) {
+        return policy == Qt::ScrollBarAlwaysOn || (policy == Qt::ScrollBarAsNeeded && bMapLarger);
+    };
+    bool bHorizontal = needs(horizontalScrollBarPolicy(), m_nMapWidth > sizeRoom.width());
+    bool bVertical = needs(verticalScrollBarPolicy(), m_nMapHeight > sizeRoom.height());
+    if (bHorizontal && !bVertical)
+        bVertical = needs(verticalScrollBarPolicy(), m_nMapHeight > sizeRoom.height() - nBarHeight);
+    if (bVertical && !bHorizontal)
+        bHorizontal = needs(horizontalScrollBarPolicy(), m_nMapWidth > sizeRoom.width() - nBarWidth);
+    const QSize size(std::max(0, sizeRoom.width() - (bVertical ? nBarWidth : 0)),
+                     std::max(0, sizeRoom.height() - (bHorizontal ? nBarHeight : 0)));
+
     // The bars' own page step sizes their thumbs to the visible part; page
     // clicks and keys move by PageSize instead (OnScrollBarAction).
-    const QSize size = viewport()->size();
     const QSize line = LineSize();
-    QScrollBar* pHorizontal = horizontalScrollBar();
     pHorizontal->setRange(0, std::max(0, m_nMapWidth - size.width()));
     pHorizontal->setPageStep(size.width());
     pHorizontal->setSingleStep(std::max(1, line.width()));
-    QScrollBar* pVertical = verticalScrollBar();
     pVertical->setRange(0, std::max(0, m_nMapHeight - size.height()));
     pVertical->setPageStep(size.height());
     pVertical->setSingleStep(std::max(1, line.height()));

@@ -37,6 +37,9 @@ public:
     // The whole map as the view paints it.
     QImage RenderMap();
 
+    // The whole map, where the window has room for it.
+    QSize sizeHint() const override;
+
     // The scroll position: client position + offset = map position.
     QPoint ScrollOffset() const;
     // What a page and a line of scrolling move: a tenth of the map, and a tenth of that.

@@ -14,6 +14,8 @@ else
   printf '[SYSTEM]\r\nTotalKing=0\r\nTotalGeneral=0\r\nTotalCity=1\r\n\r\n[CITY01]\r\nNAME=A\r\nPOS=100 100\r\nRATE=3\r\n' >"$work/Times1.ini"
 fi
 rm -f "$work/Temp.ini"
+# The editor keeps its window's place in its settings: here, not in the user's.
+export XDG_CONFIG_HOME="$work/config"
 
 openbox >/dev/null 2>&1 &
 wm=$!

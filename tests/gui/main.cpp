@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,12 @@ void UnexpectedMessage(QWidget*, const QString& strText, const QString& strCapti
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // The editor's settings, here and in the editors the tests start, go to a
+    // folder of the run's own, never to the user's.
+    const QTemporaryDir settings;
+    if (!settings.isValid())
+        return 1;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
     QApplication app(argc, argv);
     LoadToolkitTranslations();
     g_pfnMessageBox = UnexpectedMessage;
