@@ -18,6 +18,7 @@
 #include "MessageBox.h"
 #include "Picture.h"
 #include "RutmarkView.h"
+#include "Text.h"
 #include "Translations.h"
 
 namespace
@@ -87,13 +88,15 @@ bool OpenCommandLineFile(const std::string& strFile, std::string& strDocument, s
         }
         return true;
     }
-    std::FILE* pFile = std::fopen(strFile.c_str(), "rb");
-    if (!pFile)
+    // Only a regular file: a FIFO would keep the editor waiting for a writer.
+    int nError = 0;
+    const int fd = OpenRegularFile(strFile.c_str(), &nError);
+    if (fd < 0)
     {
-        strError = "cannot open \"" + strFile + "\": " + std::strerror(errno);
+        strError = "cannot open \"" + strFile + "\": " + std::strerror(nError);
         return false;
     }
-    std::fclose(pFile);
+    ::close(fd);
     const std::size_t nSlash = strFile.find_last_of('/');
     strDocument = nSlash == std::string::npos ? strFile : strFile.substr(nSlash + 1);
     return true;

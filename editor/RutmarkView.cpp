@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -47,14 +49,13 @@ std::int32_t ReadLittleEndian32(const unsigned char* p)
 // leaves the sizes as they are.
 void ReadMapSize(int& nWidth, int& nHeight)
 {
-    const std::string strPath = ResolveDataPath("chinamap.bmp");
-    std::FILE* pFile = std::fopen(strPath.c_str(), "rb");
-    if (!pFile)
+    const int fd = OpenRegularFile(ResolveDataPath("chinamap.bmp").c_str());
+    if (fd < 0)
         return;
     unsigned char header[14 + 40];
-    const std::size_t nRead = std::fread(header, 1, sizeof(header), pFile);
-    std::fclose(pFile);
-    if (nRead != sizeof(header))
+    const ssize_t nRead = ::pread(fd, header, sizeof(header), 0);
+    ::close(fd);
+    if (nRead != static_cast<ssize_t>(sizeof(header)))
         return;
     const std::int32_t nFileWidth = ReadLittleEndian32(header + 18);
     std::int32_t nFileHeight = ReadLittleEndian32(header + 22);

@@ -3,13 +3,16 @@
 #include <QPixmap>
 
 #include "DataPath.h"
+#include "Text.h"
 
 QImage LoadBitmapFile(const std::string& strPath)
 {
-    if (strPath.empty())
-        return {};
+    // Read like the scenario: only a regular file, so that a FIFO or device under
+    // a picture's name cannot stall or flood the editor.
+    std::string strBytes;
     QImage image;
-    if (!image.load(QString::fromStdString(strPath), "BMP"))
+    if (!ReadFileBytes(strPath.c_str(), strBytes) ||
+        !image.loadFromData(reinterpret_cast<const uchar*>(strBytes.data()), static_cast<int>(strBytes.size()), "BMP"))
         return {};
     // Windows draws bitmaps without their alpha bytes; keep the colours as stored.
     if (image.format() == QImage::Format_ARGB32)

@@ -137,10 +137,20 @@ std::vector<int> KingNumbers(const CIniText& ini)
     return arrNumbers;
 }
 
-void LoadCatalogs()
+// Loads a catalog into the reader; one that is there but cannot be read is
+// noted in parrErrors.
+void LoadCatalog(CIniText& ini, const char* pszName, std::vector<CFileError>* parrErrors)
+{
+    const std::string strPath = ResolveDataPath(pszName);
+    int nError = 0;
+    if (!ini.Load(strPath.c_str(), &nError) && nError != ENOENT && nError != ENOTDIR && parrErrors)
+        parrErrors->push_back({strPath, nError});
+}
+
+void LoadCatalogs(std::vector<CFileError>* parrErrors)
 {
     CIniText magic;
-    magic.Load(ResolveDataPath("Magic.ini").c_str());
+    LoadCatalog(magic, "Magic.ini", parrErrors);
     while (magic.FindSection("MAGIC"))
     {
         auto pMagic = std::make_unique<CMagic>();
@@ -158,7 +168,7 @@ void LoadCatalogs()
     }
 
     CIniText hanlu;
-    hanlu.Load(ResolveDataPath("Hanlu.ini").c_str());
+    LoadCatalog(hanlu, "Hanlu.ini", parrErrors);
     while (hanlu.FindSection("ITEM"))
     {
         auto pItem = std::make_unique<CItem>();
@@ -184,7 +194,7 @@ CGeneral* AppendGeneral(std::unique_ptr<CGeneral> pGeneral)
     return g_Generals.back().get();
 }
 
-bool LoadScenario(const char* pszPath, int* pnError)
+bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* parrCatalogErrors)
 {
     CIniText ini;
     // An unreadable scenario still comes with its catalogs.
@@ -323,7 +333,7 @@ bool LoadScenario(const char* pszPath, int* pnError)
         pCity->m_pWise = generals.Find(pCity->m_strWise);
     }
 
-    LoadCatalogs();
+    LoadCatalogs(parrCatalogErrors);
     return bRead;
 }
 

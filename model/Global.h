@@ -33,11 +33,21 @@ CKing* FindKing(const char* pszName);
 // after the last general. Returns the general.
 CGeneral* AppendGeneral(std::unique_ptr<CGeneral> pGeneral);
 
+// A file that is there but could not be read, and the error number (see
+// ReadFileBytes).
+struct CFileError
+{
+    std::string m_strPath;
+    int m_nError = 0;
+};
+
 // Fills the registries from a scenario file and the catalogs "Magic.ini" and
 // "Hanlu.ini" of the current directory. A scenario file that cannot be read gives
-// empty registries and false, with the system's error number in *pnError (ENOENT
-// when there is no such file); bad values read as 0 or none.
-bool LoadScenario(const char* pszPath, int* pnError = nullptr);
+// empty registries and false, with the error number in *pnError (ENOENT when there
+// is no such file, see ReadFileBytes for the others); bad values read as 0 or none.
+// A catalog that is missing is empty; one that is there but cannot be read is
+// empty too and goes to parrCatalogErrors.
+bool LoadScenario(const char* pszPath, int* pnError = nullptr, std::vector<CFileError>* parrCatalogErrors = nullptr);
 
 // Writes every registry as a scenario file. The old file is replaced only once the
 // new one is completely on disk, and a file the user may not write is not replaced

@@ -1,8 +1,12 @@
 #include "Text.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 
 bool EqualNoCase(std::string_view a, std::string_view b)
 {
@@ -54,27 +58,81 @@ std::string_view TrimWhite(std::string_view s)
     return s.substr(b, e - b);
 }
 
-bool ReadFileBytes(const char* pszPath, std::string& strBytes, int* pnError)
+int OpenRegularFile(const char* pszPath, int* pnError)
+{
+    auto fail = [&](int nError) {
+        if (pnError)
+            *pnError = nError;
+        return -1;
+    };
+    auto kindError = [](mode_t nMode) { return S_ISDIR(nMode) ? EISDIR : ENOTSUP; };
+    // A device is not opened at all: opening some of them does things. What was
+    // opened is checked again, without waiting, in case the name changed meanwhile.
+    struct stat st;
+    if (::stat(pszPath, &st) != 0)
+        return fail(errno);
+    if (!S_ISREG(st.st_mode))
+        return fail(kindError(st.st_mode));
+    const int fd = ::open(pszPath, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        const int nError = S_ISREG(st.st_mode) ? errno : kindError(st.st_mode);
+        ::close(fd);
+        return fail(nError);
+    }
+    return fd;
+}
+
+bool ReadFileBytes(const char* pszPath, std::string& strBytes, int* pnError, std::uint64_t nMaxSize)
 {
     strBytes.clear();
-    std::FILE* pFile = std::fopen(pszPath, "rb");
-    if (!pFile)
-    {
+    auto fail = [&](int nError) {
+        strBytes.clear();
         if (pnError)
-            *pnError = errno;
+            *pnError = nError;
         return false;
+    };
+    const int fd = OpenRegularFile(pszPath, pnError);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    int nError = 0;
+    if (::fstat(fd, &st) != 0)
+        nError = errno;
+    else if (static_cast<std::uint64_t>(st.st_size) > nMaxSize)
+        nError = EFBIG;
+    if (nError != 0)
+    {
+        ::close(fd);
+        return fail(nError);
     }
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof(buf), pFile)) > 0)
-        strBytes.append(buf, n);
-    // A folder opens like a file and fails only here; so does an I/O error.
-    const int nError = std::ferror(pFile) ? (errno != 0 ? errno : EIO) : 0;
-    std::fclose(pFile);
-    if (nError == 0)
-        return true;
-    strBytes.clear();
-    if (pnError)
-        *pnError = nError;
-    return false;
+    // The size known beforehand is read in one go; a file that grows meanwhile is
+    // read on up to the limit, and one that then holds more is refused.
+    strBytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t nUsed = 0;
+    while (nUsed <= nMaxSize)
+    {
+        if (nUsed == strBytes.size())
+            strBytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(nMaxSize + 1, 2 * nUsed + 65536)));
+        const ssize_t n = ::read(fd, strBytes.data() + nUsed, strBytes.size() - nUsed);
+        if (n == 0)
+            break;
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            nError = errno;
+            break;
+        }
+        nUsed += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (nError == 0 && nUsed > nMaxSize)
+        nError = EFBIG;
+    if (nError != 0)
+        return fail(nError);
+    strBytes.resize(nUsed);
+    return true;
 }

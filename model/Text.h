@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -24,9 +25,21 @@ int ParseInt(std::string_view s);
 // Removes space, tab, CR, LF, vertical tab and form feed from both ends.
 std::string_view TrimWhite(std::string_view s);
 
-// Reads a whole file as bytes. False when it cannot be opened or read (a folder,
-// an I/O error), with the system's error number in *pnError.
-bool ReadFileBytes(const char* pszPath, std::string& strBytes, int* pnError = nullptr);
+// The largest scenario or catalog read. The game's own are well under a megabyte;
+// a file is held in memory whole, and one beyond this is taken as a mistake.
+constexpr std::uint64_t MAX_TEXT_FILE_SIZE = std::uint64_t{1} << 30;
+
+// Opens a regular file for reading, following symbolic links (mods link whole
+// folders). Anything else is refused without being opened or waited on (a FIFO
+// would block until a writer comes): -1 with EISDIR in *pnError for a folder and
+// ENOTSUP for a FIFO, device or socket; otherwise the system's error number.
+int OpenRegularFile(const char* pszPath, int* pnError = nullptr);
+
+// Reads a whole regular file as bytes (see OpenRegularFile). False when it cannot
+// be opened or read (an I/O error), or holds more than nMaxSize bytes (EFBIG),
+// with the error number in *pnError.
+bool ReadFileBytes(const char* pszPath, std::string& strBytes, int* pnError = nullptr,
+                   std::uint64_t nMaxSize = MAX_TEXT_FILE_SIZE);
 
 // Stores at most nMax bytes of s into a fixed NUL-terminated field; the field always
 // keeps its terminator. A cut may fall inside a double-byte character, as in the game.

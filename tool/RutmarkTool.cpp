@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Global.h"
 
@@ -24,12 +25,17 @@ int Resave(const char* pszIn, const char* pszOut)
     // A missing scenario loads as an empty one in the editor; here it is a mistake,
     // and so is a file that cannot be read.
     int nError = 0;
-    if (!LoadScenario(pszIn, &nError))
+    std::vector<CFileError> arrCatalogErrors;
+    if (!LoadScenario(pszIn, &nError, &arrCatalogErrors))
     {
         DeleteAllRecords();
         std::fprintf(stderr, "rutmark-tool: cannot read \"%s\": %s\n", pszIn, std::strerror(nError));
         return 1;
     }
+    // The catalogs do not go into what is written.
+    for (const CFileError& error : arrCatalogErrors)
+        std::fprintf(stderr, "rutmark-tool: warning: cannot read \"%s\": %s\n", error.m_strPath.c_str(),
+                     std::strerror(error.m_nError));
     const bool bSaved = SaveScenario(pszOut, &nError);
     DeleteAllRecords();
     if (!bSaved)

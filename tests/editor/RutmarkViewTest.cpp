@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <functional>
 
@@ -187,6 +190,39 @@ TEST(DrawBadInput, MissingOrDamagedPicturesDrawTheRest)
         EXPECT_TRUE(ColourNear(image, 80, 120, BLUE));
         EXPECT_FALSE(ColourNear(image, FindCity("D")->m_nX - 12, 50, FLAG_MAGENTA, 5));
     }
+}
+
+// Pictures and the scenario are read from regular files only: a FIFO under their
+// names would keep the editor waiting for a writer, a link to a device would be
+// read without end. The map keeps its default size and nothing else is lost.
+TEST(DrawBadInput, FifosAndDevicesAreNotRead)
+{
+    CDataFolder folder;
+    folder.WriteFixture();
+    for (const char* pszName : {"chinamap.bmp", "City02.bmp", "flag/FLAG0301.BMP"})
+    {
+        ::unlink(pszName);
+        ASSERT_EQ(::mkfifo(pszName, 0644), 0) << pszName;
+    }
+    ::unlink("City01.bmp");
+    ASSERT_EQ(::symlink("/dev/zero", "City01.bmp"), 0);
+    LoadCityIcons();
+    EXPECT_TRUE(g_CityIcons[0].bitmap.isNull() && g_CityIcons[1].bitmap.isNull());
+    EXPECT_FALSE(g_CityIcons[2].bitmap.isNull());
+    CRutmarkView view;
+    view.OnInitialUpdate();
+    EXPECT_EQ(view.m_nMapWidth, 1280);
+    EXPECT_EQ(g_Cities.size(), 5u);
+    const QImage image = view.RenderMap();
+    EXPECT_EQ(Pixel(image, 5, 5), WHITE);
+    EXPECT_FALSE(ColourNear(image, FindCity("D")->m_nX - 12, 50, FLAG_MAGENTA, 5));
+
+    DeleteAllRecords();
+    ::unlink("Times1.ini");
+    ASSERT_EQ(::mkfifo("Times1.ini", 0644), 0);
+    CRutmarkView empty;
+    empty.OnInitialUpdate();
+    EXPECT_TRUE(g_Cities.empty());
 }
 
 TEST_F(DrawTest, EveryChangeShowsAtTheNextPaint)

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "IniText.h"
+#include "Text.h"
 #include "TestSupport.h"
 
 namespace
@@ -90,5 +95,37 @@ TEST(IniText, MissingFileGivesAnEmptyReader)
     EXPECT_TRUE(ini.Load("Crlf.ini"));
     ASSERT_TRUE(ini.FindSection("SYSTEM"));
     EXPECT_EQ(ini.GetValue("TotalKing"), "3");
+}
+
+// Only regular files are read, through links, and none larger than the limit.
+// Nothing here may wait for a writer or read without end.
+TEST(IniText, OnlyRegularFilesAreRead)
+{
+    CTempFolder folder;
+    WriteFile("Real.ini", "[SYSTEM]\nTotalKing=3\n");
+    ASSERT_EQ(::symlink("Real.ini", "Linked.ini"), 0);
+    ASSERT_EQ(::mkdir("Folder.ini", 0755), 0);
+    ASSERT_EQ(::mkfifo("Fifo.ini", 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", "Zero.ini"), 0);
+    const int fd = ::open("Huge.ini", O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(MAX_TEXT_FILE_SIZE) + 1), 0);
+    ::close(fd);
+
+    const struct
+    {
+        const char* pszName;
+        int nError;
+    } CASES[] = {
+        {"Linked.ini", 0}, {"Folder.ini", EISDIR}, {"Fifo.ini", ENOTSUP}, {"Zero.ini", ENOTSUP}, {"Huge.ini", EFBIG},
+    };
+    for (const auto& c : CASES)
+    {
+        CIniText ini;
+        int nError = 0;
+        EXPECT_EQ(ini.Load(c.pszName, &nError), c.nError == 0) << c.pszName;
+        EXPECT_EQ(nError, c.nError) << c.pszName;
+        EXPECT_EQ(ini.FindSection("SYSTEM"), c.nError == 0) << c.pszName;
+    }
 }
 } // namespace

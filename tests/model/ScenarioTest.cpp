@@ -428,6 +428,22 @@ TEST(LoadScenario, ReportsAScenarioThatCannotBeRead)
     EXPECT_EQ(nError, -1);
 }
 
+// A catalog that is there but cannot be read is left empty and reported; a
+// missing one is no fault.
+TEST(LoadScenario, ReportsACatalogThatCannotBeRead)
+{
+    CTempFolder folder;
+    WriteFile("Times1.ini", Golden());
+    ASSERT_EQ(::mkfifo("Magic.ini", 0644), 0);
+    std::vector<CFileError> arrErrors;
+    EXPECT_TRUE(LoadScenario("Times1.ini", nullptr, &arrErrors));
+    ASSERT_EQ(arrErrors.size(), 1u);
+    EXPECT_EQ(arrErrors[0].m_strPath, "Magic.ini");
+    EXPECT_EQ(arrErrors[0].m_nError, ENOTSUP);
+    EXPECT_TRUE(g_Magics.empty() && g_Items.empty());
+    EXPECT_FALSE(g_Generals.empty());
+}
+
 // A save that cannot complete leaves the old file as it was and no temporary file.
 TEST(SaveScenario, FailedSaveKeepsTheOldFile)
 {
@@ -571,6 +587,20 @@ TEST(RutmarkTool, ResaveWritesWhatTheEditorWouldSave)
     EXPECT_EQ(readOnly.nStatus, 1);
     EXPECT_EQ(readOnly.strErr, "rutmark-tool: cannot write \"ReadOnly.ini\": " + std::string(std::strerror(EACCES)) + "\n");
     EXPECT_EQ(ReadFile("ReadOnly.ini"), "old");
+
+    // What is no regular file is not read, a FIFO or device no more than a folder:
+    // one line, and nothing written. A catalog of that kind only gets a warning.
+    ASSERT_EQ(::symlink("/dev/zero", "Zero.ini"), 0);
+    const ToolResult device = RunTool("resave Zero.ini Out3.ini");
+    EXPECT_EQ(device.nStatus, 1);
+    EXPECT_EQ(device.strErr, "rutmark-tool: cannot read \"Zero.ini\": " + std::string(std::strerror(ENOTSUP)) + "\n");
+    EXPECT_FALSE(std::filesystem::exists("Out3.ini"));
+    ASSERT_EQ(::mkfifo("Hanlu.ini", 0644), 0);
+    const ToolResult catalog = RunTool("resave In.ini Out3.ini");
+    EXPECT_EQ(catalog.nStatus, 0);
+    EXPECT_EQ(catalog.strErr,
+              "rutmark-tool: warning: cannot read \"Hanlu.ini\": " + std::string(std::strerror(ENOTSUP)) + "\n");
+    EXPECT_EQ(ReadFile("Out3.ini"), Golden());
 
     EXPECT_EQ(RunTool("--help").nStatus, 0);
     EXPECT_NE(ReadFile("out.txt").find("resave IN OUT"), std::string::npos);
