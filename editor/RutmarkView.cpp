@@ -7,10 +7,12 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QtMath>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -312,25 +314,31 @@ void CRutmarkView::Repaint()
     viewport()->update();
 }
 
-QImage CRutmarkView::RenderMap()
+QImage CRutmarkView::RenderMap(qreal dRatio)
 {
-    QImage image(m_nMapWidth, m_nMapHeight, QImage::Format_RGB32);
+    QImage image(qCeil(m_nMapWidth * dRatio), qCeil(m_nMapHeight * dRatio), QImage::Format_RGB32);
     if (image.isNull())
         return image;
+    image.setDevicePixelRatio(dRatio);
     QPainter dc(&image);
-    OnDraw(dc, image.rect());
+    OnDraw(dc, QRect(0, 0, m_nMapWidth, m_nMapHeight));
     return image;
 }
 
 void CRutmarkView::OnDraw(QPainter& dc, const QRect& rcClip)
 {
-    const std::uint64_t nSignature = BeginPaint();
+    // Screens that scale draw at their device pixel ratio: the map keeps one map
+    // pixel per logical pixel, names and labels get the finer pixels.
+    const qreal dRatio = dc.device()->devicePixelRatio();
+    const std::uint64_t nSignature = BeginPaint(dRatio);
     const QRect rcMap(0, 0, m_nMapWidth, m_nMapHeight);
-    if (m_frameImage.size() != rcMap.size())
+    const QSize sizeFrame(qCeil(m_nMapWidth * dRatio), qCeil(m_nMapHeight * dRatio));
+    if (m_frameImage.size() != sizeFrame || m_frameImage.devicePixelRatio() != dRatio)
     {
-        m_frameImage = static_cast<long long>(m_nMapWidth) * m_nMapHeight <= MAX_KEPT_PIXELS
-                           ? QImage(rcMap.size(), QImage::Format_RGB32)
+        m_frameImage = static_cast<long long>(sizeFrame.width()) * sizeFrame.height() <= MAX_KEPT_PIXELS
+                           ? QImage(sizeFrame, QImage::Format_RGB32)
                            : QImage();
+        m_frameImage.setDevicePixelRatio(dRatio);
         m_bFrameValid = false;
     }
     if (m_frameImage.isNull())
@@ -348,7 +356,9 @@ void CRutmarkView::OnDraw(QPainter& dc, const QRect& rcClip)
     }
     const QRect rcShown = rcClip & rcMap;
     if (!rcShown.isEmpty())
-        dc.drawImage(rcShown.topLeft(), m_frameImage, rcShown);
+        dc.drawImage(QRectF(rcShown), m_frameImage,
+                     QRectF(rcShown.x() * dRatio, rcShown.y() * dRatio, rcShown.width() * dRatio,
+                            rcShown.height() * dRatio));
     // Beyond the map's edges (a window larger than the map) names and labels can
     // still reach in; that part is drawn as it comes.
     const QRegion rgnOutside = QRegion(rcClip) - QRegion(rcMap);
@@ -361,22 +371,24 @@ void CRutmarkView::OnDraw(QPainter& dc, const QRect& rcClip)
     }
 }
 
-std::uint64_t CRutmarkView::BeginPaint()
+std::uint64_t CRutmarkView::BeginPaint(qreal dRatio)
 {
     m_bitmapCache.NewPaint();
     m_flagImages.clear();
     m_mapImage = m_bitmapCache.Load("chinamap.bmp");
-    if (font().key() != m_strFontKey)
+    if (font().key() != m_strFontKey || dRatio != m_dRatio)
     {
         m_strFontKey = font().key();
+        m_dRatio = dRatio;
         m_textImages.clear();
+        m_circleImages.clear();
     }
 
     // Everything a paint shows, so that an unchanged scene is copied instead of
     // drawn again. Records change in place, from anywhere, so nothing short of
     // looking at every drawn field can tell.
     CSignature signature;
-    signature.Add(m_mapImage.cacheKey(), qHash(m_strFontKey));
+    signature.Add(m_mapImage.cacheKey(), qHash(m_strFontKey), qRound64(m_dRatio * 1024));
     signature.Add(m_nMapWidth, m_nMapHeight, m_bShowPaths);
     for (const CityIcon& icon : g_CityIcons)
         signature.Add(icon.bitmap.cacheKey());
@@ -448,10 +460,11 @@ void CRutmarkView::DrawScene(QPainter& dc, const QRect& rcClip)
         std::snprintf(szLength, sizeof(szLength), "%.2f", nScaled / 300.0);
         const CPoint pt = arrPoints[arrPoints.size() / 2];
         const CTextImage& text = LabelImage(szLength);
-        const long long x = static_cast<long long>(pt.x) + text.ptOffset.x();
-        const long long y = static_cast<long long>(pt.y) + text.ptOffset.y();
-        if (Reaches(m_rcPainted, x, y, text.image.width(), text.image.height()))
-            dc.drawImage(static_cast<int>(x), static_cast<int>(y), text.image);
+        const QPointF ptText = QPointF(pt.x, pt.y) + text.ptOffset;
+        const QSizeF sizeText = text.image.deviceIndependentSize();
+        if (Reaches(m_rcPainted, std::llround(std::floor(ptText.x())), std::llround(std::floor(ptText.y())),
+                    qCeil(sizeText.width()) + 1, qCeil(sizeText.height()) + 1))
+            dc.drawImage(ptText, text.image);
     }
 }
 
@@ -476,7 +489,7 @@ void CRutmarkView::DrawCity(QPainter& dc, CCity& city)
 
     // The name, centred over the icon and cut to one line's height.
     const CTextImage& name = NameImage(city.m_szName, w + 64);
-    dc.drawImage(rc.left - 32 + name.ptOffset.x(), rc.top - 16 + name.ptOffset.y(), name.image);
+    dc.drawImage(QPointF(rc.left - 32.0, rc.top - 16.0) + name.ptOffset, name.image);
 
     if (city.m_pKing)
     {
@@ -542,8 +555,7 @@ void CRutmarkView::DrawCircle(QPainter& dc, CPoint pt, int nRadius, QRgb crPen)
     if (image.isNull())
     {
         const int nSide = 2 * (nRadius + MARGIN);
-        image = QImage(nSide, nSide, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
+        image = ClearImage(nSide, nSide);
         QPainter dcCircle(&image);
         dcCircle.setPen(QPen(QColor(crPen), 2));
         dcCircle.setBrush(QColor(WHITE));
@@ -560,15 +572,14 @@ const CRutmarkView::CTextImage& CRutmarkView::NameImage(const char* pszName, int
     auto it = m_textImages.find(strKey);
     if (it != m_textImages.end())
         return it->second;
-    QImage image(nWidth, 16, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = ClearImage(nWidth, 16);
     {
         QPainter dcText(&image);
         dcText.setFont(font());
         dcText.setPen(QColor(BLACK));
         dcText.drawText(QRect(0, 0, nWidth, 16), Qt::AlignHCenter | Qt::AlignTop, NameToScreen(pszName));
     }
-    return AddTextImage(strKey, image, QPoint(0, 0));
+    return AddTextImage(strKey, image, QPointF(0, 0));
 }
 
 const CRutmarkView::CTextImage& CRutmarkView::LabelImage(const char* pszLabel)
@@ -581,20 +592,26 @@ const CRutmarkView::CTextImage& CRutmarkView::LabelImage(const char* pszLabel)
     const QString strLabel = QString::fromLatin1(pszLabel);
     // Room around the text for glyphs that reach past their advance.
     const int nMargin = metrics.height();
-    QImage image(metrics.horizontalAdvance(strLabel) + 2 * nMargin, metrics.height() + 2 * nMargin,
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = ClearImage(metrics.horizontalAdvance(strLabel) + 2 * nMargin, metrics.height() + 2 * nMargin);
     {
         QPainter dcText(&image);
         dcText.setFont(font());
         dcText.setPen(QColor(BLACK));
         dcText.drawText(QPoint(nMargin, nMargin + metrics.ascent()), strLabel);
     }
-    return AddTextImage(strKey, image, QPoint(-nMargin, -nMargin));
+    return AddTextImage(strKey, image, QPointF(-nMargin, -nMargin));
+}
+
+QImage CRutmarkView::ClearImage(int nWidth, int nHeight) const
+{
+    QImage image(qCeil(nWidth * m_dRatio), qCeil(nHeight * m_dRatio), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(m_dRatio);
+    image.fill(Qt::transparent);
+    return image;
 }
 
 const CRutmarkView::CTextImage& CRutmarkView::AddTextImage(const std::string& strKey, const QImage& image,
-                                                           QPoint ptOffset)
+                                                           QPointF ptOffset)
 {
     // Names come and go with edits; start over now and then rather than grow.
     if (m_textImages.size() >= 16384)
@@ -612,7 +629,7 @@ const CRutmarkView::CTextImage& CRutmarkView::AddTextImage(const std::string& st
     }
     CTextImage& text = m_textImages[strKey];
     text.image = rcInk.isEmpty() ? QImage() : image.copy(rcInk);
-    text.ptOffset = ptOffset + rcInk.topLeft();
+    text.ptOffset = ptOffset + QPointF(rcInk.topLeft()) / m_dRatio;
     return text;
 }
 

@@ -34,8 +34,8 @@ public:
     void DrawCity(QPainter& dc, CCity& city);
     void DrawPath(QPainter& dc, const CPath& path);
 
-    // The whole map as the view paints it.
-    QImage RenderMap();
+    // The whole map as the view paints it, on a screen of the device pixel ratio.
+    QImage RenderMap(qreal dRatio = 1.0);
 
     // The whole map, where the window has room for it.
     QSize sizeHint() const override;
@@ -93,7 +93,7 @@ private:
     struct CTextImage
     {
         QImage image;
-        QPoint ptOffset; // from the text's position to the image's top-left corner
+        QPointF ptOffset; // from the text's position to the image's top-left corner
     };
 
     void UpdateScrollBars();
@@ -110,14 +110,16 @@ private:
     void Repaint();
     CPoint MapPosition(const QMouseEvent* pEvent) const;
     // Checks the pictures, sets FLAGPOS, and returns a digest of all that a paint shows.
-    std::uint64_t BeginPaint();
+    std::uint64_t BeginPaint(qreal dRatio);
     void DrawScene(QPainter& dc, const QRect& rcClip);
     void DrawSegment(QPainter& dc, CPoint ptFrom, CPoint ptTo);
     void DrawCircle(QPainter& dc, CPoint pt, int nRadius, QRgb crPen);
     const QImage& FlagImage(int nFlagNum);
     const CTextImage& NameImage(const char* pszName, int nWidth);
     const CTextImage& LabelImage(const char* pszLabel);
-    const CTextImage& AddTextImage(const std::string& strKey, const QImage& image, QPoint ptOffset);
+    // A clear picture to draw on in logical pixels, at the ratio of the paint.
+    QImage ClearImage(int nWidth, int nHeight) const;
+    const CTextImage& AddTextImage(const std::string& strKey, const QImage& image, QPointF ptOffset);
 
     bool m_bDestroyed = false;
     bool m_bDragStep = false;
@@ -140,4 +142,5 @@ private:
     std::unordered_map<std::uint64_t, QImage> m_circleImages;
     std::unordered_map<std::string, CTextImage> m_textImages;
     QString m_strFontKey;
+    qreal m_dRatio = 1.0;
 };

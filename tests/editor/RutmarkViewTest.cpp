@@ -322,3 +322,82 @@ TEST(DrawBadInput, MapTooLargeToKeepIsDrawnStraightAway)
     EXPECT_EQ(Pixel(shown, rc.left - 4000 + 5, rc.top - 3000 + 5), ICON_GREEN);
     EXPECT_EQ(Pixel(shown, 5, 5), WHITE);
 }
+
+namespace
+{
+// The bounding box of the dark pixels of a picture within rc (picture pixels).
+QRect InkBox(const QImage& image, const QRect& rc)
+{
+    QRect rcInk;
+    for (int y = rc.top(); y <= rc.bottom(); ++y)
+        for (int x = rc.left(); x <= rc.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 80)
+                rcInk |= QRect(x, y, 1, 1);
+    return rcInk;
+}
+
+// How many 2 x 2 blocks of a picture drawn at ratio 2 within the logical rc are not
+// of one colour: detail finer than a logical pixel.
+int FineBlocks(const QImage& image, const QRect& rc)
+{
+    int nFine = 0;
+    for (int y = rc.top(); y <= rc.bottom(); ++y)
+        for (int x = rc.left(); x <= rc.right(); ++x)
+        {
+            const QRgb cr = image.pixel(2 * x, 2 * y);
+            if (image.pixel(2 * x + 1, 2 * y) != cr || image.pixel(2 * x, 2 * y + 1) != cr ||
+                image.pixel(2 * x + 1, 2 * y + 1) != cr)
+                ++nFine;
+        }
+    return nFine;
+}
+} // namespace
+
+TEST_F(DrawTest, NamesAndLabelsAreSharpAtDevicePixelRatioTwo)
+{
+    City("E").m_bSelected = 1;
+    m_view.m_bShowPaths = 1;
+    const QImage image = m_view.RenderMap();
+    const QImage sharp = m_view.RenderMap(2.0);
+    ASSERT_EQ(sharp.size(), QSize(600, 440));
+    EXPECT_EQ(sharp.devicePixelRatio(), 2.0);
+
+    // Icons, flags and the selection frame keep their map pixels where they were,
+    // each now a block of 2 x 2.
+    for (const char* pszCity : {"A", "B", "C", "D", "E"})
+    {
+        CCity& city = City(pszCity);
+        const CRect& rc = city.m_rcIcon;
+        std::vector<QRect> arrPictures = {QRect(rc.left, rc.top, rc.Width(), rc.Height())};
+        if (city.m_pKing)
+        {
+            const CPoint ptAnchor = city.GetFlagAnchor();
+            arrPictures.emplace_back(ptAnchor.x, ptAnchor.y - 18, 18, 19);
+        }
+        for (const QRect& rcPicture : arrPictures)
+        {
+            EXPECT_EQ(FineBlocks(sharp, rcPicture), 0) << pszCity;
+            for (int y = rcPicture.top(); y <= rcPicture.bottom(); ++y)
+                for (int x = rcPicture.left(); x <= rcPicture.right(); ++x)
+                    ASSERT_EQ(sharp.pixel(2 * x, 2 * y), image.pixel(x, y)) << pszCity << " " << x << ", " << y;
+        }
+    }
+
+    // A name and a label: drawn with the finer pixels, at the same place.
+    const CRect& rcE = City("E").m_rcIcon;
+    const QRect TEXTS[] = {
+        QRect(rcE.left - 32, rcE.top - 16, rcE.Width() + 64, 16), // the name "E"
+        QRect(128, 118, 40, 16),                                   // the label "3.20" of path 1
+    };
+    for (const QRect& rcText : TEXTS)
+    {
+        EXPECT_GE(FineBlocks(sharp, rcText), 4) << rcText.x();
+        const QRect rcInk = InkBox(image, rcText);
+        const QRect rcSharpInk = InkBox(sharp, QRect(rcText.topLeft() * 2, rcText.size() * 2));
+        ASSERT_FALSE(rcInk.isEmpty());
+        EXPECT_LE(std::abs(rcSharpInk.left() / 2 - rcInk.left()), 1) << rcText.x();
+        EXPECT_LE(std::abs(rcSharpInk.top() / 2 - rcInk.top()), 1) << rcText.x();
+        EXPECT_LE(std::abs(rcSharpInk.right() / 2 - rcInk.right()), 1) << rcText.x();
+        EXPECT_LE(std::abs(rcSharpInk.bottom() / 2 - rcInk.bottom()), 1) << rcText.x();
+    }
+}
