@@ -23,6 +23,7 @@
 #include "Global.h"
 #include "MainFrm.h"
 #include "MessageBox.h"
+#include "NewKingDlg.h"
 #include "Text.h"
 
 namespace
@@ -876,7 +877,10 @@ void CRutmarkView::OnTogglePaths()
 
 void CRutmarkView::OnNewLord()
 {
-    // The new lord dialog runs here, with a repaint when it ends with OK.
+    // The dialog makes the lord itself.
+    CNewKingDlg dlg(this);
+    if (dlg.DoModal() == IDOK)
+        Repaint();
 }
 
 void CRutmarkView::OnDeleteSelection()

@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -13,12 +15,16 @@
 #include <functional>
 #include <sstream>
 
+#include "ComboBox.h"
 #include "DataFolder.h"
 #include "Global.h"
 #include "MainFrm.h"
 #include "MessageBox.h"
+#include "ModalRun.h"
+#include "NewKingDlg.h"
 #include "Resource.h"
 #include "RutmarkView.h"
+#include "Text.h"
 #include "UndoHistory.h"
 
 namespace
@@ -468,4 +474,42 @@ TEST_F(EditTest, SavingKeepsTheHistoryAndClosingWritesTheUndoneState)
     EXPECT_EQ(ReadFile("Temp.ini").find("NAME=CITY4\r\n"), std::string::npos);
     EXPECT_EQ(ReadFile("Times1.ini"), strSaved);
     EXPECT_FALSE(g_UndoHistory.CanRedo()); // the records are gone, and their steps with them
+}
+
+TEST_F(EditTest, NewLordTakesHisCityWhoseFlagShowsWhenItsPictureExists)
+{
+    m_folder.WriteBitmap("Flag/Flag0501.bmp", SolidImage(18, 19, FLAG_MAGENTA));
+    auto newLord = [this](const char* pszGeneral, const char* pszFlag) {
+        WhenModal<CNewKingDlg>([pszGeneral, pszFlag](CNewKingDlg& dlg) {
+            CComboBox* pBox = dlg.Item<CComboBox>(1012);
+            pBox->SetCurSel(pBox->findText(QString::fromLatin1(pszGeneral)));
+            dlg.Item<QLineEdit>(1013)->setText(QString::fromLatin1(pszFlag));
+            QTest::mouseClick(dlg.Item<QPushButton>(IDOK), Qt::LeftButton);
+        });
+        Key(Qt::Key_K, Qt::ControlModifier);
+        // The offscreen platform does not give the focus back to the main window.
+        QApplication::setActiveWindow(&m_frame);
+    };
+
+    newLord("G1", "5");
+    ASSERT_EQ(g_Kings.size(), 1u);
+    const CCity& city = *FindCity("R");
+    EXPECT_EQ(city.m_pKing, g_Kings[0].get());
+    QImage image = m_pView->RenderMap();
+    // A city of size class 0 carries its flag 1 right and 5 up of its centre.
+    EXPECT_EQ(Pixel(image, city.m_nX + 1 + 9, city.m_nY - 5 - 9), FLAG_MAGENTA);
+
+    // A flag number without a picture is taken; the map draws no flag for it.
+    auto pGeneral = std::make_unique<CGeneral>();
+    StoreName(pGeneral->m_szName, "G2");
+    pGeneral->m_pCity = FindCity("S");
+    AppendGeneral(std::move(pGeneral));
+    newLord("G2", "9");
+    ASSERT_EQ(g_Kings.size(), 2u);
+    EXPECT_EQ(g_Kings[1]->m_nFlagNum, 9);
+    const CCity& other = *FindCity("S");
+    EXPECT_EQ(other.m_pKing, g_Kings[1].get());
+    image = m_pView->RenderMap();
+    EXPECT_FALSE(ColourNear(image, other.m_nX + 10, other.m_nY - 14, FLAG_MAGENTA, 10));
+    EXPECT_EQ(Pixel(image, city.m_nX + 1 + 9, city.m_nY - 5 - 9), FLAG_MAGENTA);
 }

@@ -18,6 +18,7 @@
 #include "DataFolder.h"
 #include "Global.h"
 #include "MainFrm.h"
+#include "ModalRun.h"
 #include "Resource.h"
 #include "RutmarkView.h"
 #include "UndoHistory.h"
@@ -86,9 +87,14 @@ TEST_F(FrameTest, EachAcceleratorReachesItsCommand)
                  {Qt::CTRL | Qt::Key_S, ID_FILE_SAVE}, {QKeyCombination(Qt::Key_Delete), ID_DELETE_SELECTION}};
     for (const auto& c : CASES)
     {
+        // The dialog command opens its dialog, which Esc closes.
+        if (c.nId == ID_NEW_LORD)
+            WhenModal<QDialog>([](QDialog& dlg) { QTest::keyClick(&dlg, Qt::Key_Escape); });
         QSignalSpy spy(m_frame.FindAction(c.nId), &QAction::triggered);
         QTest::keyClick(m_frame.GetView()->viewport(), c.key.key(), c.key.keyboardModifiers());
         EXPECT_EQ(spy.count(), 1) << c.nId;
+        // The offscreen platform does not give the focus back after a dialog.
+        QApplication::setActiveWindow(&m_frame);
     }
     // Ctrl+P was one of them: path display is on, and shows so.
     EXPECT_EQ(m_frame.GetView()->m_bShowPaths, 1);

@@ -1,0 +1,84 @@
+#include "NewKingDlg.h"
+
+#include "ComboBox.h"
+#include "DataExchange.h"
+#include "GbkText.h"
+#include "Global.h"
+#include "MessageBox.h"
+#include "StringMap.h"
+
+namespace
+{
+constexpr int IDC_GENERAL = 1012;
+constexpr int IDC_FLAG = 1013;
+constexpr int IDC_SELECT = 1014;
+constexpr int IDC_TYPE = 1015;
+
+const DLGTEMPLATE& NewKingTemplate()
+{
+    static const DLGTEMPLATE dialog = {
+        QStringLiteral("新建君主"),
+        247,
+        108,
+        QStringLiteral("宋体"),
+        9,
+        {
+            {IDC_STATIC, DlgItemKind::Label, QStringLiteral("武将："), 14, 16, 31, 9},
+            {IDC_GENERAL, DlgItemKind::DropList, QString(), 52, 14, 118, 66},
+            {IDC_STATIC, DlgItemKind::Label, QStringLiteral("旗帜："), 14, 34, 31, 9},
+            {IDC_FLAG, DlgItemKind::Edit, QString(), 53, 31, 64, 13},
+            {IDC_STATIC, DlgItemKind::Label, QStringLiteral("音轨："), 13, 50, 31, 9},
+            {IDC_SELECT, DlgItemKind::Edit, QString(), 53, 48, 64, 13},
+            {IDC_STATIC, DlgItemKind::Label, QStringLiteral("类型："), 13, 67, 31, 9},
+            {IDC_TYPE, DlgItemKind::Edit, QString(), 53, 65, 64, 13},
+            {IDOK, DlgItemKind::DefPushButton, QStringLiteral("OK"), 190, 6, 50, 14},
+            {IDCANCEL, DlgItemKind::PushButton, QStringLiteral("Cancel"), 190, 24, 50, 14},
+        }};
+    return dialog;
+}
+} // namespace
+
+CNewKingDlg::CNewKingDlg(QWidget* pParent) : CDialog(NewKingTemplate(), pParent)
+{
+}
+
+void CNewKingDlg::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_Text(pDX, IDC_FLAG, m_nFlagNum);
+    DDX_Text(pDX, IDC_SELECT, m_nSelect);
+    DDX_Text(pDX, IDC_TYPE, m_nType);
+}
+
+bool CNewKingDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    CComboBox* pBox = Item<CComboBox>(IDC_GENERAL);
+    pBox->ResetContent();
+    for (const auto& pGeneral : g_Generals)
+    {
+        if (!pGeneral->m_pLoyalKing)
+            pBox->AddString(FromGbk(Big5ToGbkString(pGeneral->m_szName).c_str()),
+                            reinterpret_cast<qintptr>(pGeneral.get()));
+    }
+    pBox->SetCurSel(-1);
+    return true;
+}
+
+void CNewKingDlg::OnOK()
+{
+    if (!UpdateData(true))
+        return;
+    const CComboBox* pBox = Item<CComboBox>(IDC_GENERAL);
+    const int nIndex = pBox->GetCurSel();
+    if (nIndex < 0)
+    {
+        MessageBox(this, QStringLiteral("未选中君主武将！"));
+        return;
+    }
+    CGeneral* pGeneral = pBox->GetItemDataPtr<CGeneral>(nIndex);
+    if (!pGeneral)
+        MessageBox(this, QStringLiteral("内部错误1"));
+    else
+        MakeKing(*pGeneral, m_nFlagNum, m_nSelect, m_nType);
+    EndDialog(IDOK);
+}
