@@ -9,10 +9,8 @@
 
 namespace
 {
-constexpr int IDC_GENERAL = 1012;
-constexpr int IDC_FLAG = 1013;
-constexpr int IDC_SELECT = 1014;
-constexpr int IDC_TYPE = 1015;
+using K = DlgItemKind;
+using D = CNewKingDlg;
 
 const DLGTEMPLATE& NewKingTemplate()
 {
@@ -23,16 +21,16 @@ const DLGTEMPLATE& NewKingTemplate()
         QStringLiteral("宋体"),
         9,
         {
-            {IDC_STATIC, DlgItemKind::Label, QStringLiteral("武将："), 14, 16, 31, 9},
-            {IDC_GENERAL, DlgItemKind::DropList, QString(), 52, 14, 118, 66},
-            {IDC_STATIC, DlgItemKind::Label, QStringLiteral("旗帜："), 14, 34, 31, 9},
-            {IDC_FLAG, DlgItemKind::Edit, QString(), 53, 31, 64, 13},
-            {IDC_STATIC, DlgItemKind::Label, QStringLiteral("音轨："), 13, 50, 31, 9},
-            {IDC_SELECT, DlgItemKind::Edit, QString(), 53, 48, 64, 13},
-            {IDC_STATIC, DlgItemKind::Label, QStringLiteral("类型："), 13, 67, 31, 9},
-            {IDC_TYPE, DlgItemKind::Edit, QString(), 53, 65, 64, 13},
-            {IDOK, DlgItemKind::DefPushButton, QStringLiteral("OK"), 190, 6, 50, 14},
-            {IDCANCEL, DlgItemKind::PushButton, QStringLiteral("Cancel"), 190, 24, 50, 14},
+            {IDC_STATIC, K::Label, QStringLiteral("武将："), 14, 16, 31, 9},
+            {D::IDC_GENERAL, K::DropList, QString(), 52, 14, 118, 66},
+            {IDC_STATIC, K::Label, QStringLiteral("旗帜："), 14, 34, 31, 9},
+            {D::IDC_FLAG_NUM, K::Edit, QString(), 53, 31, 64, 13},
+            {IDC_STATIC, K::Label, QStringLiteral("音轨："), 13, 50, 31, 9},
+            {D::IDC_SELECT, K::Edit, QString(), 53, 48, 64, 13},
+            {IDC_STATIC, K::Label, QStringLiteral("类型："), 13, 67, 31, 9},
+            {D::IDC_TYPE, K::Edit, QString(), 53, 65, 64, 13},
+            {IDOK, K::DefPushButton, QStringLiteral("OK"), 190, 6, 50, 14},
+            {IDCANCEL, K::PushButton, QStringLiteral("Cancel"), 190, 24, 50, 14},
         }};
     return dialog;
 }
@@ -44,7 +42,7 @@ CNewKingDlg::CNewKingDlg(QWidget* pParent) : CDialog(NewKingTemplate(), pParent)
 
 void CNewKingDlg::DoDataExchange(CDataExchange* pDX)
 {
-    DDX_Text(pDX, IDC_FLAG, m_nFlagNum);
+    DDX_Text(pDX, IDC_FLAG_NUM, m_nFlagNum);
     DDX_Text(pDX, IDC_SELECT, m_nSelect);
     DDX_Text(pDX, IDC_TYPE, m_nType);
 }

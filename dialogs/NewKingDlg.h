@@ -7,6 +7,12 @@
 class CNewKingDlg : public CDialog
 {
 public:
+    static constexpr int IDD = 131;
+    static constexpr int IDC_GENERAL = 1012;
+    static constexpr int IDC_FLAG_NUM = 1013;
+    static constexpr int IDC_SELECT = 1014;
+    static constexpr int IDC_TYPE = 1015;
+
     explicit CNewKingDlg(QWidget* pParent = nullptr);
 
     int m_nFlagNum = 0;

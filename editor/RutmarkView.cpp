@@ -23,6 +23,7 @@
 #include "Global.h"
 #include "MainFrm.h"
 #include "MessageBox.h"
+#include "NewGeneralDlg.h"
 #include "NewKingDlg.h"
 #include "Text.h"
 
@@ -927,8 +928,10 @@ void CRutmarkView::OnFileSave()
 
 void CRutmarkView::OnNewGeneral()
 {
-    // The new general dialog runs here; on OK its general joins g_Generals,
-    // linked after the last one.
+    // Generals are not drawn: nothing to repaint.
+    CNewGeneralDlg dlg(this);
+    if (dlg.DoModal() == IDOK)
+        AppendGeneral(dlg.TakeGeneral());
 }
 
 void CRutmarkView::OnEditUndo()

@@ -12,10 +12,7 @@
 
 namespace
 {
-constexpr int IDC_GENERAL = 1012;
-constexpr int IDC_FLAG = 1013;
-constexpr int IDC_SELECT = 1014;
-constexpr int IDC_TYPE = 1015;
+using D = CNewKingDlg;
 
 const char ZHANGJIAO[] = "\xB1\x69\xA8\xA4"; // 張角
 
@@ -38,7 +35,7 @@ protected:
         m_pCity->CollectGenerals();
     }
 
-    CComboBox& Generals() { return *m_pDlg->Item<CComboBox>(IDC_GENERAL); }
+    CComboBox& Generals() { return *m_pDlg->Item<CComboBox>(D::IDC_GENERAL); }
     QLineEdit& Edit(int nId) { return *m_pDlg->Item<QLineEdit>(nId); }
 
     void Open()
@@ -55,7 +52,7 @@ protected:
         for (int i = 0; i < Generals().GetCount() && Generals().GetCurSel() != nIndex; ++i)
             QTest::keyClick(&Generals(), Qt::Key_Down);
         ASSERT_EQ(Generals().GetCurSel(), nIndex);
-        for (auto [nId, pszText] : {std::pair{IDC_FLAG, pszFlag}, {IDC_SELECT, pszSelect}, {IDC_TYPE, pszType}})
+        for (auto [nId, pszText] : {std::pair{D::IDC_FLAG_NUM, pszFlag}, {D::IDC_SELECT, pszSelect}, {D::IDC_TYPE, pszType}})
         {
             Edit(nId).selectAll();
             QTest::keyClicks(&Edit(nId), QString::fromLatin1(pszText));
@@ -84,7 +81,7 @@ TEST_F(NewKingDlgTest, ListsTheGeneralsWithoutALordAndChoosesNone)
         EXPECT_EQ(Generals().GetItemDataPtr<CGeneral>(i), EXPECTED[i]);
     EXPECT_EQ(Generals().GetLBText(0), QStringLiteral("張角"));
     EXPECT_EQ(Generals().GetCurSel(), -1);
-    for (int nId : {IDC_FLAG, IDC_SELECT, IDC_TYPE})
+    for (int nId : {D::IDC_FLAG_NUM, D::IDC_SELECT, D::IDC_TYPE})
         EXPECT_EQ(Edit(nId).text(), QStringLiteral("0"));
 }
 
@@ -100,7 +97,7 @@ TEST_F(NewKingDlgTest, OkWithoutAGeneralOrWithBadNumbersKeepsTheDialogOpen)
         pGeneral->m_pLoyalKing = m_pOld;
     CNewKingDlg empty;
     empty.show();
-    EXPECT_EQ(empty.Item<CComboBox>(IDC_GENERAL)->GetCount(), 0);
+    EXPECT_EQ(empty.Item<CComboBox>(D::IDC_GENERAL)->GetCount(), 0);
     QTest::mouseClick(empty.Item<QPushButton>(IDOK), Qt::LeftButton);
 
     EXPECT_EQ(catcher.m_texts,

@@ -17,10 +17,12 @@
 
 #include "ComboBox.h"
 #include "DataFolder.h"
+#include "GeneralProperty.h"
 #include "Global.h"
 #include "MainFrm.h"
 #include "MessageBox.h"
 #include "ModalRun.h"
+#include "NewGeneralDlg.h"
 #include "NewKingDlg.h"
 #include "Resource.h"
 #include "RutmarkView.h"
@@ -476,14 +478,51 @@ TEST_F(EditTest, SavingKeepsTheHistoryAndClosingWritesTheUndoneState)
     EXPECT_FALSE(g_UndoHistory.CanRedo()); // the records are gone, and their steps with them
 }
 
+TEST_F(EditTest, NewGeneralJoinsTheChainOnOkOnly)
+{
+    auto newGeneral = [this](std::function<void(CNewGeneralDlg&)> fnUser) {
+        WhenModal<CNewGeneralDlg>(fnUser);
+        Key(Qt::Key_G, Qt::ControlModifier);
+        // The offscreen platform does not give the focus back to the main window.
+        QApplication::setActiveWindow(&m_frame);
+    };
+
+    // OK: the general is appended after G1 and linked to him.
+    newGeneral([](CNewGeneralDlg& dlg) {
+        dlg.Item<QLineEdit>(CNewGeneralDlg::IDC_NAME)->setText(QStringLiteral("NEW"));
+        QTest::mouseClick(dlg.Item<QPushButton>(IDOK), Qt::LeftButton);
+    });
+    ASSERT_EQ(g_Generals.size(), 2u);
+    CGeneral* pFirst = g_Generals[0].get();
+    CGeneral* pNew = g_Generals[1].get();
+    EXPECT_STREQ(pNew->m_szName, "NEW");
+    EXPECT_EQ(pFirst->m_pNext, pNew);
+    EXPECT_EQ(pNew->m_pPrev, pFirst);
+    EXPECT_EQ(pNew->m_pNext, nullptr);
+
+    // Changes saved in the general dialog, then Cancel: nothing is added. Esc the same.
+    newGeneral([](CNewGeneralDlg& dlg) {
+        WhenModal<CGeneralProperty>([](CGeneralProperty& general) {
+            general.Item<QLineEdit>(CGeneralProperty::IDC_STR)->setText(QStringLiteral("99"));
+            QTest::mouseClick(general.Item<QPushButton>(CGeneralProperty::IDC_SAVE_GENERAL), Qt::LeftButton);
+            QTest::mouseClick(general.Item<QPushButton>(IDCANCEL), Qt::LeftButton);
+        });
+        QTest::mouseClick(dlg.Item<QPushButton>(CNewGeneralDlg::IDC_ATTRIBUTES), Qt::LeftButton);
+        QTest::mouseClick(dlg.Item<QPushButton>(IDCANCEL), Qt::LeftButton);
+    });
+    newGeneral([](CNewGeneralDlg& dlg) { QTest::keyClick(&dlg, Qt::Key_Escape); });
+    ASSERT_EQ(g_Generals.size(), 2u);
+    EXPECT_EQ(pNew->m_pNext, nullptr);
+}
+
 TEST_F(EditTest, NewLordTakesHisCityWhoseFlagShowsWhenItsPictureExists)
 {
     m_folder.WriteBitmap("Flag/Flag0501.bmp", SolidImage(18, 19, FLAG_MAGENTA));
     auto newLord = [this](const char* pszGeneral, const char* pszFlag) {
         WhenModal<CNewKingDlg>([pszGeneral, pszFlag](CNewKingDlg& dlg) {
-            CComboBox* pBox = dlg.Item<CComboBox>(1012);
+            CComboBox* pBox = dlg.Item<CComboBox>(CNewKingDlg::IDC_GENERAL);
             pBox->SetCurSel(pBox->findText(QString::fromLatin1(pszGeneral)));
-            dlg.Item<QLineEdit>(1013)->setText(QString::fromLatin1(pszFlag));
+            dlg.Item<QLineEdit>(CNewKingDlg::IDC_FLAG_NUM)->setText(QString::fromLatin1(pszFlag));
             QTest::mouseClick(dlg.Item<QPushButton>(IDOK), Qt::LeftButton);
         });
         Key(Qt::Key_K, Qt::ControlModifier);

@@ -87,8 +87,8 @@ TEST_F(FrameTest, EachAcceleratorReachesItsCommand)
                  {Qt::CTRL | Qt::Key_S, ID_FILE_SAVE}, {QKeyCombination(Qt::Key_Delete), ID_DELETE_SELECTION}};
     for (const auto& c : CASES)
     {
-        // The dialog command opens its dialog, which Esc closes.
-        if (c.nId == ID_NEW_LORD)
+        // The dialog commands open their dialog, which Esc closes.
+        if (c.nId == ID_NEW_LORD || c.nId == ID_NEW_GENERAL)
             WhenModal<QDialog>([](QDialog& dlg) { QTest::keyClick(&dlg, Qt::Key_Escape); });
         QSignalSpy spy(m_frame.FindAction(c.nId), &QAction::triggered);
         QTest::keyClick(m_frame.GetView()->viewport(), c.key.key(), c.key.keyboardModifiers());
