@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -257,7 +256,7 @@ bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* pa
                 pPath->m_arrPoints.push_back(ParseCommaPair(token));
         });
         // The game drops a path whose stored length is out of range.
-        if (static_cast<unsigned int>(pPath->m_nLength) >= 30000)
+        if (static_cast<unsigned int>(pPath->m_nLength) >= MAX_PATH_LENGTH)
             continue;
         pPath->ComputeLength();
         g_Paths.push_back(std::move(pPath));
@@ -339,14 +338,6 @@ bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* pa
 
 namespace
 {
-// A number as "%d" writes it.
-void AppendInt(std::string& str, int n)
-{
-    char buf[16];
-    const auto result = std::to_chars(buf, buf + sizeof(buf), n);
-    str.append(buf, result.ptr);
-}
-
 // The scenario's text, built in memory and written in one go.
 class CScenarioWriter
 {
@@ -460,15 +451,7 @@ void WriteScenario(CScenarioWriter& w)
         w.KeyValue("Start", NameOf(pPath->m_pStart));
         w.KeyValue("End", NameOf(pPath->m_pEnd));
         w.KeyInt("Length", pPath->m_nLength);
-        std::string strPoints;
-        for (const CPoint& pt : pPath->m_arrPoints)
-        {
-            AppendInt(strPoints, pt.x);
-            strPoints += ',';
-            AppendInt(strPoints, pt.y);
-            strPoints += ' ';
-        }
-        w.KeyValue("Point", strPoints);
+        w.KeyValue("Point", pPath->FormatPoints());
     }
 
     nNumber = 0;

@@ -4,13 +4,6 @@
 
 #include "Text.h"
 
-namespace
-{
-// A physical line longer than this is read as several lines, as the game's own
-// line buffer of 1024 bytes does.
-constexpr std::size_t MAX_LINE = 1023;
-} // namespace
-
 void CIniText::LoadText(const std::string& strText)
 {
     m_arrLines.clear();
@@ -27,11 +20,11 @@ void CIniText::LoadText(const std::string& strText)
     std::size_t nPos = 0;
     while (nPos < strData.size())
     {
-        // One piece ends after a LF or after MAX_LINE bytes, whichever comes first.
+        // One piece ends after a LF or after INI_MAX_LINE bytes, whichever comes first.
         const std::size_t nEnd = strData.find('\n', nPos);
         std::size_t nNext = nEnd == std::string::npos ? strData.size() : nEnd + 1;
-        if (nNext - nPos > MAX_LINE)
-            nNext = nPos + MAX_LINE;
+        if (nNext - nPos > INI_MAX_LINE)
+            nNext = nPos + INI_MAX_LINE;
         std::string_view piece(strData.data() + nPos, nNext - nPos);
         // A line is a C string: a NUL byte ends it.
         piece = piece.substr(0, piece.find('\0'));

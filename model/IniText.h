@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+// The longest line the reader reads whole, as the game's own line buffer of 1024
+// bytes does; a longer physical line is read as several lines.
+constexpr std::size_t INI_MAX_LINE = 1023;
+
 // Reads the game's INI-style files as trimmed lines with one cursor that only moves
 // forward: sections are searched from the cursor on, keys from the cursor up to the
 // next section header. The order of sections in a file matters because of it, and

@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "City.h"
 #include "Global.h"
+#include "IniText.h"
+#include "Text.h"
 
 namespace
 {
@@ -13,6 +16,20 @@ double Distance(CPoint a, CPoint b)
     const double dx = static_cast<double>(a.x) - b.x;
     const double dy = static_cast<double>(a.y) - b.y;
     return std::sqrt(dx * dx + dy * dy);
+}
+
+// Whole segments in 1/256 pixel steps, summed in an unsigned 32-bit register as
+// the game does, so that the stored lengths agree with its own.
+std::uint32_t LengthOf(const std::vector<CPoint>& arrPoints)
+{
+    std::uint32_t nAccumulator = 0;
+    for (std::size_t i = 1; i < arrPoints.size(); ++i)
+    {
+        const double dSum = Distance(arrPoints[i - 1], arrPoints[i]) * 256.0 + nAccumulator;
+        nAccumulator = dSum >= 4294967296.0 ? static_cast<std::uint32_t>(std::fmod(dSum, 4294967296.0))
+                                            : static_cast<std::uint32_t>(dSum);
+    }
+    return nAccumulator >> 8;
 }
 } // namespace
 
@@ -53,14 +70,26 @@ void CPath::BindEnd()
 
 void CPath::ComputeLength()
 {
-    // Whole segments in 1/256 pixel steps, summed in an unsigned 32-bit register
-    // as the game does, so that the stored lengths agree with its own.
-    std::uint32_t nAccumulator = 0;
-    for (std::size_t i = 1; i < m_arrPoints.size(); ++i)
+    m_nLength = static_cast<int>(LengthOf(m_arrPoints));
+}
+
+std::string CPath::FormatPoints() const
+{
+    std::string strPoints;
+    for (const CPoint& pt : m_arrPoints)
     {
-        const double dSum = Distance(m_arrPoints[i - 1], m_arrPoints[i]) * 256.0 + nAccumulator;
-        nAccumulator = dSum >= 4294967296.0 ? static_cast<std::uint32_t>(std::fmod(dSum, 4294967296.0))
-                                            : static_cast<std::uint32_t>(dSum);
+        AppendInt(strPoints, pt.x);
+        strPoints += ',';
+        AppendInt(strPoints, pt.y);
+        strPoints += ' ';
     }
-    m_nLength = static_cast<int>(nAccumulator >> 8);
+    return strPoints;
+}
+
+bool CPath::FitsInFile() const
+{
+    // The space that ends the line may fall into the next piece: it is trimmed anyway.
+    const std::string strPoints = FormatPoints();
+    const std::size_t nLine = std::strlen("Point=") + TrimWhite(strPoints).size();
+    return nLine <= INI_MAX_LINE && LengthOf(m_arrPoints) < MAX_PATH_LENGTH;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 
 bool EqualNoCase(std::string_view a, std::string_view b)
@@ -45,6 +46,13 @@ int ParseInt(std::string_view s)
     if (nValue < INT_MIN)
         return INT_MIN;
     return static_cast<int>(nValue);
+}
+
+void AppendInt(std::string& str, int n)
+{
+    char buf[16];
+    const auto result = std::to_chars(buf, buf + sizeof(buf), n);
+    str.append(buf, result.ptr);
 }
 
 std::string_view TrimWhite(std::string_view s)

@@ -22,6 +22,9 @@ bool EqualNoCase(std::string_view a, std::string_view b);
 // Values beyond the int range saturate instead of overflowing.
 int ParseInt(std::string_view s);
 
+// Appends a number as "%d" writes it.
+void AppendInt(std::string& str, int n);
+
 // Removes space, tab, CR, LF, vertical tab and form feed from both ends.
 std::string_view TrimWhite(std::string_view s);
 

@@ -372,6 +372,41 @@ TEST(SaveScenario, WritesPointersAsNamesAndDerivedValues)
     EXPECT_NE(strSaved.find("POS=\xA5\xBC \xA5\xBC \xA5\xBC \xA5\xBC \xA5\xBC\r\n"), std::string::npos);
 }
 
+// A path comes back whole from a save and a load only while its Point line fits
+// in one line of the reader (1,023 bytes) and its length stays below 30000; the
+// check says so at both edges, and the reader agrees.
+TEST(SaveScenario, PathsThatFitTheFileComeBackWhole)
+{
+    const struct
+    {
+        CPoint ptOdd;   // the one point that differs from 253 points at (1, 1)
+        bool bFits;     // Point line of 1,023 bytes before its last space, or one more
+    } LINES[] = {{CPoint(10, 10), true}, {CPoint(100, 10), false}};
+    for (const auto& c : LINES)
+    {
+        CTempFolder folder;
+        AddCity("A", 1, 1);
+        CPath path;
+        path.m_arrPoints.assign(253, CPoint(1, 1));
+        path.m_arrPoints.push_back(c.ptOdd);
+        EXPECT_EQ(std::strlen("Point=") + path.FormatPoints().size(), c.bFits ? 1024u : 1025u);
+        EXPECT_EQ(path.FitsInFile(), c.bFits);
+        const std::vector<CPoint> arrPoints = path.m_arrPoints;
+        AddPath(g_Cities[0].get(), nullptr, {})->m_arrPoints = arrPoints;
+        ASSERT_TRUE(SaveScenario("Times1.ini"));
+        DeleteAllRecords();
+        LoadScenario("Times1.ini");
+        ASSERT_EQ(g_Paths.size(), 1u);
+        EXPECT_EQ(g_Paths[0]->m_arrPoints == arrPoints, c.bFits);
+    }
+
+    CPath path;
+    path.m_arrPoints = {CPoint(0, 0), CPoint(29999, 0)};
+    EXPECT_TRUE(path.FitsInFile());
+    path.m_arrPoints[1].x = 30000;
+    EXPECT_FALSE(path.FitsInFile());
+}
+
 TEST(CloseScenario, WritesTempIniAndReleasesEverything)
 {
     CTempFolder folder;
