@@ -41,6 +41,13 @@ constexpr int MAX_DRAWN_PATH_LENGTH = 10000;
 constexpr int MAX_MAP_SIDE = 32767;
 // The drawn map is kept between paints up to this size (64 MB).
 constexpr long long MAX_KEPT_PIXELS = 16LL << 20;
+// Autoscroll: a step every 30 ms, of as many pixels as the cursor is beyond the
+// edge, up to this many.
+constexpr int AUTOSCROLL_INTERVAL = 30;
+constexpr int MAX_AUTOSCROLL_STEP = 60;
+
+// The note in the message line when a path would grow beyond what the file carries.
+const QString PATH_TOO_LONG = QStringLiteral("路径点过多，无法保存");
 
 std::int32_t ReadLittleEndian32(const unsigned char* p)
 {
@@ -157,6 +164,8 @@ CRutmarkView::CRutmarkView(QWidget* pParent) : QAbstractScrollArea(pParent)
             [this](int nAction) { OnScrollBarAction(horizontalScrollBar(), nAction, PageSize().width()); });
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
             [this](int nAction) { OnScrollBarAction(verticalScrollBar(), nAction, PageSize().height()); });
+    m_autoScrollTimer.setInterval(AUTOSCROLL_INTERVAL);
+    connect(&m_autoScrollTimer, &QTimer::timeout, this, &CRutmarkView::OnAutoScroll);
 }
 
 void CRutmarkView::OnInitialUpdate()
@@ -694,7 +703,12 @@ void CRutmarkView::mouseMoveEvent(QMouseEvent* pEvent)
 {
     if (m_bPanning)
         Pan(pEvent->position().toPoint());
-    OnMouseMove(MapPosition(pEvent), (pEvent->buttons() & Qt::LeftButton) != 0);
+    const bool bLeftButton = (pEvent->buttons() & Qt::LeftButton) != 0;
+    OnMouseMove(MapPosition(pEvent), bLeftButton);
+    if (bLeftButton)
+        UpdateAutoScroll(pEvent->position().toPoint());
+    else
+        m_autoScrollTimer.stop();
 }
 
 void CRutmarkView::mouseReleaseEvent(QMouseEvent* pEvent)
@@ -707,6 +721,7 @@ void CRutmarkView::mouseReleaseEvent(QMouseEvent* pEvent)
 
 void CRutmarkView::OnLButtonUp()
 {
+    m_autoScrollTimer.stop();
     EndDrag();
 }
 
@@ -719,7 +734,7 @@ CUndoScope CRutmarkView::BeginEdit(const char* pszName)
 void CRutmarkView::BeginDrag()
 {
     CCity* pCity = FindSelectedCity();
-    CPath* pPath = FindSelectedPath();
+    CPath* pPath = DraggedPath();
     if (!pCity && !pPath)
         return;
     if (!m_bDragStep)
@@ -779,23 +794,98 @@ void CRutmarkView::OnMouseMove(CPoint pt, bool bLeftButton)
     if (bLeftButton)
     {
         BeginDrag();
+        // The view keeps the mouse while the button is held, so the cursor can be
+        // far beyond the map; what it drags stays on the map.
+        const CPoint ptOnMap = ClampToMap(pt);
         // The centre follows the cursor exactly, whatever the offset of the press.
         if (CCity* pCity = FindSelectedCity())
         {
-            pCity->m_nX = pt.x;
-            pCity->m_nY = pt.y;
+            pCity->m_nX = ptOnMap.x;
+            pCity->m_nY = ptOnMap.y;
             pCity->UpdateIconRect();
             Repaint();
         }
-        // A deleted point can leave the index past the end until the next click.
-        CPath* pPath = FindSelectedPath();
-        if (pPath && pPath->m_nSelPoint >= 0 && pPath->m_nSelPoint < static_cast<int>(pPath->m_arrPoints.size()))
-        {
-            pPath->m_arrPoints[static_cast<std::size_t>(pPath->m_nSelPoint)] = pt;
-            Repaint();
-        }
+        if (CPath* pPath = DraggedPath())
+            MovePathPoint(*pPath, ptOnMap);
     }
     UpdateStatusText();
+}
+
+CPoint CRutmarkView::ClampToMap(CPoint pt) const
+{
+    return CPoint(std::clamp(pt.x, 0, std::max(m_nMapWidth - 1, 0)), std::clamp(pt.y, 0, std::max(m_nMapHeight - 1, 0)));
+}
+
+CPath* CRutmarkView::DraggedPath()
+{
+    // A hidden path is not edited: with the paths off a drag moves the city only.
+    // A deleted point can leave the index past the end until the next click.
+    CPath* pPath = m_bShowPaths ? FindSelectedPath() : nullptr;
+    if (pPath && pPath->m_nSelPoint >= 0 && pPath->m_nSelPoint < static_cast<int>(pPath->m_arrPoints.size()))
+        return pPath;
+    return nullptr;
+}
+
+void CRutmarkView::MovePathPoint(CPath& path, CPoint pt)
+{
+    CPoint& ptSelected = path.m_arrPoints[static_cast<std::size_t>(path.m_nSelPoint)];
+    const CPoint ptOld = ptSelected;
+    const bool bFitted = path.FitsInFile();
+    ptSelected = pt;
+    // A path the file already could not carry may still be mended by a drag.
+    if (bFitted && !path.FitsInFile())
+    {
+        ptSelected = ptOld;
+        ShowPathNote(true);
+        return;
+    }
+    ShowPathNote(false);
+    Repaint();
+}
+
+void CRutmarkView::ShowPathNote(bool bShow)
+{
+    // The note stays until a path edit works again.
+    CMainFrame* pFrame = qobject_cast<CMainFrame*>(window());
+    if (!pFrame)
+        return;
+    if (bShow)
+        pFrame->SetPaneText(0, PATH_TOO_LONG);
+    else if (pFrame->GetPaneText(0) == PATH_TOO_LONG)
+        pFrame->SetPaneText(0, QStringLiteral("就绪"));
+}
+
+void CRutmarkView::UpdateAutoScroll(QPoint ptClient)
+{
+    m_ptDragClient = ptClient;
+    if (!viewport()->rect().contains(ptClient) && (FindSelectedCity() || DraggedPath()))
+    {
+        if (!m_autoScrollTimer.isActive())
+            m_autoScrollTimer.start();
+    }
+    else
+        m_autoScrollTimer.stop();
+}
+
+void CRutmarkView::OnAutoScroll()
+{
+    // The farther beyond the edge the cursor is held, the faster the view moves.
+    auto step = [](int nPos, int nSize) {
+        if (nPos < 0)
+            return std::max(nPos, -MAX_AUTOSCROLL_STEP);
+        if (nPos >= nSize)
+            return std::min(nPos - nSize + 1, MAX_AUTOSCROLL_STEP);
+        return 0;
+    };
+    const QSize size = viewport()->size();
+    const QPoint ptBefore = ScrollOffset();
+    horizontalScrollBar()->setValue(ptBefore.x() + step(m_ptDragClient.x(), size.width()));
+    verticalScrollBar()->setValue(ptBefore.y() + step(m_ptDragClient.y(), size.height()));
+    if (ScrollOffset() == ptBefore)
+        return;
+    // The dragged city or point goes along with the map under the cursor.
+    const QPoint pt = m_ptDragClient + ScrollOffset();
+    OnMouseMove(CPoint(pt.x(), pt.y()), true);
 }
 
 void CRutmarkView::OnRButtonDown(CPoint pt)
@@ -807,9 +897,19 @@ void CRutmarkView::OnRButtonDown(CPoint pt)
         const CUndoScope step = BeginEdit("添加路径点");
         g_UndoHistory.WillChange(pPath);
         pPath->m_arrPoints.push_back(pt);
-        pPath->m_nSelPoint = static_cast<int>(pPath->m_arrPoints.size()) - 1;
-        pPath->ComputeLength();
-        pPath->BindEnd();
+        if (pPath->FitsInFile())
+        {
+            pPath->m_nSelPoint = static_cast<int>(pPath->m_arrPoints.size()) - 1;
+            pPath->ComputeLength();
+            pPath->BindEnd();
+            ShowPathNote(false);
+        }
+        else
+        {
+            // A point the file could not carry back is refused, not lost at the next load.
+            pPath->m_arrPoints.pop_back();
+            ShowPathNote(true);
+        }
     }
     else
     {

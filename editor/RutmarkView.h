@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QTimer>
 
 #include <cstdint>
 #include <string>
@@ -107,6 +108,19 @@ private:
     void BeginPan(QPoint ptClient);
     void Pan(QPoint ptClient);
     void EndPan();
+    // A dragged position, kept on the map picture where it can be clicked again.
+    CPoint ClampToMap(CPoint pt) const;
+    // Moves the selected point of the path, unless that takes the path beyond
+    // what the file carries back.
+    void MovePathPoint(CPath& path, CPoint pt);
+    // Shows or clears the note in the message line (pane 0) that a path cannot
+    // grow beyond what the file carries back.
+    void ShowPathNote(bool bShow);
+    // The path whose selected point a drag moves, or none.
+    CPath* DraggedPath();
+    // While a drag holds the cursor beyond the view's edge, the view scrolls toward it.
+    void UpdateAutoScroll(QPoint ptClient);
+    void OnAutoScroll();
     void Repaint();
     CPoint MapPosition(const QMouseEvent* pEvent) const;
     // Checks the pictures, sets FLAGPOS, and returns a digest of all that a paint shows.
@@ -128,6 +142,9 @@ private:
     bool m_bPanning = false;
     QPoint m_ptPanStart;  // client position of the press
     QPoint m_ptPanOffset; // scroll position at the press
+    QTimer m_autoScrollTimer;
+    // The cursor's last position in the viewport during a drag.
+    QPoint m_ptDragClient;
     // The area the current paint covers, in map coordinates.
     QRect m_rcPainted;
 

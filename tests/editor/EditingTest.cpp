@@ -10,7 +10,9 @@
 
 #include <sys/resource.h>
 
+#include <climits>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -551,4 +553,166 @@ TEST_F(EditTest, NewLordTakesHisCityWhoseFlagShowsWhenItsPictureExists)
     image = m_pView->RenderMap();
     EXPECT_FALSE(ColourNear(image, other.m_nX + 10, other.m_nY - 14, FLAG_MAGENTA, 10));
     EXPECT_EQ(Pixel(image, city.m_nX + 1 + 9, city.m_nY - 5 - 9), FLAG_MAGENTA);
+}
+
+// The view keeps the mouse while the button is held: a drag far beyond any edge
+// leaves the city, or the path point, on the map picture (400 x 300).
+TEST_F(EditTest, DragFarBeyondEveryEdgeEndsOnTheMap)
+{
+    const struct
+    {
+        int x, y;
+        CPoint ptOnMap;
+    } CASES[] = {{-5000, -5000, {0, 0}},      {100000, -40, {399, 0}}, {100000, 100000, {399, 299}},
+                 {-300, 100000, {0, 299}},    {-1, 150, {0, 150}},     {400, 300, {399, 299}},
+                 {INT_MIN / 2, INT_MAX / 2, {0, 299}}};
+    CCity& p = *FindCity("P");
+    Send(QEvent::MouseButtonPress, 160, 100, Qt::LeftButton, Qt::LeftButton);
+    for (const auto& c : CASES)
+    {
+        Drag(c.x, c.y);
+        EXPECT_EQ(CPoint(p.m_nX, p.m_nY), c.ptOnMap) << c.x << "," << c.y;
+    }
+    Send(QEvent::MouseButtonRelease, 0, 0, Qt::LeftButton, Qt::NoButton);
+
+    PathMode();
+    CPath& path = *g_Paths[0];
+    Send(QEvent::MouseButtonPress, 340, 200, Qt::LeftButton, Qt::LeftButton);
+    ASSERT_EQ(path.m_nSelPoint, 1);
+    for (const auto& c : CASES)
+    {
+        Drag(c.x, c.y);
+        EXPECT_EQ(path.m_arrPoints[1], c.ptOnMap) << c.x << "," << c.y;
+    }
+    Send(QEvent::MouseButtonRelease, 0, 0, Qt::LeftButton, Qt::NoButton);
+}
+
+// Held beyond an edge, the cursor scrolls the view, and the city goes along to
+// the far parts of the map; back inside, the scrolling stops.
+TEST_F(EditTest, DragBeyondTheEdgeScrollsTheView)
+{
+    CCity& p = *FindCity("P");
+    QScrollBar* pHorizontal = m_pView->horizontalScrollBar();
+    QScrollBar* pVertical = m_pView->verticalScrollBar();
+    ASSERT_GT(pHorizontal->maximum(), 30);
+    ASSERT_GT(pVertical->maximum(), 20);
+    const QSize size = m_pView->viewport()->size();
+    const QPoint ptClientPress = Client(160, 100);
+    ASSERT_TRUE(m_pView->viewport()->rect().contains(ptClientPress));
+
+    auto moveTo = [&](QPoint ptClient) {
+        const QPoint pt = ptClient + m_pView->ScrollOffset();
+        Drag(pt.x(), pt.y());
+    };
+    Send(QEvent::MouseButtonPress, 160, 100, Qt::LeftButton, Qt::LeftButton);
+    moveTo(QPoint(size.width() + 20, size.height() + 20));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_pView->ScrollOffset() == QPoint(pHorizontal->maximum(), pVertical->maximum()); }));
+    EXPECT_EQ(CPoint(p.m_nX, p.m_nY), CPoint(399, 299));
+
+    moveTo(QPoint(-30, -30));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_pView->ScrollOffset() == QPoint(0, 0); }));
+    EXPECT_EQ(CPoint(p.m_nX, p.m_nY), CPoint(0, 0));
+
+    // Back inside the view: the city follows the cursor, the view stays.
+    const int nScrollX = 10;
+    pHorizontal->setValue(nScrollX);
+    moveTo(QPoint(50, 40));
+    QTest::qWait(100);
+    EXPECT_EQ(m_pView->ScrollOffset(), QPoint(nScrollX, 0));
+    EXPECT_EQ(CPoint(p.m_nX, p.m_nY), CPoint(50 + nScrollX, 40));
+
+    // Released beyond the edge: no more scrolling.
+    moveTo(QPoint(size.width() + 20, 40));
+    Send(QEvent::MouseButtonRelease, 0, 0, Qt::LeftButton, Qt::NoButton);
+    const QPoint ptReleased = m_pView->ScrollOffset();
+    QTest::qWait(100);
+    EXPECT_EQ(m_pView->ScrollOffset(), ptReleased);
+}
+
+// In path mode a left click on R selects path 1 at its first point and path 3 at
+// its inner point there. Back in city mode path 3 stays selected, hidden: a drag
+// of R moves R alone.
+TEST_F(EditTest, DragWithPathsHiddenMovesTheCityOnly)
+{
+    PathMode();
+    Click(300, 200);
+    Key(Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(g_Paths[2]->m_bSelected, 1);
+    ASSERT_EQ(g_Paths[2]->m_nSelPoint, 1);
+    Send(QEvent::MouseButtonPress, 300, 200, Qt::LeftButton, Qt::LeftButton);
+    Drag(320, 180);
+    Send(QEvent::MouseButtonRelease, 320, 180, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(CPoint(FindCity("R")->m_nX, FindCity("R")->m_nY), CPoint(320, 180));
+    EXPECT_EQ(g_Paths[2]->m_arrPoints, (std::vector<CPoint>{{200, 250}, {300, 200}, {380, 100}}));
+}
+
+// A right click that would make the Point line longer than the reader reads back
+// (1,023 bytes), or the length reach 30000, is refused with a note; what was
+// drawn is saved and loads back with every point.
+TEST_F(EditTest, PathsStopAtWhatTheFileCarriesBack)
+{
+    const QString NOTE = QStringLiteral("路径点过多，无法保存");
+    const struct
+    {
+        const char* pszLimit;
+        CPoint ptA, ptB; // right clicks alternate between these
+    } CASES[] = {{"line", {150, 150}, {151, 150}}, {"length", {10, 10}, {390, 290}}};
+    for (const auto& c : CASES)
+    {
+        if (!m_pView->m_bShowPaths)
+            PathMode();
+        Click(20, 290); // no path current
+        Click(200, 250, Qt::RightButton); // a new path from S
+        CPath& path = *g_Paths.back();
+        std::size_t nPoints = 0;
+        for (int i = 0; i < 400 && path.m_arrPoints.size() > nPoints; ++i)
+        {
+            nPoints = path.m_arrPoints.size();
+            const CPoint pt = i % 2 ? c.ptB : c.ptA;
+            Click(pt.x, pt.y, Qt::RightButton);
+        }
+        EXPECT_EQ(m_frame.GetPaneText(0), NOTE) << c.pszLimit;
+        ASSERT_EQ(path.m_arrPoints.size(), nPoints) << c.pszLimit;
+        EXPECT_TRUE(path.FitsInFile()) << c.pszLimit;
+        if (std::string(c.pszLimit) == "line")
+            EXPECT_GT(std::strlen("Point=") + path.FormatPoints().size(), 1023u - 8u);
+        else
+            EXPECT_GT(path.m_nLength, 30000 - 475);
+
+        Key(Qt::Key_S, Qt::ControlModifier);
+        const std::vector<CPoint> arrDrawn = path.m_arrPoints;
+        DeleteAllRecords();
+        LoadScenario("Times1.ini");
+        ASSERT_EQ(g_Paths.size(), std::string(c.pszLimit) == "line" ? 4u : 5u);
+        EXPECT_EQ(g_Paths.back()->m_arrPoints, arrDrawn) << c.pszLimit;
+    }
+    EXPECT_TRUE(g_strMessage.isEmpty());
+}
+
+// A drag that would take a path to the length limit is refused as well; the
+// point stays where the last allowed step put it.
+TEST_F(EditTest, DragsStopAtThePathLengthLimit)
+{
+    // 78 segments of 380 pixels and a last one of 355: 29995 in all.
+    CPath& path = *g_Paths[1];
+    path.m_arrPoints.clear();
+    for (int i = 0; i < 79; ++i)
+        path.m_arrPoints.push_back(CPoint(i % 2 ? 390 : 10, 150));
+    path.m_arrPoints.push_back(CPoint(365, 150));
+    path.ComputeLength();
+    ASSERT_EQ(path.m_nLength, 29995);
+    PathMode();
+    Click(365, 150);
+    ASSERT_EQ(path.m_nSelPoint, 79);
+    Send(QEvent::MouseButtonPress, 365, 150, Qt::LeftButton, Qt::LeftButton);
+    Drag(369, 150); // 29999
+    EXPECT_EQ(path.m_arrPoints.back(), CPoint(369, 150));
+    EXPECT_NE(m_frame.GetPaneText(0), QStringLiteral("路径点过多，无法保存"));
+    Drag(371, 150); // 30001
+    EXPECT_EQ(path.m_arrPoints.back(), CPoint(369, 150));
+    EXPECT_EQ(m_frame.GetPaneText(0), QStringLiteral("路径点过多，无法保存"));
+    Drag(368, 150); // allowed again: the note goes
+    EXPECT_EQ(path.m_arrPoints.back(), CPoint(368, 150));
+    EXPECT_EQ(m_frame.GetPaneText(0), QStringLiteral("就绪"));
+    Send(QEvent::MouseButtonRelease, 368, 150, Qt::LeftButton, Qt::NoButton);
 }
