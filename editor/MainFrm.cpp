@@ -394,9 +394,14 @@ void CMainFrame::SetDocumentTitle(const QString& strTitle)
 void CMainFrame::closeEvent(QCloseEvent* pEvent)
 {
     // Nothing is ever marked modified: closing asks nothing, and the view keeps
-    // the edits in "Temp.ini".
+    // the edits in "Temp.ini". Only when that cannot be written may the user
+    // keep the editor open.
+    if (!m_pView->OnDestroy())
+    {
+        pEvent->ignore();
+        return;
+    }
     SaveWindowPlacement();
-    m_pView->OnDestroy();
     pEvent->accept();
 }
 

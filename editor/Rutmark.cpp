@@ -179,6 +179,12 @@ int Render(const CCommandLineInfo& info)
     CRutmarkView view;
     view.m_bShowPaths = info.bPaths;
     view.OnInitialUpdate();
+    if (view.m_nScenarioReadError != 0)
+    {
+        DeleteAllRecords();
+        std::fprintf(stderr, "Rutmark: cannot read \"Times1.ini\": %s\n", std::strerror(view.m_nScenarioReadError));
+        return 1;
+    }
     const QImage image = view.RenderMap();
     // A picture is no edit: the records go without a "Temp.ini".
     DeleteAllRecords();

@@ -9,9 +9,11 @@
 #include <QWheelEvent>
 #include <QtMath>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -48,6 +50,12 @@ constexpr int MAX_AUTOSCROLL_STEP = 60;
 
 // The note in the message line when a path would grow beyond what the file carries.
 const QString PATH_TOO_LONG = QStringLiteral("路径点过多，无法保存");
+
+// The system's words for an error number, in the user's language.
+QString SystemReason(int nError)
+{
+    return QString::fromLocal8Bit(std::strerror(nError));
+}
 
 std::int32_t ReadLittleEndian32(const unsigned char* p)
 {
@@ -172,16 +180,89 @@ void CRutmarkView::OnInitialUpdate()
 {
     ReadMapSize(m_nMapWidth, m_nMapHeight);
     UpdateScrollBars();
-    LoadScenario(ResolveDataPath("Times1.ini").c_str());
+    LoadScenarioFile();
 }
 
-void CRutmarkView::OnDestroy()
+bool CRutmarkView::OnDestroy()
 {
     if (m_bDestroyed)
-        return;
-    m_bDestroyed = true;
-    if (!CloseScenario())
+        return true;
+    int nError = 0;
+    if (!CloseScenario(&nError))
+    {
+        // The edits live only in the editor now: the user may keep it open, make
+        // the folder writable and save.
+        const QString strText = QStringLiteral("无法写入 Temp.ini。\n") + SystemReason(nError) +
+                                QStringLiteral("\n关闭后，未保存的修改将会丢失。仍要关闭吗？");
+        if (MessageBox(this, strText, APP_TITLE, MB_YESNO) != IDYES)
+            return false;
         DeleteAllRecords();
+    }
+    m_bDestroyed = true;
+    return true;
+}
+
+CRutmarkView::CFileStamp CRutmarkView::StampOf(const std::string& strPath)
+{
+    CFileStamp stamp;
+    struct stat st;
+    if (::stat(strPath.c_str(), &st) != 0)
+        return stamp;
+    stamp.bExists = true;
+    stamp.nDevice = st.st_dev;
+    stamp.nInode = st.st_ino;
+    stamp.nSize = st.st_size;
+    stamp.nModified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+void CRutmarkView::LoadScenarioFile()
+{
+    const std::string strPath = ResolveDataPath("Times1.ini");
+    // Taken before reading, so that a change while reading counts as one.
+    m_stampScenario = StampOf(strPath);
+    int nError = 0;
+    if (LoadScenario(strPath.c_str(), &nError))
+        return;
+    if (nError == ENOENT)
+    {
+        if (CMainFrame* pFrame = Frame())
+            pFrame->SetPaneText(0, QStringLiteral("数据文件夹中没有找到 Times1.ini，剧本是空的"));
+        return;
+    }
+    m_nScenarioReadError = nError;
+    // Told once the window is up; a picture drawn without a window tells it its own way.
+    QTimer::singleShot(0, this, &CRutmarkView::ReportUnreadableScenario);
+}
+
+void CRutmarkView::ReportUnreadableScenario()
+{
+    MessageBox(this,
+               QStringLiteral("无法读取 Times1.ini。\n") + SystemReason(m_nScenarioReadError) +
+                   QStringLiteral("\n编辑器中的剧本是空的；为保护该文件，保存将被拒绝。"),
+               QStringLiteral("错误"));
+}
+
+bool CRutmarkView::MaySaveScenario(const std::string& strPath)
+{
+    const CFileStamp stamp = StampOf(strPath);
+    // The editor holds an empty scenario in place of what the file has.
+    if (m_nScenarioReadError != 0 && stamp.bExists)
+    {
+        MessageBox(this, QStringLiteral("Times1.ini 未能读取，保存会用空剧本覆盖它，因此没有保存。"),
+                   QStringLiteral("错误"));
+        return false;
+    }
+    // A file that is gone can be written again without loss.
+    if (stamp.bExists && stamp != m_stampScenario)
+        return MessageBox(this, QStringLiteral("Times1.ini 已被其他程序修改，仍要保存吗？"), APP_TITLE, MB_YESNO) ==
+               IDYES;
+    return true;
+}
+
+CMainFrame* CRutmarkView::Frame() const
+{
+    return qobject_cast<CMainFrame*>(window());
 }
 
 QPoint CRutmarkView::ScrollOffset() const
@@ -671,7 +752,7 @@ void CRutmarkView::UpdateStatusText()
     QString strText = QString::fromLatin1(szPosition);
     if (CCity* pCity = FindSelectedCity())
         strText += QStringLiteral(" 当前选中城池: ") + NameToScreen(pCity->m_szName);
-    if (CMainFrame* pFrame = qobject_cast<CMainFrame*>(window()))
+    if (CMainFrame* pFrame = Frame())
         pFrame->SetPaneText(1, strText);
 }
 
@@ -846,7 +927,7 @@ void CRutmarkView::MovePathPoint(CPath& path, CPoint pt)
 void CRutmarkView::ShowPathNote(bool bShow)
 {
     // The note stays until a path edit works again.
-    CMainFrame* pFrame = qobject_cast<CMainFrame*>(window());
+    CMainFrame* pFrame = Frame();
     if (!pFrame)
         return;
     if (bShow)
@@ -1017,13 +1098,19 @@ void CRutmarkView::OnDeleteSelection()
 
 void CRutmarkView::OnFileSave()
 {
-    // The save replaces the file only once the new one is complete; when it
-    // cannot, the old file stays and the user hears why.
+    // The save replaces the file only once the new one is complete, and never a
+    // read-only one; when it cannot, the old file stays and the user hears why.
     const std::string strPath = ResolveDataPath("Times1.ini");
+    if (!MaySaveScenario(strPath))
+        return;
     int nError = 0;
     if (!SaveScenario(strPath.c_str(), &nError))
-        MessageBox(this, QStringLiteral("无法保存 Times1.ini。\n") + QString::fromLocal8Bit(std::strerror(nError)),
-                   QStringLiteral("错误"));
+    {
+        MessageBox(this, QStringLiteral("无法保存 Times1.ini。\n") + SystemReason(nError), QStringLiteral("错误"));
+        return;
+    }
+    m_nScenarioReadError = 0;
+    m_stampScenario = StampOf(strPath);
 }
 
 void CRutmarkView::OnNewGeneral()

@@ -12,6 +12,7 @@
 #include "UndoHistory.h"
 
 class CCity;
+class CMainFrame;
 class CPath;
 class QPainter;
 class QScrollBar;
@@ -28,7 +29,9 @@ public:
     // Once, before the first paint: the map size, then the scenario.
     void OnInitialUpdate();
     // When the window closes: the scenario goes to "Temp.ini" and is released.
-    void OnDestroy();
+    // False when "Temp.ini" could not be written and the user keeps the window
+    // open, with every record as it was.
+    bool OnDestroy();
 
     // Paints the map and the scenario in map coordinates within rcClip.
     void OnDraw(QPainter& dc, const QRect& rcClip);
@@ -69,6 +72,9 @@ public:
     CPoint m_ptMouse;
     // The map and flag pictures between paints.
     CBitmapCache m_bitmapCache;
+    // The system's reason when "Times1.ini" was there but could not be read, and
+    // so must not be replaced by what the editor holds; 0 otherwise.
+    int m_nScenarioReadError = 0;
 
 public slots:
     void OnNewCity();
@@ -97,6 +103,26 @@ private:
         QPointF ptOffset; // from the text's position to the image's top-left corner
     };
 
+    // What a file was when the editor last read or wrote it, to tell whether
+    // someone else has changed it since.
+    struct CFileStamp
+    {
+        bool bExists = false;
+        std::uint64_t nDevice = 0;
+        std::uint64_t nInode = 0;
+        std::int64_t nSize = 0;
+        std::int64_t nModified = 0; // in nanoseconds
+        bool operator==(const CFileStamp&) const = default;
+    };
+    static CFileStamp StampOf(const std::string& strPath);
+    // Loads "Times1.ini", telling the user when it is missing or cannot be read.
+    void LoadScenarioFile();
+    void ReportUnreadableScenario();
+    // Whether Save may replace the file: never one the editor could not read, and
+    // one that someone else changed only when the user says so.
+    bool MaySaveScenario(const std::string& strPath);
+
+    CMainFrame* Frame() const;
     void UpdateScrollBars();
     // Each edit is one step of the undo history. A drag is one step from its first
     // move to the release; any other edit ends a drag that is still open.
@@ -142,6 +168,8 @@ private:
     bool m_bPanning = false;
     QPoint m_ptPanStart;  // client position of the press
     QPoint m_ptPanOffset; // scroll position at the press
+    // "Times1.ini" as it was loaded or last saved.
+    CFileStamp m_stampScenario;
     QTimer m_autoScrollTimer;
     // The cursor's last position in the viewport during a drag.
     QPoint m_ptDragClient;

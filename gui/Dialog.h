@@ -9,12 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "DialogResult.h"
+
 class CDataExchange;
 class QButtonGroup;
-
-// Results of a modal run besides 0.
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
 
 // The id of labels and group boxes, which nothing looks up.
 constexpr int IDC_STATIC = -1;

@@ -4,9 +4,18 @@
 
 namespace
 {
-void ShowMessageBox(QWidget* pParent, const QString& strText, const QString& strCaption)
+int ShowMessageBox(QWidget* pParent, const QString& strText, const QString& strCaption, unsigned int nType)
 {
+    if (nType == MB_YESNO)
+    {
+        // No is the default: a slip of the Enter key must not overwrite or lose anything.
+        return QMessageBox::question(pParent, strCaption, strText, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes
+                   ? IDYES
+                   : IDNO;
+    }
     QMessageBox::warning(pParent, strCaption, strText);
+    return IDOK;
 }
 } // namespace
 
@@ -14,7 +23,7 @@ MessageBoxHandler g_pfnMessageBox = ShowMessageBox;
 
 const QString APP_TITLE = QStringLiteral("Rutmark");
 
-void MessageBox(QWidget* pParent, const QString& strText, const QString& strCaption)
+int MessageBox(QWidget* pParent, const QString& strText, const QString& strCaption, unsigned int nType)
 {
-    g_pfnMessageBox(pParent, strText, strCaption);
+    return g_pfnMessageBox(pParent, strText, strCaption, nType);
 }

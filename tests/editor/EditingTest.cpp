@@ -22,7 +22,7 @@
 #include "GeneralProperty.h"
 #include "Global.h"
 #include "MainFrm.h"
-#include "MessageBox.h"
+#include "MessageCatcher.h"
 #include "ModalRun.h"
 #include "NewGeneralDlg.h"
 #include "NewKingDlg.h"
@@ -47,15 +47,6 @@ const char SCENARIO[] = "[SYSTEM]\r\nTotalKing=0\r\nTotalGeneral=1\r\nTotalCity=
                         "[PATH003]\r\nStart=S\r\nEnd=\r\nLength=0\r\nPoint=200,250 300,200 380,100 \r\n"
                         "[GENERAL]\r\nNAME=G1\r\nPOS=R R\r\nCITY=R\r\nStatus=\xB5\x6E\r\n\r\n";
 
-QString g_strMessage;
-QString g_strCaption;
-
-void CatchMessage(QWidget*, const QString& strText, const QString& strCaption)
-{
-    g_strMessage = strText;
-    g_strCaption = strCaption;
-}
-
 std::string ReadFile(const std::string& strPath)
 {
     std::ifstream file(strPath, std::ios::binary);
@@ -71,8 +62,6 @@ protected:
     {
         m_folder.WriteBitmap("chinamap.bmp", SolidImage(400, 300, MAP_GREY));
         m_folder.Write("Times1.ini", SCENARIO);
-        g_strMessage.clear();
-        g_pfnMessageBox = CatchMessage;
         m_pView = m_frame.GetView();
         m_pView->OnInitialUpdate();
         m_frame.resize(320, 260);
@@ -85,8 +74,6 @@ protected:
         m_pView->verticalScrollBar()->setValue(20);
         ASSERT_EQ(m_pView->ScrollOffset(), QPoint(30, 20));
     }
-
-    void TearDown() override { g_pfnMessageBox = m_pfnPrevious; }
 
     QPoint Client(int x, int y) const { return QPoint(x, y) - m_pView->ScrollOffset(); }
 
@@ -116,7 +103,7 @@ protected:
     CDataFolder m_folder;
     CMainFrame m_frame;
     CRutmarkView* m_pView = nullptr;
-    MessageBoxHandler m_pfnPrevious = g_pfnMessageBox;
+    CMessageCatcher m_messages;
 };
 } // namespace
 
@@ -329,7 +316,7 @@ TEST_F(EditTest, SaveWritesTheScenarioAndSaysWhyWhenItCannot)
 {
     Key(Qt::Key_C, Qt::ControlModifier);
     Key(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(g_strMessage.isEmpty());
+    EXPECT_TRUE(m_messages.m_texts.isEmpty());
     const std::string strSaved = ReadFile("Times1.ini");
     EXPECT_NE(strSaved.find("NAME=CITY4\r\n"), std::string::npos);
 
@@ -345,9 +332,11 @@ TEST_F(EditTest, SaveWritesTheScenarioAndSaysWhyWhenItCannot)
     ::setrlimit(RLIMIT_FSIZE, &limitOld);
     std::signal(SIGXFSZ, pfnOldHandler);
 
-    EXPECT_EQ(g_strCaption, QStringLiteral("错误"));
-    EXPECT_TRUE(g_strMessage.contains(QStringLiteral("Times1.ini"))) << g_strMessage.toStdString();
-    EXPECT_TRUE(g_strMessage.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << g_strMessage.toStdString();
+    ASSERT_EQ(m_messages.m_texts.size(), 1);
+    EXPECT_EQ(m_messages.m_captions[0], QStringLiteral("错误"));
+    const QString strMessage = m_messages.m_texts[0];
+    EXPECT_TRUE(strMessage.contains(QStringLiteral("Times1.ini"))) << strMessage.toStdString();
+    EXPECT_TRUE(strMessage.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << strMessage.toStdString();
     EXPECT_EQ(ReadFile("Times1.ini"), strSaved);
 }
 
@@ -686,7 +675,7 @@ TEST_F(EditTest, PathsStopAtWhatTheFileCarriesBack)
         ASSERT_EQ(g_Paths.size(), std::string(c.pszLimit) == "line" ? 4u : 5u);
         EXPECT_EQ(g_Paths.back()->m_arrPoints, arrDrawn) << c.pszLimit;
     }
-    EXPECT_TRUE(g_strMessage.isEmpty());
+    EXPECT_TRUE(m_messages.m_texts.isEmpty());
 }
 
 // A drag that would take a path to the length limit is refused as well; the

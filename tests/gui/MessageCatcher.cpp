@@ -4,10 +4,12 @@ namespace
 {
 CMessageCatcher* g_pCatcher = nullptr;
 
-void Catch(QWidget*, const QString& strText, const QString& strCaption)
+int Catch(QWidget*, const QString& strText, const QString& strCaption, unsigned int nType)
 {
     g_pCatcher->m_texts << strText;
     g_pCatcher->m_captions << strCaption;
+    g_pCatcher->m_types << nType;
+    return nType == MB_YESNO ? g_pCatcher->m_nAnswer : IDOK;
 }
 } // namespace
 

@@ -5,7 +5,8 @@
 
 #include "MessageBox.h"
 
-// Records the message boxes shown while it lives instead of failing the test.
+// Records the message boxes shown while it lives instead of failing the test, and
+// answers each question with m_nAnswer.
 class CMessageCatcher
 {
 public:
@@ -16,6 +17,8 @@ public:
 
     QStringList m_texts;
     QStringList m_captions;
+    QList<unsigned int> m_types;
+    int m_nAnswer = IDNO;
 
 private:
     MessageBoxHandler m_pfnPrevious;

@@ -12,9 +12,10 @@
 namespace
 {
 // A modal box would stop the run; a test that expects one installs its own catcher.
-void UnexpectedMessage(QWidget*, const QString& strText, const QString& strCaption)
+int UnexpectedMessage(QWidget*, const QString& strText, const QString& strCaption, unsigned int nType)
 {
     ADD_FAILURE() << "message box \"" << strCaption.toStdString() << "\": " << strText.toStdString();
+    return nType == MB_YESNO ? IDNO : IDOK;
 }
 } // namespace
 

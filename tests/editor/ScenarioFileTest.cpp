@@ -1,0 +1,254 @@
+// The editor never loses what the user has: a scenario it could not read is not
+// replaced, a read-only one neither, someone else's changes are not overwritten
+// unasked, and a close that could not keep the edits in "Temp.ini" asks first.
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "DataFolder.h"
+#include "Global.h"
+#include "ImageUtil.h"
+#include "MainFrm.h"
+#include "MessageCatcher.h"
+#include "Resource.h"
+#include "RutmarkView.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const QString CHANGED_QUESTION = QStringLiteral("Times1.ini 已被其他程序修改，仍要保存吗？");
+
+std::string ReadFile(const std::string& strPath)
+{
+    std::ifstream file(strPath, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+QString Reason(int nError)
+{
+    return QString::fromLocal8Bit(std::strerror(nError));
+}
+
+class ScenarioFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder.WriteFixture();
+        LoadCityIcons();
+    }
+
+    // Starts the editor on the data folder as it is now.
+    void Start()
+    {
+        m_frame.GetView()->OnInitialUpdate();
+        m_frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_frame));
+        QApplication::processEvents();
+    }
+
+    void Save() { m_frame.FindAction(ID_FILE_SAVE)->trigger(); }
+    void NewCity() { m_frame.FindAction(ID_NEW_CITY)->trigger(); }
+
+    CDataFolder m_folder;
+    CMessageCatcher m_messages;
+    CMainFrame m_frame;
+};
+} // namespace
+
+// A "Times1.ini" that is there but cannot be read is reported with its reason,
+// and Save leaves it alone. Both failures are real ones whoever runs the test: a
+// folder of that name, and a link to a file whose reading fails with an I/O error
+// (the process's own memory at address 0).
+TEST(ScenarioFile, UnreadableScenarioIsReportedAndNeverReplaced)
+{
+    const struct
+    {
+        const char* pszWhat;
+        int nError;
+    } CASES[] = {{"folder", EISDIR}, {"I/O error", EIO}};
+    for (const auto& c : CASES)
+    {
+        CDataFolder folder;
+        folder.WriteFixture();
+        LoadCityIcons();
+        fs::remove("Times1.ini");
+        if (c.nError == EISDIR)
+            fs::create_directory("Times1.ini");
+        else
+            fs::create_symlink("/proc/self/mem", "Times1.ini");
+        CMessageCatcher messages;
+        CMainFrame frame;
+        frame.GetView()->OnInitialUpdate();
+        EXPECT_EQ(frame.GetView()->m_nScenarioReadError, c.nError) << c.pszWhat;
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        QApplication::processEvents();
+        ASSERT_EQ(messages.m_texts.size(), 1) << c.pszWhat;
+        EXPECT_EQ(messages.m_captions[0], QStringLiteral("错误"));
+        EXPECT_TRUE(messages.m_texts[0].startsWith(QStringLiteral("无法读取 Times1.ini。\n") + Reason(c.nError)))
+            << messages.m_texts[0].toStdString();
+        EXPECT_TRUE(g_Cities.empty());
+
+        frame.FindAction(ID_NEW_CITY)->trigger();
+        frame.FindAction(ID_FILE_SAVE)->trigger();
+        ASSERT_EQ(messages.m_texts.size(), 2) << c.pszWhat;
+        EXPECT_EQ(messages.m_texts[1], QStringLiteral("Times1.ini 未能读取，保存会用空剧本覆盖它，因此没有保存。"));
+        if (c.nError == EISDIR)
+            EXPECT_TRUE(fs::is_directory(fs::symlink_status("Times1.ini")));
+        else
+            EXPECT_EQ(fs::read_symlink("Times1.ini"), "/proc/self/mem");
+        for (const auto& entry : fs::directory_iterator("."))
+            EXPECT_NE(entry.path().filename().string().rfind(".rutmark-save", 0), 0u) << entry.path();
+
+        // Once the unreadable file is gone, Save writes a new one.
+        fs::remove("Times1.ini");
+        frame.FindAction(ID_FILE_SAVE)->trigger();
+        EXPECT_EQ(messages.m_texts.size(), 2);
+        EXPECT_NE(ReadFile("Times1.ini").find("NAME=CITY0\r\n"), std::string::npos);
+    }
+}
+
+// Without "Times1.ini" the scenario is empty and the message line says so.
+TEST_F(ScenarioFileTest, MissingScenarioIsNotedInTheMessageLine)
+{
+    fs::remove("Times1.ini");
+    Start();
+    EXPECT_TRUE(m_messages.m_texts.isEmpty());
+    EXPECT_EQ(m_frame.GetPaneText(0), QStringLiteral("数据文件夹中没有找到 Times1.ini，剧本是空的"));
+    EXPECT_TRUE(g_Cities.empty());
+    NewCity();
+    Save();
+    EXPECT_TRUE(m_messages.m_texts.isEmpty());
+    EXPECT_NE(ReadFile("Times1.ini").find("NAME=CITY0\r\n"), std::string::npos);
+}
+
+// Permission bits: a scenario without write permission for its owner is not
+// replaced, although the folder would allow it, and keeps its mode.
+TEST_F(ScenarioFileTest, ReadOnlyScenarioIsRefused)
+{
+    const std::string strOld = ReadFile("Times1.ini");
+    ASSERT_EQ(::chmod("Times1.ini", 0444), 0);
+    Start();
+    NewCity();
+    Save();
+    ASSERT_EQ(m_messages.m_texts.size(), 1);
+    EXPECT_EQ(m_messages.m_texts[0], QStringLiteral("无法保存 Times1.ini。\n") + Reason(EACCES));
+    EXPECT_EQ(ReadFile("Times1.ini"), strOld);
+    struct stat st;
+    ASSERT_EQ(::stat("Times1.ini", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+
+    // Made writable again, it is saved.
+    ASSERT_EQ(::chmod("Times1.ini", 0644), 0);
+    Save();
+    EXPECT_EQ(m_messages.m_texts.size(), 1);
+    EXPECT_NE(ReadFile("Times1.ini").find("NAME=CITY5\r\n"), std::string::npos);
+}
+
+// A file changed on disk since the editor loaded or saved it makes Save ask: 否
+// writes nothing, 是 saves. The editor's own save counts as its last reading.
+TEST_F(ScenarioFileTest, SaveAsksBeforeOverwritingSomeoneElsesChanges)
+{
+    const struct
+    {
+        const char* pszChange;
+        void (*pfnChange)();
+    } CASES[] = {
+        {"appended", [] { std::ofstream("Times1.ini", std::ios::app) << "\r\n"; }},
+        {"replaced, same size",
+         [] {
+             const std::string strText = ReadFile("Times1.ini");
+             std::ofstream("Other.ini", std::ios::binary) << strText;
+             fs::rename("Other.ini", "Times1.ini");
+         }},
+        {"touched", [] { fs::last_write_time("Times1.ini", fs::last_write_time("Times1.ini") - std::chrono::hours(1)); }},
+        {"made when there was none", [] { std::ofstream("Times1.ini", std::ios::binary) << "[SYSTEM]\r\n"; }},
+    };
+    Start();
+    for (const auto& c : CASES)
+    {
+        if (std::string(c.pszChange) == "made when there was none")
+        {
+            fs::remove("Times1.ini");
+            Save(); // nothing there: no question, the file is made
+            EXPECT_TRUE(m_messages.m_texts.isEmpty());
+            fs::remove("Times1.ini");
+        }
+        NewCity();
+        c.pfnChange();
+        const std::string strTheirs = ReadFile("Times1.ini");
+
+        m_messages.m_nAnswer = IDNO;
+        Save();
+        ASSERT_EQ(m_messages.m_texts.size(), 1) << c.pszChange;
+        EXPECT_EQ(m_messages.m_texts[0], CHANGED_QUESTION);
+        EXPECT_EQ(m_messages.m_types[0], MB_YESNO);
+        EXPECT_EQ(ReadFile("Times1.ini"), strTheirs) << c.pszChange;
+
+        m_messages.m_nAnswer = IDYES;
+        Save();
+        ASSERT_EQ(m_messages.m_texts.size(), 2) << c.pszChange;
+        const std::string strOurs = ReadFile("Times1.ini");
+        EXPECT_NE(strOurs, strTheirs) << c.pszChange;
+        EXPECT_NE(strOurs.find("TotalCity=" + std::to_string(g_Cities.size()) + "\r\n"), std::string::npos);
+
+        Save(); // unchanged since the editor wrote it: no question
+        EXPECT_EQ(m_messages.m_texts.size(), 2) << c.pszChange;
+        m_messages.m_texts.clear();
+        m_messages.m_types.clear();
+    }
+}
+
+// When "Temp.ini" cannot be written at close, the editor says so and asks: 否
+// keeps it open with every record, 是 closes. A close that works asks nothing.
+TEST_F(ScenarioFileTest, CloseAsksWhenTempIniCannotBeWritten)
+{
+    // Permission bits make "Temp.ini" read-only, whoever runs the test.
+    std::ofstream("Temp.ini") << "old";
+    ASSERT_EQ(::chmod("Temp.ini", 0444), 0);
+    Start();
+    NewCity();
+    m_messages.m_nAnswer = IDNO;
+    EXPECT_FALSE(m_frame.close());
+    ASSERT_EQ(m_messages.m_texts.size(), 1);
+    EXPECT_EQ(m_messages.m_types[0], MB_YESNO);
+    EXPECT_EQ(m_messages.m_texts[0], QStringLiteral("无法写入 Temp.ini。\n") + Reason(EACCES) +
+                                         QStringLiteral("\n关闭后，未保存的修改将会丢失。仍要关闭吗？"));
+    EXPECT_TRUE(m_frame.isVisible());
+    EXPECT_EQ(g_Cities.size(), 6u);
+    EXPECT_EQ(ReadFile("Temp.ini"), "old");
+
+    // The user makes it writable and closes again: nothing to ask.
+    ASSERT_EQ(::chmod("Temp.ini", 0644), 0);
+    EXPECT_TRUE(m_frame.close());
+    EXPECT_EQ(m_messages.m_texts.size(), 1);
+    EXPECT_TRUE(g_Cities.empty());
+    EXPECT_NE(ReadFile("Temp.ini").find("NAME=CITY5\r\n"), std::string::npos);
+}
+
+TEST_F(ScenarioFileTest, CloseAnywayAfterAFailedTempIni)
+{
+    fs::create_directory("Temp.ini"); // a real failure: a folder of that name
+    Start();
+    m_messages.m_nAnswer = IDYES;
+    EXPECT_TRUE(m_frame.close());
+    ASSERT_EQ(m_messages.m_texts.size(), 1);
+    EXPECT_TRUE(m_messages.m_texts[0].startsWith(QStringLiteral("无法写入 Temp.ini。\n") + Reason(EISDIR)));
+    EXPECT_TRUE(g_Cities.empty());
+    EXPECT_TRUE(fs::is_directory("Temp.ini"));
+}
