@@ -114,10 +114,13 @@ TEST(Render, BadCommandLinesFailWithAReason)
     } CASES[] = {
         {{"--render", "x.png", "no-such-folder"}, 1, "no-such-folder"},
         {{"--render", "missing/x.png"}, 1, "cannot write"},
+        {{"--render", "x.png", "unreadable"}, 1, "cannot read \"Times1.ini\""},
         {{"--paths"}, 2, "Usage"},
         {{"--bogus"}, 2, "Usage"},
         {{"one", "two"}, 2, "Usage"},
     };
+    // A scenario that cannot be read is no empty map.
+    std::filesystem::create_directories(folder.Path() + "/unreadable/Times1.ini");
     for (const auto& c : CASES)
     {
         const CRun run = RunEditor(c.arguments, folder.Path());
