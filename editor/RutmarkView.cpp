@@ -222,25 +222,33 @@ void CRutmarkView::LoadScenarioFile()
     // Taken before reading, so that a change while reading counts as one.
     m_stampScenario = StampOf(strPath);
     int nError = 0;
-    if (LoadScenario(strPath.c_str(), &nError))
-        return;
-    if (nError == ENOENT)
+    std::vector<CFileError> arrCatalogErrors;
+    if (!LoadScenario(strPath.c_str(), &nError, &arrCatalogErrors))
     {
-        if (CMainFrame* pFrame = Frame())
+        if (nError != ENOENT)
+            m_nScenarioReadError = nError;
+        else if (CMainFrame* pFrame = Frame())
             pFrame->SetPaneText(0, QStringLiteral("数据文件夹中没有找到 Times1.ini，剧本是空的"));
-        return;
     }
-    m_nScenarioReadError = nError;
+    if (m_nScenarioReadError == 0 && arrCatalogErrors.empty())
+        return;
     // Told once the window is up; a picture drawn without a window tells it its own way.
-    QTimer::singleShot(0, this, &CRutmarkView::ReportUnreadableScenario);
+    QTimer::singleShot(0, this, [this, arrCatalogErrors] { ReportUnreadableFiles(arrCatalogErrors); });
 }
 
-void CRutmarkView::ReportUnreadableScenario()
+void CRutmarkView::ReportUnreadableFiles(const std::vector<CFileError>& arrCatalogErrors)
 {
-    MessageBox(this,
-               QStringLiteral("无法读取 Times1.ini。\n") + SystemReason(m_nScenarioReadError) +
-                   QStringLiteral("\n编辑器中的剧本是空的；为保护该文件，保存将被拒绝。"),
-               QStringLiteral("错误"));
+    if (m_nScenarioReadError != 0)
+        MessageBox(this,
+                   QStringLiteral("无法读取 Times1.ini。\n") + SystemReason(m_nScenarioReadError) +
+                       QStringLiteral("\n编辑器中的剧本是空的；为保护该文件，保存将被拒绝。"),
+                   QStringLiteral("错误"));
+    for (const CFileError& error : arrCatalogErrors)
+        MessageBox(this,
+                   QStringLiteral("无法读取 ") + QString::fromLocal8Bit(error.m_strPath.c_str()) +
+                       QStringLiteral("。\n") + SystemReason(error.m_nError) +
+                       QStringLiteral("\n编辑器中它的列表是空的。"),
+                   QStringLiteral("错误"));
 }
 
 bool CRutmarkView::MaySaveScenario(const std::string& strPath)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "Geometry.h"
 #include "ImageUtil.h"
@@ -13,6 +14,7 @@
 
 class CCity;
 class CMainFrame;
+struct CFileError;
 class CPath;
 class QPainter;
 class QScrollBar;
@@ -115,9 +117,10 @@ private:
         bool operator==(const CFileStamp&) const = default;
     };
     static CFileStamp StampOf(const std::string& strPath);
-    // Loads "Times1.ini", telling the user when it is missing or cannot be read.
+    // Loads "Times1.ini" and the catalogs, telling the user when the scenario is
+    // missing or a file cannot be read.
     void LoadScenarioFile();
-    void ReportUnreadableScenario();
+    void ReportUnreadableFiles(const std::vector<CFileError>& arrCatalogErrors);
     // Whether Save may replace the file: never one the editor could not read, and
     // one that someone else changed only when the user says so.
     bool MaySaveScenario(const std::string& strPath);

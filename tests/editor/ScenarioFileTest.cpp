@@ -137,6 +137,23 @@ TEST_F(ScenarioFileTest, MissingScenarioIsNotedInTheMessageLine)
     EXPECT_NE(ReadFile("Times1.ini").find("NAME=CITY0\r\n"), std::string::npos);
 }
 
+// A catalog that is there but cannot be read is reported too; the scenario,
+// read well, is saved as usual. A missing catalog is simply empty.
+TEST_F(ScenarioFileTest, UnreadableCatalogIsReported)
+{
+    fs::create_directory("Hanlu.ini");
+    Start();
+    ASSERT_EQ(m_messages.m_texts.size(), 1);
+    EXPECT_EQ(m_messages.m_texts[0], QStringLiteral("无法读取 Hanlu.ini。\n") + Reason(EISDIR) +
+                                         QStringLiteral("\n编辑器中它的列表是空的。"));
+    EXPECT_TRUE(g_Items.empty());
+    EXPECT_EQ(g_Cities.size(), 5u);
+    NewCity();
+    Save();
+    EXPECT_EQ(m_messages.m_texts.size(), 1);
+    EXPECT_NE(ReadFile("Times1.ini").find("NAME=CITY5\r\n"), std::string::npos);
+}
+
 // Permission bits: a scenario without write permission for its owner is not
 // replaced, although the folder would allow it, and keeps its mode.
 TEST_F(ScenarioFileTest, ReadOnlyScenarioIsRefused)
