@@ -30,6 +30,18 @@ constexpr BoxDrawing CP950_BOX_DRAWING[] = {
 
 constexpr char32_t INVALID = 0xFFFFFFFF;
 
+// Lead and trail bytes of the double-byte characters, the same in code pages 950
+// and 936: a lead byte from 81 to FE, a trail byte from 40 to 7E or 80 to FE.
+constexpr bool IsLeadByte(unsigned char c)
+{
+    return c >= 0x81 && c <= 0xFE;
+}
+
+constexpr bool IsTrailByte(unsigned char c)
+{
+    return c >= 0x40 && c <= 0xFE && c != 0x7F;
+}
+
 // One code page: decoding and encoding through iconv, completed with the Windows
 // user-defined areas, and cached per character because names are converted at
 // every paint.
@@ -65,12 +77,13 @@ public:
         const char32_t cSingle = Lookup(p[0]);
         if (cSingle != INVALID)
             return cSingle;
-        if (n < 2 || p[0] == 0xFF)
+        // Both code pages take a lead byte and a byte that can trail it as one
+        // character, also where the pair means nothing: Windows turns such a pair
+        // into one "?" and goes on after it, so the next character stays whole.
+        if (n < 2 || !IsLeadByte(p[0]) || !IsTrailByte(p[1]))
             return INVALID;
-        const char32_t cDouble = Lookup(static_cast<std::uint16_t>(p[0] << 8 | p[1]));
-        if (cDouble != INVALID)
-            nUsed = 2;
-        return cDouble;
+        nUsed = 2;
+        return Lookup(static_cast<std::uint16_t>(p[0] << 8 | p[1]));
     }
 
     // The bytes of a code point: 0 to 0xFF for one byte, above for two bytes (lead
@@ -222,6 +235,43 @@ int Convert(CCodePage& from, CCodePage& to, const char* pSrc, int nSrcLen, char*
     return 1;
 }
 
+// Calls fn with every character of a Big5 text, INVALID for what means nothing.
+template <typename F>
+void ForEachBig5Char(std::string_view text, F&& fn)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < text.size();)
+    {
+        std::size_t nUsed = 1;
+        fn(Big5().Decode(p + i, text.size() - i, nUsed));
+        i += nUsed;
+    }
+}
+
+void AppendUtf8(std::string& str, char32_t c)
+{
+    if (c < 0x80)
+        str += static_cast<char>(c);
+    else if (c < 0x800)
+    {
+        str += static_cast<char>(0xC0 | c >> 6);
+        str += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    else if (c < 0x10000)
+    {
+        str += static_cast<char>(0xE0 | c >> 12);
+        str += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        str += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    else
+    {
+        str += static_cast<char>(0xF0 | c >> 18);
+        str += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        str += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        str += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
 std::string ConvertString(CCodePage& from, CCodePage& to, const char* pszSrc)
 {
     const std::size_t nLen = pszSrc ? std::strlen(pszSrc) : 0;
@@ -251,4 +301,19 @@ std::string Big5ToGbkString(const char* pszSrc)
 std::string GbkToBig5String(const char* pszSrc)
 {
     return ConvertString(Gbk(), Big5(), pszSrc);
+}
+
+bool IsMappedBig5(std::string_view text)
+{
+    bool bMapped = true;
+    ForEachBig5Char(text, [&](char32_t c) { bMapped = bMapped && c != INVALID; });
+    return bMapped;
+}
+
+std::string Big5ToUtf8String(std::string_view text)
+{
+    std::string strOut;
+    strOut.reserve(text.size() * 3 / 2);
+    ForEachBig5Char(text, [&](char32_t c) { AppendUtf8(strOut, c == INVALID ? U'?' : c); });
+    return strOut;
 }

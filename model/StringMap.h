@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Converts between Big5 (code page 950, the game's files) and GBK (code page 936,
 // what the editor shows and takes), character by character through Unicode. A
@@ -16,3 +17,11 @@ int GbkToBig5(const char* pSrc, int nSrcLen, char* pDst, int nDstSize, int* pbRe
 // The same for a NUL-terminated text, giving the whole converted text.
 std::string Big5ToGbkString(const char* pszSrc);
 std::string GbkToBig5String(const char* pszSrc);
+
+// Whether code page 950 maps every character of the Big5 text: false when a byte or
+// a pair of bytes in it means nothing there.
+bool IsMappedBig5(std::string_view text);
+
+// The Big5 text in UTF-8, for messages outside the editor; a character that means
+// nothing in code page 950 becomes "?".
+std::string Big5ToUtf8String(std::string_view text);

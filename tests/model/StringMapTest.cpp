@@ -82,6 +82,45 @@ TEST(StringMap, InvalidBytesGiveQuestionMarks)
     EXPECT_EQ(ToBig5("\xFF\xFF\x81").strResult.size(), 3u);
 }
 
+TEST(StringMap, APairThatMeansNothingIsOneQuestionMarkAsOnWindows)
+{
+    // A lead byte (81 to FE) followed by a byte that can trail it (40 to 7E, 80 to
+    // FE) is one character even where code page 950 has nothing for the pair: it
+    // becomes one "?" and the character after it is read whole. A byte that cannot
+    // trail is not taken with the lead byte.
+    struct Case
+    {
+        const char* pszBig5;
+        const char* pszGbk;
+    } cases[] = {
+        {"\xA3\xC0\xA4\x40", "?\xD2\xBB"},          // A3C0 is empty, then 一
+        {"\xA3\xFE\xB5\x6E", "?\xB5\xC7"},          // A3FE, then 登
+        {"\xA3\xE1\xA3\xE2", "\x80?"},               // A3E1 is the euro sign; A3E2 is empty
+        {"\xA1\x80\xA4\x40", "?\xD2\xBB"},          // a trail byte from 80 to A0
+        {"\xA4\xA0\xB5\x6E", "?\xB5\xC7"},
+        {"\xA3\xC0\xA3\xC0" "ab", "??ab"},
+        {"\xA4\x7F" "a", "?\x7F" "a"},                // 7F cannot trail
+        {"\xA4\x30" "a", "?0a"},                      // nor can an ASCII digit
+        {"\xA3\xFF\xA4\x40", "??\xD2\xBB"},         // nor FF, which is a character alone
+    };
+    for (const Case& c : cases)
+    {
+        const Conversion gbk = ToGbk(c.pszBig5);
+        EXPECT_EQ(gbk.strResult, c.pszGbk) << Big5ToUtf8String(c.pszBig5);
+        EXPECT_EQ(gbk.bReplaced, 1);
+    }
+}
+
+TEST(StringMap, Big5CheckAndUtf8)
+{
+    EXPECT_TRUE(IsMappedBig5("Cao \xB1\xE4\xBE\xDE"));
+    EXPECT_TRUE(IsMappedBig5(""));
+    EXPECT_FALSE(IsMappedBig5("\xA3\xC0"));
+    EXPECT_FALSE(IsMappedBig5("ab\xA4"));
+    EXPECT_EQ(Big5ToUtf8String("Cao \xB1\xE4\xBE\xDE"), "Cao \xE6\x9B\xB9\xE6\x93\x8D"); // 曹操
+    EXPECT_EQ(Big5ToUtf8String("\xA3\xC0\xA4\x40"), "?\xE4\xB8\x80");                 // ?一
+}
+
 TEST(StringMap, NeverWritesPastTheDestination)
 {
     // One GBK byte becomes two Big5 bytes: with room for the source length and the
