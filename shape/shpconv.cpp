@@ -80,14 +80,12 @@ int main(int argc, char** argv)
                 bToShape = true;
             continue;
         }
+        // The third file is made only on the side: the conversion goes on without it.
         if (arrFiles.size() == 2)
         {
             std::string strError;
             if (!TouchFile(pszArg, strError))
-            {
-                std::fprintf(stderr, "%s: %s\n", strName.c_str(), strError.c_str());
-                return 1;
-            }
+                std::fprintf(stderr, "%s: warning: %s\n", strName.c_str(), strError.c_str());
         }
         if (arrFiles.size() < 3)
             arrFiles.emplace_back(pszArg);

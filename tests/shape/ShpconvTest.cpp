@@ -179,6 +179,24 @@ TEST(ShapeConverterCli, ThirdNameIsCreatedButNeverTruncated)
     EXPECT_EQ(ReadAll(dir / "b.shp"), PictureShape());
 }
 
+TEST(ShapeConverterCli, AThirdNameThatCannotBeCreatedOnlyWarns)
+{
+    CTempDir dir;
+    WriteAll(dir / "a.shp", PictureShape());
+    const RunResult result = RunShpconv(dir, {"a.shp", "a.bmp", "none/third"});
+    EXPECT_EQ(result.nStatus, 0);
+    EXPECT_EQ(result.strOut, "");
+    EXPECT_EQ(result.strErr, "shpconv: warning: cannot create 'none/third': No such file or directory\n");
+    EXPECT_EQ(ReadAll(dir / "a.bmp"), PictureBitmap());
+    EXPECT_EQ(Listing(dir), (std::vector<std::string>{"a.bmp", "a.shp"}));
+
+    // A failed conversion still fails, after the warning.
+    const RunResult failed = RunShpconv(dir, {"-u", "a.shp", "b.shp", "none/third"});
+    EXPECT_EQ(failed.nStatus, 1);
+    EXPECT_EQ(std::count(failed.strErr.begin(), failed.strErr.end(), '\n'), 2) << failed.strErr;
+    EXPECT_NE(failed.strErr.find("'a.shp': not a bitmap"), std::string::npos) << failed.strErr;
+}
+
 TEST(ShapeConverterCli, TooFewNamesPrintsUsageAndFails)
 {
     const std::vector<std::string> cases[] = {{"a.shp"}, {"-u"}, {"-u", "a.bmp"}, {"-x", "-"}};
@@ -208,7 +226,6 @@ TEST(ShapeConverterCli, RefusalsPrintOneLineAndKeepFiles)
         {{"-u", "short.bmp", "old.bmp"}, "'short.bmp': not a bitmap"},
         {{"short.bmp", "old.bmp"}, "'short.bmp': not a shape image"},
         {{"pic.shp", "none/x.bmp"}, "cannot create 'none/x.bmp'"},
-        {{"pic.shp", "x.bmp", "none/third"}, "cannot create 'none/third'"},
     };
     for (const Case& c : cases)
     {
