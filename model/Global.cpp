@@ -14,6 +14,7 @@
 
 #include "DataPath.h"
 #include "IniText.h"
+#include "LoadReport.h"
 #include "StringMap.h"
 #include "Text.h"
 #include "UndoHistory.h"
@@ -71,43 +72,6 @@ private:
     std::unordered_map<std::string, T*> m_map;
 };
 
-// "x y": the text before the first space and the text after it, each read as a number.
-void ParseTwoInts(const std::string& strValue, int& nFirst, int& nSecond)
-{
-    const std::size_t nSpace = strValue.find(' ');
-    if (nSpace == std::string::npos)
-    {
-        nFirst = nSecond = 0;
-        return;
-    }
-    nFirst = ParseInt(std::string_view(strValue).substr(0, nSpace));
-    nSecond = ParseInt(std::string_view(strValue).substr(nSpace + 1));
-}
-
-// "level, number": both numbers 0 when there is no comma.
-CPoint ParseCommaPair(std::string_view value)
-{
-    const std::size_t nComma = value.find(',');
-    if (nComma == std::string_view::npos)
-        return CPoint(0, 0);
-    return CPoint(ParseInt(value.substr(0, nComma)), ParseInt(value.substr(nComma + 1)));
-}
-
-// Tokens cut at single spaces, as the point list is read (empty tokens included).
-template <typename F>
-void ForEachSpaceToken(std::string_view value, F&& fn)
-{
-    std::size_t nPos = 0;
-    while (true)
-    {
-        const std::size_t nSpace = value.find(' ', nPos);
-        fn(value.substr(nPos, nSpace == std::string_view::npos ? std::string_view::npos : nSpace - nPos));
-        if (nSpace == std::string_view::npos)
-            break;
-        nPos = nSpace + 1;
-    }
-}
-
 // The lord numbers whose header "[KING%.2d]" stands at or after the reader's cursor,
 // ascending. Lords are looked up by every number up to the count in SYSTEM, and only
 // these lookups can succeed: a damaged count of two billion must not keep the editor
@@ -134,6 +98,69 @@ std::vector<int> KingNumbers(const CIniText& ini)
     std::sort(arrNumbers.begin(), arrNumbers.end());
     arrNumbers.erase(std::unique(arrNumbers.begin(), arrNumbers.end()), arrNumbers.end());
     return arrNumbers;
+}
+
+// Takes the loader's values from the reader and, when a report listens, tells it
+// where each one comes from and how it is taken.
+class CScenarioReader
+{
+public:
+    CScenarioReader(CIniText& ini, CLoadReport* pReport) : m_ini(ini), m_pReport(pReport) {}
+
+    int FindSection(const char* pszName)
+    {
+        const int nFrom = m_ini.m_nCurLine;
+        const int bFound = m_ini.FindSection(pszName);
+        if (m_pReport)
+            m_pReport->SectionSought(pszName, nFrom, bFound ? m_ini.m_nCurLine - 1 : -1);
+        return bFound;
+    }
+
+    std::string Value(const char* pszKey, EValueUse use = EValueUse::Text, int nMax = 0)
+    {
+        if (!m_pReport)
+            return m_ini.GetValue(pszKey);
+        int nLine = -1;
+        std::string strValue = m_ini.GetValue(pszKey, &nLine);
+        m_pReport->ValueRead(pszKey, nLine, strValue, use, nMax);
+        return strValue;
+    }
+
+    // The value of a repeated key below the last one read; the cursor moves past it.
+    std::string NextValue(const char* pszKey, EValueUse use)
+    {
+        if (!m_pReport)
+            return m_ini.ReadNextValue(pszKey);
+        int nLine = -1;
+        std::string strValue = m_ini.ReadNextValue(pszKey, &nLine);
+        m_pReport->ValueRead(pszKey, nLine, strValue, use, 0);
+        return strValue;
+    }
+
+    int Int(const char* pszKey) { return ParseInt(Value(pszKey, EValueUse::Number)); }
+
+    void TwoInts(const char* pszKey, int& nFirst, int& nSecond)
+    {
+        ParseTwoInts(Value(pszKey, EValueUse::TwoNumbers), nFirst, nSecond);
+    }
+
+    // A name cut to the first nMax bytes, as its field keeps it.
+    template <std::size_t N>
+    void Name(char (&szField)[N], const char* pszKey, std::size_t nMax, EValueUse use = EValueUse::Name)
+    {
+        StoreName(szField, Value(pszKey, use, static_cast<int>(nMax)), nMax);
+    }
+
+private:
+    CIniText& m_ini;
+    CLoadReport* m_pReport;
+};
+
+CPoint ParsePoint(std::string_view value)
+{
+    CPoint pt;
+    ParseCommaPair(value, pt.x, pt.y);
+    return pt;
 }
 
 // Loads a catalog into the reader; one that is there but cannot be read is
@@ -193,16 +220,20 @@ CGeneral* AppendGeneral(std::unique_ptr<CGeneral> pGeneral)
     return g_Generals.back().get();
 }
 
-bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* parrCatalogErrors)
+bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* parrCatalogErrors,
+                  CLoadReport* pReport)
 {
     CIniText ini;
     // An unreadable scenario still comes with its catalogs.
     const bool bRead = ini.Load(pszPath, pnError);
+    if (pReport)
+        pReport->FileRead(ini);
+    CScenarioReader r(ini, pReport);
 
     // Without a SYSTEM section the counts are looked up from the top of the file.
-    ini.FindSection("SYSTEM");
-    const int nCities = ParseInt(ini.GetValue("TotalCity"));
-    const int nKings = ParseInt(ini.GetValue("TotalKing"));
+    r.FindSection("SYSTEM");
+    const int nCities = r.Int("TotalCity");
+    const int nKings = r.Int("TotalKing");
 
     char szSection[32];
     for (const int i : KingNumbers(ini))
@@ -210,13 +241,15 @@ bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* pa
         if (i > nKings)
             break;
         std::snprintf(szSection, sizeof(szSection), "KING%.2d", i);
-        if (!ini.FindSection(szSection))
+        if (!r.FindSection(szSection))
             continue;
         auto pKing = std::make_unique<CKing>();
-        StoreName(pKing->m_szName, ini.GetValue("NAME"), 19);
-        pKing->m_nFlagNum = ParseInt(ini.GetValue("FLAGNUM"));
-        pKing->m_nSelect = ParseInt(ini.GetValue("SELECT"));
-        pKing->m_nType = ParseInt(ini.GetValue("TYPE"));
+        r.Name(pKing->m_szName, "NAME", 19);
+        pKing->m_nFlagNum = r.Int("FLAGNUM");
+        pKing->m_nSelect = r.Int("SELECT");
+        pKing->m_nType = r.Int("TYPE");
+        if (pReport)
+            pReport->KingRead(*pKing);
         g_Kings.push_back(std::move(pKing));
     }
     const CNameIndex<CKing> kings(g_Kings);
@@ -224,20 +257,22 @@ bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* pa
     for (int i = 1; i <= nCities; ++i)
     {
         std::snprintf(szSection, sizeof(szSection), "City%.2d", i);
-        if (!ini.FindSection(szSection))
+        if (!r.FindSection(szSection))
             break;
         auto pCity = std::make_unique<CCity>();
-        ParseTwoInts(ini.GetValue("POS"), pCity->m_nX, pCity->m_nY);
-        ParseTwoInts(ini.GetValue("FLAGPOS"), pCity->m_nFlagX, pCity->m_nFlagY);
-        pCity->m_nRate = ParseInt(ini.GetValue("RATE"));
-        pCity->m_nPopulation = ParseInt(ini.GetValue("POPULATION"));
-        pCity->m_nDefense = ParseInt(ini.GetValue("DEFENSE"));
-        pCity->m_nMoney = ParseInt(ini.GetValue("MONEY"));
-        StoreName(pCity->m_szName, ini.GetValue("NAME"), 16);
-        pCity->m_pKing = kings.Find(ini.GetValue("KING"));
-        pCity->m_strMajor = ini.GetValue("MAJOR");
-        pCity->m_strWise = ini.GetValue("WISE");
+        r.TwoInts("POS", pCity->m_nX, pCity->m_nY);
+        r.TwoInts("FLAGPOS", pCity->m_nFlagX, pCity->m_nFlagY);
+        pCity->m_nRate = r.Int("RATE");
+        pCity->m_nPopulation = r.Int("POPULATION");
+        pCity->m_nDefense = r.Int("DEFENSE");
+        pCity->m_nMoney = r.Int("MONEY");
+        r.Name(pCity->m_szName, "NAME", 16);
+        pCity->m_pKing = kings.Find(r.Value("KING", EValueUse::KingName));
+        pCity->m_strMajor = r.Value("MAJOR", EValueUse::GeneralName);
+        pCity->m_strWise = r.Value("WISE", EValueUse::GeneralName);
         pCity->UpdateIconRect();
+        if (pReport)
+            pReport->CityRead(*pCity);
         g_Cities.push_back(std::move(pCity));
     }
     const CNameIndex<CCity> cities(g_Cities);
@@ -245,61 +280,64 @@ bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* pa
     for (int i = 1; i <= 512; ++i)
     {
         std::snprintf(szSection, sizeof(szSection), "PATH%.3d", i);
-        if (!ini.FindSection(szSection))
+        if (!r.FindSection(szSection))
             continue;
         auto pPath = std::make_unique<CPath>();
-        pPath->m_pStart = cities.Find(ini.GetValue("Start"));
-        pPath->m_pEnd = cities.Find(ini.GetValue("End"));
-        pPath->m_nLength = ParseInt(ini.GetValue("Length"));
-        ForEachSpaceToken(ini.GetValue("Point"), [&](std::string_view token) {
+        pPath->m_pStart = cities.Find(r.Value("Start", EValueUse::CityName));
+        pPath->m_pEnd = cities.Find(r.Value("End", EValueUse::CityName));
+        pPath->m_nLength = r.Int("Length");
+        ForEachSpaceToken(r.Value("Point", EValueUse::Points), [&](std::string_view token) {
             if (token.find(',') != std::string_view::npos)
-                pPath->m_arrPoints.push_back(ParseCommaPair(token));
+                pPath->m_arrPoints.push_back(ParsePoint(token));
         });
         // The game drops a path whose stored length is out of range.
-        if (static_cast<unsigned int>(pPath->m_nLength) >= MAX_PATH_LENGTH)
+        const bool bKept = static_cast<unsigned int>(pPath->m_nLength) < MAX_PATH_LENGTH;
+        if (pReport)
+            pReport->PathRead(*pPath, bKept);
+        if (!bKept)
             continue;
         pPath->ComputeLength();
         g_Paths.push_back(std::move(pPath));
     }
 
     CGeneral* pPrevious = nullptr;
-    while (ini.FindSection("GENERAL"))
+    while (r.FindSection("GENERAL"))
     {
         auto pGeneral = std::make_unique<CGeneral>();
-        StoreName(pGeneral->m_szName, ini.GetValue("NAME"), 19);
-        StoreName(pGeneral->m_szFace, ini.GetValue("Face"), 63);
-        pGeneral->m_nStr = ParseInt(ini.GetValue("Str"));
-        pGeneral->m_nInt = ParseInt(ini.GetValue("Int"));
-        pGeneral->m_nBaseHP = ParseInt(ini.GetValue("BaseHP"));
-        pGeneral->m_nBaseMP = ParseInt(ini.GetValue("BaseMP"));
-        pGeneral->m_nLoyal = ParseInt(ini.GetValue("Loyal"));
-        pGeneral->m_nSpirit = ParseInt(ini.GetValue("Spirit"));
+        r.Name(pGeneral->m_szName, "NAME", 19);
+        r.Name(pGeneral->m_szFace, "Face", 63, EValueUse::Face);
+        pGeneral->m_nStr = r.Int("Str");
+        pGeneral->m_nInt = r.Int("Int");
+        pGeneral->m_nBaseHP = r.Int("BaseHP");
+        pGeneral->m_nBaseMP = r.Int("BaseMP");
+        pGeneral->m_nLoyal = r.Int("Loyal");
+        pGeneral->m_nSpirit = r.Int("Spirit");
 
         // POS: up to five city names separated by runs of spaces.
         int nSlot = 0;
-        ForEachSpaceToken(ini.GetValue("POS"), [&](std::string_view token) {
+        ForEachSpaceToken(r.Value("POS", EValueUse::CityNames), [&](std::string_view token) {
             if (!token.empty() && nSlot < 5)
                 pGeneral->m_apPos[nSlot++] = cities.Find(token);
         });
 
-        pGeneral->m_nBaseExp = ParseInt(ini.GetValue("BaseExp"));
-        pGeneral->m_pCity = cities.Find(ini.GetValue("City"));
-        pGeneral->SetStatus(ini.GetValue("Status"));
-        pGeneral->m_strWeapon = ini.GetValue("Weapon");
-        pGeneral->m_strHorse = ini.GetValue("Horse");
-        pGeneral->m_strThing = ini.GetValue("Thing");
-        pGeneral->m_strBattleArray = ini.GetValue("BattleArray");
-        pGeneral->m_strUseBattleArray = ini.GetValue("UseBattleArray");
-        pGeneral->m_strForce = ini.GetValue("Force");
-        pGeneral->m_strUseForce = ini.GetValue("UseForce");
+        pGeneral->m_nBaseExp = r.Int("BaseExp");
+        pGeneral->m_pCity = cities.Find(r.Value("City", EValueUse::CityName));
+        pGeneral->SetStatus(r.Value("Status", EValueUse::Status));
+        pGeneral->m_strWeapon = r.Value("Weapon");
+        pGeneral->m_strHorse = r.Value("Horse");
+        pGeneral->m_strThing = r.Value("Thing");
+        pGeneral->m_strBattleArray = r.Value("BattleArray");
+        pGeneral->m_strUseBattleArray = r.Value("UseBattleArray");
+        pGeneral->m_strForce = r.Value("Force");
+        pGeneral->m_strUseForce = r.Value("UseForce");
         // A lord serves himself: an empty LoyalKing is restored from his own name.
-        pGeneral->m_pLoyalKing = kings.Find(ini.GetValue("LoyalKing"));
+        pGeneral->m_pLoyalKing = kings.Find(r.Value("LoyalKing", EValueUse::KingName));
         if (!pGeneral->m_pLoyalKing)
             pGeneral->m_pLoyalKing = kings.Find(pGeneral->m_szName);
-        pGeneral->m_strBlood = ini.GetValue("Blood");
-        pGeneral->m_nConstancy = ParseInt(ini.GetValue("Constancy"));
-        pGeneral->m_nType = ParseInt(ini.GetValue("Type"));
-        pGeneral->m_nFlags = ParseInt(ini.GetValue("Flags"));
+        pGeneral->m_strBlood = r.Value("Blood");
+        pGeneral->m_nConstancy = r.Int("Constancy");
+        pGeneral->m_nType = r.Int("Type");
+        pGeneral->m_nFlags = r.Int("Flags");
 
         // Skill lines are read in order with the moving cursor: the strategist
         // skills must stand below the general skills.
@@ -308,10 +346,10 @@ bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* pa
         {
             for (int i = 0; i < 8; ++i)
             {
-                const std::string strValue = ini.ReadNextValue(pszKey);
+                const std::string strValue = r.NextValue(pszKey, EValueUse::SkillEntry);
                 if (strValue.empty())
                     break;
-                pArr->push_back(ParseCommaPair(strValue));
+                pArr->push_back(ParsePoint(strValue));
             }
         }
 
@@ -321,6 +359,8 @@ bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* pa
             pGeneral->m_pPrev = pPrevious;
         }
         pPrevious = pGeneral.get();
+        if (pReport)
+            pReport->GeneralRead(*pGeneral);
         g_Generals.push_back(std::move(pGeneral));
     }
 

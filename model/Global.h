@@ -41,13 +41,17 @@ struct CFileError
     int m_nError = 0;
 };
 
+class CLoadReport;
+
 // Fills the registries from a scenario file and the catalogs "Magic.ini" and
 // "Hanlu.ini" of the current directory. A scenario file that cannot be read gives
 // empty registries and false, with the error number in *pnError (ENOENT when there
 // is no such file, see ReadFileBytes for the others); bad values read as 0 or none.
 // A catalog that is missing is empty; one that is there but cannot be read is
-// empty too and goes to parrCatalogErrors.
-bool LoadScenario(const char* pszPath, int* pnError = nullptr, std::vector<CFileError>* parrCatalogErrors = nullptr);
+// empty too and goes to parrCatalogErrors. A report, when given, hears how the
+// scenario file is read.
+bool LoadScenario(const char* pszPath, int* pnError = nullptr, std::vector<CFileError>* parrCatalogErrors = nullptr,
+                  CLoadReport* pReport = nullptr);
 
 // Writes every registry as a scenario file. The old file is replaced only once the
 // new one is completely on disk, and a file the user may not write is not replaced

@@ -7,6 +7,7 @@
 void CIniText::LoadText(const std::string& strText)
 {
     m_arrLines.clear();
+    m_arrLineNumbers.clear();
     m_nCurLine = 0;
     // The game reads its files in text mode: CR LF arrives as LF.
     std::string strData;
@@ -18,6 +19,7 @@ void CIniText::LoadText(const std::string& strText)
         strData += strText[i];
     }
     std::size_t nPos = 0;
+    int nLineNumber = 1;
     while (nPos < strData.size())
     {
         // One piece ends after a LF or after INI_MAX_LINE bytes, whichever comes first.
@@ -29,6 +31,9 @@ void CIniText::LoadText(const std::string& strText)
         // A line is a C string: a NUL byte ends it.
         piece = piece.substr(0, piece.find('\0'));
         m_arrLines.emplace_back(TrimWhite(piece));
+        m_arrLineNumbers.push_back(nLineNumber);
+        if (nEnd != std::string::npos && nNext == nEnd + 1)
+            ++nLineNumber;
         nPos = nNext;
     }
 }
@@ -36,6 +41,7 @@ void CIniText::LoadText(const std::string& strText)
 bool CIniText::Load(const char* pszPath, int* pnError)
 {
     m_arrLines.clear();
+    m_arrLineNumbers.clear();
     m_nCurLine = 0;
     std::string strText;
     if (!ReadFileBytes(pszPath, strText, pnError))
@@ -58,9 +64,19 @@ int CIniText::FindSection(const char* pszName)
     return 0;
 }
 
-int CIniText::FindKeyLine(const char* pszKey, std::string* pstrValue) const
+bool CIniText::SplitKeyLine(std::string_view line, std::string_view& key, std::string_view& value)
 {
-    const std::string_view key = pszKey;
+    const std::size_t nEq = line.find('=');
+    if (nEq == std::string_view::npos)
+        return false;
+    key = TrimWhite(line.substr(0, nEq));
+    value = line.substr(nEq + 1);
+    return true;
+}
+
+int CIniText::FindKeyLine(const char* pszKey, std::string& strValue) const
+{
+    const std::string_view wanted = pszKey;
     for (std::size_t i = static_cast<std::size_t>(m_nCurLine); i < m_arrLines.size(); ++i)
     {
         const std::string& strLine = m_arrLines[i];
@@ -68,30 +84,32 @@ int CIniText::FindKeyLine(const char* pszKey, std::string* pstrValue) const
             continue;
         if (strLine[0] == '[')
             break;
-        const std::size_t nEq = strLine.find('=');
-        if (nEq == std::string::npos)
-            continue;
-        if (EqualNoCase(TrimWhite(std::string_view(strLine).substr(0, nEq)), key))
+        std::string_view key, value;
+        if (SplitKeyLine(strLine, key, value) && EqualNoCase(key, wanted))
         {
-            *pstrValue = strLine.substr(nEq + 1);
+            strValue = value;
             return static_cast<int>(i);
         }
     }
     return -1;
 }
 
-std::string CIniText::GetValue(const char* pszKey) const
+std::string CIniText::GetValue(const char* pszKey, int* pnLine) const
 {
     std::string strValue;
-    FindKeyLine(pszKey, &strValue);
+    const int nLine = FindKeyLine(pszKey, strValue);
+    if (pnLine)
+        *pnLine = nLine;
     return strValue;
 }
 
-std::string CIniText::ReadNextValue(const char* pszKey)
+std::string CIniText::ReadNextValue(const char* pszKey, int* pnLine)
 {
     std::string strValue;
-    const int nLine = FindKeyLine(pszKey, &strValue);
+    const int nLine = FindKeyLine(pszKey, strValue);
     if (nLine >= 0)
         m_nCurLine = nLine + 1;
+    if (pnLine)
+        *pnLine = nLine;
     return strValue;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The longest line the reader reads whole, as the game's own line buffer of 1024
@@ -21,12 +23,21 @@ public:
     void LoadText(const std::string& strText);
 
     int FindSection(const char* pszName);
-    std::string GetValue(const char* pszKey) const;
-    std::string ReadNextValue(const char* pszKey);
+    // pnLine, when given, receives the index of the line the value comes from, or -1
+    // when the key is not found.
+    std::string GetValue(const char* pszKey, int* pnLine = nullptr) const;
+    std::string ReadNextValue(const char* pszKey, int* pnLine = nullptr);
+
+    // Splits a line at its first "=" as the key lookups do: the key trimmed, the value
+    // as it stands. False for a line without "=".
+    static bool SplitKeyLine(std::string_view line, std::string_view& key, std::string_view& value);
 
     std::vector<std::string> m_arrLines;
+    // The number in the file (from 1) of each line: a line longer than INI_MAX_LINE
+    // is several lines here, each with the same number.
+    std::vector<int> m_arrLineNumbers;
     int m_nCurLine = 0;
 
 private:
-    int FindKeyLine(const char* pszKey, std::string* pstrValue) const;
+    int FindKeyLine(const char* pszKey, std::string& strValue) const;
 };

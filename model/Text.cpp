@@ -55,6 +55,55 @@ void AppendInt(std::string& str, int n)
     str.append(buf, result.ptr);
 }
 
+bool IsWholeInt(std::string_view s)
+{
+    std::size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r')))
+        ++i;
+    bool bNegative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        bNegative = s[i++] == '-';
+    if (i == s.size())
+        return false;
+    long long nValue = 0;
+    const long long nLimit = static_cast<long long>(INT_MAX) + (bNegative ? 1 : 0);
+    for (; i < s.size(); ++i)
+    {
+        if (s[i] < '0' || s[i] > '9')
+            return false;
+        nValue = nValue * 10 + (s[i] - '0');
+        if (nValue > nLimit)
+            return false;
+    }
+    return true;
+}
+
+bool ParseTwoInts(std::string_view value, int& nFirst, int& nSecond)
+{
+    const std::size_t nSpace = value.find(' ');
+    if (nSpace == std::string_view::npos)
+    {
+        nFirst = nSecond = 0;
+        return false;
+    }
+    nFirst = ParseInt(value.substr(0, nSpace));
+    nSecond = ParseInt(value.substr(nSpace + 1));
+    return IsWholeInt(value.substr(0, nSpace)) && IsWholeInt(value.substr(nSpace + 1));
+}
+
+bool ParseCommaPair(std::string_view value, int& nFirst, int& nSecond)
+{
+    const std::size_t nComma = value.find(',');
+    if (nComma == std::string_view::npos)
+    {
+        nFirst = nSecond = 0;
+        return false;
+    }
+    nFirst = ParseInt(value.substr(0, nComma));
+    nSecond = ParseInt(value.substr(nComma + 1));
+    return IsWholeInt(value.substr(0, nComma)) && IsWholeInt(value.substr(nComma + 1));
+}
+
 std::string_view TrimWhite(std::string_view s)
 {
     auto isWhite = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };

@@ -25,6 +25,35 @@ int ParseInt(std::string_view s);
 // Appends a number as "%d" writes it.
 void AppendInt(std::string& str, int n);
 
+// Whether ParseInt reads all of s: nothing but leading white space, an optional sign
+// and at least one digit, within the int range.
+bool IsWholeInt(std::string_view s);
+
+// "x y": the text before the first space and the text after it, each read as a
+// number; both are 0 when there is no space. True when both parts are whole numbers.
+bool ParseTwoInts(std::string_view value, int& nFirst, int& nSecond);
+
+// "level, number" or "x,y": the text before the first comma and the text after it,
+// each read as a number; both are 0 when there is no comma. True when both parts are
+// whole numbers.
+bool ParseCommaPair(std::string_view value, int& nFirst, int& nSecond);
+
+// Calls fn with every token of the value cut at single spaces, empty tokens between
+// two spaces included, as point lists and POS values are read.
+template <typename F>
+void ForEachSpaceToken(std::string_view value, F&& fn)
+{
+    std::size_t nPos = 0;
+    while (true)
+    {
+        const std::size_t nSpace = value.find(' ', nPos);
+        fn(value.substr(nPos, nSpace == std::string_view::npos ? std::string_view::npos : nSpace - nPos));
+        if (nSpace == std::string_view::npos)
+            break;
+        nPos = nSpace + 1;
+    }
+}
+
 // Removes space, tab, CR, LF, vertical tab and form feed from both ends.
 std::string_view TrimWhite(std::string_view s);
 

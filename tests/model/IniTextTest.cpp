@@ -67,6 +67,7 @@ TEST(IniText, LongLinesAreReadInPiecesOf1023Bytes)
     const std::string strLong = "k=" + std::string(1500, 'v');
     CIniText ini = FromText("[S]\n" + strLong + "\nnext=1\n");
     ASSERT_EQ(ini.m_arrLines.size(), 4u);
+    EXPECT_EQ(ini.m_arrLineNumbers, (std::vector<int>{1, 2, 2, 3}));
     EXPECT_EQ(ini.m_arrLines[1].size(), 1023u);
     EXPECT_EQ(ini.m_arrLines[2].size(), strLong.size() - 1023);
     ASSERT_TRUE(ini.FindSection("S"));
@@ -76,8 +77,10 @@ TEST(IniText, LongLinesAreReadInPiecesOf1023Bytes)
     // Exactly 1023 bytes before the line end: the end arrives as an empty line. With
     // CR LF the CR does not count, as in text mode.
     const std::string strFull(1023, 'x');
-    EXPECT_EQ(FromText(strFull + "\nA\n").m_arrLines.size(), 3u);
+    EXPECT_EQ(FromText(strFull + "\nA\n").m_arrLineNumbers, (std::vector<int>{1, 1, 2}));
     EXPECT_EQ(FromText(std::string(1022, 'x') + "\r\nA\r\n").m_arrLines.size(), 2u);
+    // Only LF ends a line; a CR alone is a byte of the line.
+    EXPECT_EQ(FromText("a\rb\r\nc").m_arrLineNumbers, (std::vector<int>{1, 2}));
 }
 
 TEST(IniText, MissingFileGivesAnEmptyReader)
