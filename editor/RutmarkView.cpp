@@ -10,7 +10,6 @@
 #include <QtMath>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -39,8 +38,6 @@ constexpr QRgb WHITE = qRgb(255, 255, 255);
 
 // Longer paths are not drawn; their labels still are.
 constexpr int MAX_DRAWN_PATH_LENGTH = 10000;
-// No real map comes near this; a header claiming more is taken as damaged.
-constexpr int MAX_MAP_SIDE = 32767;
 // The drawn map is kept between paints up to this size (64 MB).
 constexpr long long MAX_KEPT_PIXELS = 16LL << 20;
 // Autoscroll: a step every 30 ms, of as many pixels as the cursor is beyond the
@@ -55,36 +52,6 @@ const QString PATH_TOO_LONG = QStringLiteral("路径点过多，无法保存");
 QString SystemReason(int nError)
 {
     return QString::fromLocal8Bit(std::strerror(nError));
-}
-
-std::int32_t ReadLittleEndian32(const unsigned char* p)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                                     static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-// The map size from the headers of "chinamap.bmp" (file header, then the
-// information header with width and height). A missing file or a damaged header
-// leaves the sizes as they are.
-void ReadMapSize(int& nWidth, int& nHeight)
-{
-    const int fd = OpenRegularFile(ResolveDataPath("chinamap.bmp").c_str());
-    if (fd < 0)
-        return;
-    unsigned char header[14 + 40];
-    const ssize_t nRead = ::pread(fd, header, sizeof(header), 0);
-    ::close(fd);
-    if (nRead != static_cast<ssize_t>(sizeof(header)))
-        return;
-    const std::int32_t nFileWidth = ReadLittleEndian32(header + 18);
-    std::int32_t nFileHeight = ReadLittleEndian32(header + 22);
-    // A negative height marks a picture stored top row first; it is as tall either way.
-    if (nFileHeight < 0 && nFileHeight > INT32_MIN)
-        nFileHeight = -nFileHeight;
-    if (nFileWidth <= 0 || nFileWidth > MAX_MAP_SIDE || nFileHeight <= 0 || nFileHeight > MAX_MAP_SIDE)
-        return;
-    nWidth = nFileWidth;
-    nHeight = nFileHeight;
 }
 
 // Records can hold any int. Only what reaches the painted area goes to the

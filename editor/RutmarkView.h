@@ -10,6 +10,7 @@
 
 #include "Geometry.h"
 #include "ImageUtil.h"
+#include "MapSize.h"
 #include "UndoHistory.h"
 
 class CCity;
@@ -68,8 +69,8 @@ public:
     void OnLButtonUp();
     void OnRButtonDown(CPoint pt);
 
-    int m_nMapHeight = 960;
-    int m_nMapWidth = 1280;
+    int m_nMapHeight = DEFAULT_MAP_HEIGHT;
+    int m_nMapWidth = DEFAULT_MAP_WIDTH;
     int m_bShowPaths = 0;
     CPoint m_ptMouse;
     // The map and flag pictures between paints.

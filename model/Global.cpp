@@ -29,14 +29,6 @@ std::vector<std::unique_ptr<CWise>> g_WiseSkills;
 
 namespace
 {
-std::string FoldName(std::string_view name)
-{
-    std::string strFolded(name);
-    for (char& c : strFolded)
-        c = static_cast<char>(FoldAscii(static_cast<unsigned char>(c)));
-    return strFolded;
-}
-
 template <typename T>
 T* FindByName(const std::vector<std::unique_ptr<T>>& registry, const char* pszName)
 {
@@ -277,7 +269,7 @@ bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* pa
     }
     const CNameIndex<CCity> cities(g_Cities);
 
-    for (int i = 1; i <= 512; ++i)
+    for (int i = 1; i <= MAX_LOADED_PATHS; ++i)
     {
         std::snprintf(szSection, sizeof(szSection), "PATH%.3d", i);
         if (!r.FindSection(szSection))
@@ -344,7 +336,7 @@ bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* pa
         for (auto [pszKey, pArr] : {std::pair{"SKILL", &pGeneral->m_arrSkills},
                                     std::pair{"WISESKILL", &pGeneral->m_arrWiseSkills}})
         {
-            for (int i = 0; i < 8; ++i)
+            for (int i = 0; i < MAX_LOADED_SKILLS; ++i)
             {
                 const std::string strValue = r.NextValue(pszKey, EValueUse::SkillEntry);
                 if (strValue.empty())
@@ -371,6 +363,8 @@ bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* pa
         pCity->m_pMajor = generals.Find(pCity->m_strMajor);
         pCity->m_pWise = generals.Find(pCity->m_strWise);
     }
+    if (pReport)
+        pReport->ScenarioRead();
 
     LoadCatalogs(parrCatalogErrors);
     return bRead;

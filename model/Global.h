@@ -43,6 +43,10 @@ struct CFileError
 
 class CLoadReport;
 
+// Limits of what loading takes from a scenario file.
+constexpr int MAX_LOADED_PATHS = 512;          // PATH001 to PATH512
+constexpr int MAX_LOADED_SKILLS = 8;           // SKILL lines, and WISESKILL lines, per general
+
 // Fills the registries from a scenario file and the catalogs "Magic.ini" and
 // "Hanlu.ini" of the current directory. A scenario file that cannot be read gives
 // empty registries and false, with the error number in *pnError (ENOENT when there

@@ -35,7 +35,8 @@ class CLoadReport
 public:
     virtual ~CLoadReport() = default;
 
-    // The scenario file is read into ini; nothing is taken from it yet.
+    // The scenario file is read into ini; nothing is taken from it yet. The reader
+    // lives until ScenarioRead returns.
     virtual void FileRead(const CIniText& ini) = 0;
     // A section was looked for from line nFrom on; nFound is its header, -1 if none.
     virtual void SectionSought(const char* pszName, int nFrom, int nFound) = 0;
@@ -49,4 +50,6 @@ public:
     virtual void CityRead(const CCity& city) = 0;
     virtual void PathRead(const CPath& path, bool bKept) = 0;
     virtual void GeneralRead(const CGeneral& general) = 0;
+    // Every record of the scenario file is made and linked; the catalogs come next.
+    virtual void ScenarioRead() = 0;
 };

@@ -21,6 +21,14 @@ bool EqualNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
+std::string FoldName(std::string_view name)
+{
+    std::string strFolded(name);
+    for (char& c : strFolded)
+        c = static_cast<char>(FoldAscii(static_cast<unsigned char>(c)));
+    return strFolded;
+}
+
 int ParseInt(std::string_view s)
 {
     std::size_t i = 0;

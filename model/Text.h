@@ -17,6 +17,10 @@ inline unsigned char FoldAscii(unsigned char c)
 
 bool EqualNoCase(std::string_view a, std::string_view b);
 
+// The name with A to Z folded to a to z: equal for two names that EqualNoCase finds
+// equal, so it can key an index of names.
+std::string FoldName(std::string_view name);
+
 // The number at the start of a value, read like atoi: leading white space, an
 // optional sign, then digits up to the first other byte; anything else gives 0.
 // Values beyond the int range saturate instead of overflowing.

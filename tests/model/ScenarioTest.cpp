@@ -578,19 +578,6 @@ TEST(SaveScenario, RefusesAReadOnlyFile)
     }
 }
 
-struct ToolResult
-{
-    int nStatus;
-    std::string strErr;
-};
-
-ToolResult RunTool(const std::string& strArgs)
-{
-    const std::string strCommand = std::string(RUTMARK_TOOL) + " " + strArgs + " 2>err.txt >out.txt";
-    const int nStatus = std::system(strCommand.c_str());
-    return {WEXITSTATUS(nStatus), ReadFile("err.txt")};
-}
-
 TEST(RutmarkTool, ResaveWritesWhatTheEditorWouldSave)
 {
     CTempFolder folder;

@@ -42,6 +42,13 @@ void WriteFile(const std::string& strPath, const std::string& strBytes)
     out << strBytes;
 }
 
+ToolResult RunTool(const std::string& strArgs)
+{
+    const std::string strCommand = std::string(RUTMARK_TOOL) + " " + strArgs + " 2>err.txt >out.txt";
+    const int nStatus = std::system(strCommand.c_str());
+    return {WEXITSTATUS(nStatus), ReadFile("err.txt")};
+}
+
 CKing* AddKing(const char* pszName, int nFlagNum)
 {
     auto pKing = std::make_unique<CKing>();

@@ -24,6 +24,15 @@ private:
 std::string ReadFile(const std::string& strPath);
 void WriteFile(const std::string& strPath, const std::string& strBytes);
 
+// Runs rutmark-tool with the arguments in the current folder; what it writes goes
+// to out.txt and err.txt there.
+struct ToolResult
+{
+    int nStatus;
+    std::string strErr;
+};
+ToolResult RunTool(const std::string& strArgs);
+
 // Record builders for tests: names are given as Big5 bytes.
 CKing* AddKing(const char* pszName, int nFlagNum = 1);
 CCity* AddCity(const char* pszName, int x, int y, int nPopulation = 0, int nRate = 3);

@@ -184,6 +184,17 @@ TEST(SampleFolder, ResaveIsAFixedPoint)
     fs::remove_all(dir);
 }
 
+TEST(SampleFolder, ChecksClean)
+{
+    char szTemplate[] = "/tmp/rutmark-sample-XXXXXX";
+    const fs::path dir = ::mkdtemp(szTemplate);
+    const fs::path out = dir / "out.txt";
+    const std::string strCommand = "cd '" SAMPLE_DIR "' && '" RUTMARK_TOOL "' check > '" + out.string() + "' 2>&1";
+    EXPECT_EQ(std::system(strCommand.c_str()), 0);
+    EXPECT_EQ(ReadFile(out), "");
+    fs::remove_all(dir);
+}
+
 TEST(SampleFolder, GeneratorWritesTheSameBytesAgain)
 {
     char szTemplate[] = "/tmp/rutmark-sample-XXXXXX";

@@ -1,0 +1,980 @@
+#include "ScenarioCheck.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "DataPath.h"
+#include "Global.h"
+#include "IniText.h"
+#include "LoadReport.h"
+#include "MapSize.h"
+#include "StringMap.h"
+#include "Text.h"
+
+namespace
+{
+// Kinds of section, in the order the loader reads them; NONE is what stands above
+// the first section header.
+enum ESection
+{
+    SECTION_NONE,
+    SECTION_SYSTEM,
+    SECTION_KING,
+    SECTION_CITY,
+    SECTION_PATH,
+    SECTION_GENERAL,
+    SECTION_OTHER,
+    SECTION_KINDS
+};
+
+// A section header line: the name between the brackets, and what kind of section
+// the name is, with its number for KING, CITY and PATH.
+struct SHeader
+{
+    ESection kind = SECTION_OTHER;
+    long long nNumber = 0;
+    std::string_view name;
+    std::string_view digits;
+    bool bAlone = false; // nothing but the header stands on the line
+};
+
+SHeader ParseHeader(std::string_view line)
+{
+    SHeader h;
+    const std::size_t nClose = line.find(']');
+    h.name = line.substr(1, nClose == std::string_view::npos ? std::string_view::npos : nClose - 1);
+    h.bAlone = nClose == line.size() - 1;
+    if (EqualNoCase(h.name, "SYSTEM"))
+        h.kind = SECTION_SYSTEM;
+    else if (EqualNoCase(h.name, "GENERAL"))
+        h.kind = SECTION_GENERAL;
+    else if (h.name.size() > 4 && h.name.find_first_not_of("0123456789", 4) == std::string_view::npos)
+    {
+        const std::string_view prefix = h.name.substr(0, 4);
+        h.kind = EqualNoCase(prefix, "KING")   ? SECTION_KING
+                 : EqualNoCase(prefix, "CITY") ? SECTION_CITY
+                 : EqualNoCase(prefix, "PATH") ? SECTION_PATH
+                                               : SECTION_OTHER;
+        h.digits = h.name.substr(4);
+        for (char c : h.digits)
+            h.nNumber = std::min(h.nNumber * 10 + (c - '0'), 1LL << 40);
+    }
+    return h;
+}
+
+ESection KindOfSought(const char* pszName)
+{
+    const std::string strHeader = std::string("[") + pszName + "]";
+    return ParseHeader(strHeader).kind;
+}
+
+// The header the loader looks for: "[KING%.2d]", "[CITY%.2d]", "[PATH%.3d]".
+std::string HeaderName(ESection kind, long long nNumber)
+{
+    char sz[40];
+    const char* pszFormat = kind == SECTION_KING ? "KING%.2lld" : kind == SECTION_CITY ? "CITY%.2lld" : "PATH%.3lld";
+    std::snprintf(sz, sizeof(sz), pszFormat, nNumber);
+    return sz;
+}
+
+std::string Utf8(std::string_view big5)
+{
+    return Big5ToUtf8String(big5);
+}
+
+std::string Quoted(std::string_view big5)
+{
+    return "\"" + Utf8(big5) + "\"";
+}
+
+bool IsRegularFile(const std::string& strPath)
+{
+    struct stat st;
+    return !strPath.empty() && ::stat(strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A file of the data folder, named the game's way.
+bool DataFileExists(const std::string& strName)
+{
+    return IsRegularFile(ResolveDataPath(strName));
+}
+
+// The characters of a code list that are neither a code of the table nor a space,
+// walked a character at a time as the general's code operations walk it.
+std::vector<std::string_view> UnknownCodes(std::string_view list, const char* const* apCodes, int nCodes)
+{
+    std::vector<std::string_view> arrUnknown;
+    for (std::size_t i = 0; i < list.size();)
+    {
+        const auto c = static_cast<unsigned char>(list[i]);
+        const std::size_t nLen = c >= 0x81 && c <= 0xFE && i + 1 < list.size() ? 2 : 1;
+        const std::string_view ch = list.substr(i, nLen);
+        i += nLen;
+        if (ch == " " || std::any_of(apCodes, apCodes + nCodes, [&](const char* p) { return ch == p; }))
+            continue;
+        arrUnknown.push_back(ch);
+    }
+    return arrUnknown;
+}
+
+struct SValue
+{
+    const char* pszKey = nullptr;
+    int nIndex = -1; // the line the value comes from, -1 when the key is missing
+    std::string strValue;
+};
+
+// What the checks after the catalogs need of a general: the lines of its equipment
+// and skills (0 where there is none to check).
+struct SGeneralLines
+{
+    int nWeapon = 0;
+    int nHorse = 0;
+    int nThing = 0;
+    std::vector<int> arrSkills;
+    std::vector<int> arrWiseSkills;
+};
+
+struct SServing
+{
+    int nCount = 0;
+    int nFirstUnlisted = 0;
+    std::string strFirstUnlisted;
+};
+
+class CScenarioCheck final : public CLoadReport
+{
+public:
+    CScenarioCheck(std::string strFile, std::vector<CProblem>& arrProblems)
+        : m_strFile(std::move(strFile)), m_arrProblems(arrProblems)
+    {
+        ReadMapSize(m_nMapWidth, m_nMapHeight);
+    }
+
+    void FileRead(const CIniText& ini) override
+    {
+        m_pIni = &ini;
+        m_arrUsed.assign(ini.m_arrLines.size(), 0);
+    }
+
+    void SectionSought(const char* pszName, int nFrom, int nFound) override
+    {
+        const ESection kind = KindOfSought(pszName);
+        if (nFound < 0)
+        {
+            // Reading cities ends at the first one not found.
+            if (kind == SECTION_CITY && m_nCityStop == 0)
+            {
+                m_nCityStop = ParseHeader(std::string("[") + pszName + "]").nNumber;
+                m_nCityStopFrom = nFrom;
+            }
+            return;
+        }
+        FinishSection();
+        m_arrUsed[static_cast<std::size_t>(nFound)] = 1;
+        m_nSection = nFound;
+        m_kind = kind;
+        m_nValues = 0;
+    }
+
+    void ValueRead(const char* pszKey, int nLine, const std::string& strValue, EValueUse use, int nMax) override
+    {
+        if (!m_abKeysKnown[m_kind])
+            m_asetKeys[m_kind].insert(FoldName(pszKey));
+        if (m_nValues == m_arrValues.size())
+            m_arrValues.emplace_back();
+        SValue& v = m_arrValues[m_nValues++];
+        v.pszKey = pszKey;
+        v.nIndex = nLine;
+        v.strValue = strValue;
+        if (nLine < 0)
+            return;
+        m_arrUsed[static_cast<std::size_t>(nLine)] = 1;
+        if (EqualNoCase(pszKey, "TotalKing"))
+        {
+            m_nTotalKingLine = nLine;
+            m_nTotalKing = ParseInt(strValue);
+        }
+        else if (EqualNoCase(pszKey, "TotalCity"))
+        {
+            m_nTotalCityLine = nLine;
+            m_nTotalCity = ParseInt(strValue);
+        }
+        CheckValue(v, use, nMax);
+    }
+
+    void KingRead(const CKing& king) override
+    {
+        CheckDuplicate(m_mapKingNames, king.m_szName, "lord");
+        char szFlag[48];
+        std::snprintf(szFlag, sizeof(szFlag), "Flag\\Flag%.2d01.bmp", king.m_nFlagNum);
+        auto [it, bNew] = m_mapPictures.try_emplace(szFlag);
+        if (bNew)
+            it->second = DataFileExists(szFlag);
+        if (!it->second)
+            Add(LineOf("FLAGNUM"), EProblem::MissingPicture,
+                std::string("the flag picture ") + szFlag + " of " + Utf8(king.m_szName) + " is missing");
+    }
+
+    void CityRead(const CCity& city) override
+    {
+        CheckDuplicate(m_mapCityNames, city.m_szName, "city");
+        const SValue* pKing = Find("KING");
+        if (!city.m_pKing && pKing && !pKing->strValue.empty())
+        {
+            AddUnknownName(LineOf("KING"), "KING", SECTION_KING, {pKing->strValue});
+            m_setLordless.insert(&city);
+        }
+        if (!OnMap(city.m_nX, city.m_nY))
+            Add(LineOf("POS"), EProblem::OffMap,
+                "POS " + std::to_string(city.m_nX) + " " + std::to_string(city.m_nY) + " lies outside the map" + MapText());
+        m_arrCities.push_back({m_nSection, Index("MAJOR"), Index("WISE")});
+    }
+
+    void PathRead(const CPath& path, bool bKept) override
+    {
+        for (const char* pszKey : {"Start", "End"})
+        {
+            const SValue* p = Find(pszKey);
+            const bool bEmpty = !p || p->strValue.empty();
+            if ((std::strcmp(pszKey, "Start") == 0 ? path.m_pStart : path.m_pEnd) != nullptr)
+                continue;
+            if (bEmpty)
+                Add(LineOf(pszKey), EProblem::UnknownName, std::string("the path has no ") + pszKey + " city");
+            else
+                AddUnknownName(LineOf(pszKey), pszKey, SECTION_CITY, {p->strValue});
+        }
+        if (!bKept)
+            Add(LineOf("Length"), EProblem::PathDropped,
+                "Length " + std::to_string(path.m_nLength) +
+                    ": the loader drops a path whose Length is " + std::to_string(MAX_PATH_LENGTH) +
+                    " or more, or below 0");
+        for (std::size_t i = 0; i < path.m_arrPoints.size(); ++i)
+        {
+            const CPoint& pt = path.m_arrPoints[i];
+            if (!OnMap(pt.x, pt.y))
+            {
+                Add(LineOf("Point"), EProblem::OffMap,
+                    "point " + std::to_string(i + 1) + " (" + std::to_string(pt.x) + "," + std::to_string(pt.y) +
+                        ") lies outside the map" + MapText());
+                break;
+            }
+        }
+    }
+
+    void GeneralRead(const CGeneral& general) override
+    {
+        CheckDuplicate(m_mapGeneralNames, general.m_szName, "general");
+        const std::string strName = Utf8(general.m_szName);
+
+        const SValue* pCity = Find("City");
+        const bool bUnknownCity = !general.m_pCity && pCity && !pCity->strValue.empty();
+        if (bUnknownCity)
+            AddUnknownName(LineOf("City"), "CITY", SECTION_CITY, {pCity->strValue});
+
+        CheckPos(general);
+
+        const SValue* pLoyal = Find("LoyalKing");
+        const bool bUnknownLord =
+            pLoyal && !pLoyal->strValue.empty() && m_mapKingNames.count(FoldName(pLoyal->strValue)) == 0;
+        if (bUnknownLord)
+            AddUnknownName(LineOf("LoyalKing"), "LoyalKing", SECTION_KING, {pLoyal->strValue});
+
+        // Whom he serves is not judged against a lord or a city that is not there.
+        if (general.m_nStatus == STATUS_ENLISTED && !bUnknownCity && !bUnknownLord &&
+            m_setLordless.count(general.m_pCity) == 0)
+            CheckLord(general, strName);
+
+        if (general.m_nStatus == STATUS_ENLISTED && general.m_pCity)
+        {
+            SServing& serving = m_mapServing[general.m_pCity];
+            if (++serving.nCount == MAX_CITY_GENERALS + 1)
+            {
+                serving.nFirstUnlisted = m_pIni->m_arrLineNumbers[static_cast<std::size_t>(m_nSection)];
+                serving.strFirstUnlisted = strName;
+            }
+        }
+
+        CheckCodes("Force", general.m_strForce, ForceCodes, FORCE_CODE_COUNT, "troop type");
+        CheckCodes("BattleArray", general.m_strBattleArray, BattleArrayCodes, BATTLE_ARRAY_CODE_COUNT, "formation");
+        if (!general.m_strUseForce.empty() && general.FindUseForce() < 0)
+            Add(LineOf("UseForce"), EProblem::UnknownCode,
+                "UseForce " + Quoted(general.m_strUseForce) + " is no troop type");
+        if (!general.m_strUseBattleArray.empty() && general.FindUseBattleArray() < 0)
+            Add(LineOf("UseBattleArray"), EProblem::UnknownCode,
+                "UseBattleArray " + Quoted(general.m_strUseBattleArray) + " is no formation");
+
+        const std::string strPortrait = std::string("Shape\\") + general.m_szFace + ".shp.bmp";
+        auto [it, bNew] = m_mapPictures.try_emplace(strPortrait);
+        if (bNew)
+            it->second = DataFileExists(strPortrait);
+        if (!it->second)
+            Add(LineOf("Face"), EProblem::MissingPicture,
+                "the portrait " + strPortrait + " of " + strName + " is missing");
+
+        SGeneralLines lines;
+        lines.nWeapon = general.m_strWeapon.empty() ? 0 : LineOf("Weapon");
+        lines.nHorse = general.m_strHorse.empty() ? 0 : LineOf("Horse");
+        lines.nThing = general.m_strThing.empty() ? 0 : LineOf("Thing");
+        for (std::size_t i = 0; i < m_nValues; ++i)
+        {
+            const SValue& v = m_arrValues[i];
+            if (v.nIndex < 0 || v.strValue.empty())
+                continue;
+            const bool bSkill = EqualNoCase(v.pszKey, "SKILL");
+            if (!bSkill && !EqualNoCase(v.pszKey, "WISESKILL"))
+                continue;
+            // An entry that is no "level, number" reads as 0, 0 and is reported as such.
+            int nLevel, nNumber;
+            const int nLine = ParseCommaPair(v.strValue, nLevel, nNumber) ? LineAt(v.nIndex) : 0;
+            (bSkill ? lines.arrSkills : lines.arrWiseSkills).push_back(nLine);
+        }
+        m_arrGenerals.push_back(std::move(lines));
+    }
+
+    void ScenarioRead() override
+    {
+        FinishSection();
+        CheckHeadersAndLines();
+        CheckCities();
+        ReportUnknownNames();
+        m_pIni = nullptr;
+    }
+
+    // What needs the catalogs: run once LoadScenario has returned, with the catalogs
+    // it could not read.
+    void CheckCatalogReferences(const std::vector<CFileError>& arrCatalogErrors);
+
+private:
+    // Problems of the scenario file at a line index, or at a line number.
+    void Add(int nLine, EProblem kind, std::string strText)
+    {
+        m_arrProblems.push_back({m_strFile, nLine, kind, std::move(strText)});
+    }
+    // A name that matches no record. Reported once the whole file is read, and only
+    // if no section that is not read holds a record of that name: such a reference
+    // follows from the section, which is reported itself.
+    void AddUnknownName(int nLine, const char* pszKey, ESection kind, std::vector<std::string> arrNames)
+    {
+        m_arrUnknownNames.push_back({nLine, pszKey, kind, std::move(arrNames)});
+    }
+
+    void ReportUnknownNames()
+    {
+        for (SUnknownName& unknown : m_arrUnknownNames)
+        {
+            std::erase_if(unknown.arrNames, [&](const std::string& strName) {
+                return m_asetUnreadNames[unknown.kind].count(FoldName(strName)) > 0;
+            });
+            if (unknown.arrNames.empty())
+                continue;
+            std::string strText = unknown.strKey;
+            for (std::size_t i = 0; i < unknown.arrNames.size(); ++i)
+                strText += (i == 0 ? " " : ", ") + Quoted(unknown.arrNames[i]);
+            const char* pszWhat = unknown.kind == SECTION_KING ? "lord" : unknown.kind == SECTION_CITY ? "city" : "general";
+            strText += (unknown.arrNames.size() == 1 ? " names no " : " name no ") + std::string(pszWhat);
+            Add(unknown.nLine, EProblem::UnknownName, strText);
+        }
+        m_arrUnknownNames.clear();
+    }
+
+    int LineAt(int nIndex) const { return m_pIni->m_arrLineNumbers[static_cast<std::size_t>(nIndex)]; }
+
+    const SValue* Find(const char* pszKey) const
+    {
+        for (std::size_t i = 0; i < m_nValues; ++i)
+        {
+            if (EqualNoCase(m_arrValues[i].pszKey, pszKey))
+                return &m_arrValues[i];
+        }
+        return nullptr;
+    }
+
+    // The line index of a key of the current section, or -1.
+    int Index(const char* pszKey) const
+    {
+        const SValue* p = Find(pszKey);
+        return p ? p->nIndex : -1;
+    }
+
+    // The line number of a key of the current section, or of its header when the
+    // key is missing.
+    int LineOf(const char* pszKey) const
+    {
+        const int nIndex = Index(pszKey);
+        return LineAt(nIndex >= 0 ? nIndex : m_nSection);
+    }
+
+    bool OnMap(int x, int y) const { return x >= 0 && x < m_nMapWidth && y >= 0 && y < m_nMapHeight; }
+    std::string MapText() const
+    {
+        return " (" + std::to_string(m_nMapWidth) + " x " + std::to_string(m_nMapHeight) + ")";
+    }
+
+    void CheckValue(const SValue& v, EValueUse use, int nMax)
+    {
+        const std::string& strValue = v.strValue;
+        // The key as the file spells it.
+        std::string_view key, value;
+        CIniText::SplitKeyLine(m_pIni->m_arrLines[static_cast<std::size_t>(v.nIndex)], key, value);
+        const std::string strKey(key);
+        const int nLine = LineAt(v.nIndex);
+        int a = 0, b = 0;
+        switch (use)
+        {
+        case EValueUse::Number:
+            if (!IsWholeInt(strValue))
+                Add(nLine, EProblem::NotANumber,
+                    strValue.empty() ? strKey + " has no value; it reads as 0"
+                                     : strKey + " " + Quoted(strValue) + " is not a number; it reads as " +
+                                           std::to_string(ParseInt(strValue)));
+            break;
+        case EValueUse::TwoNumbers:
+            if (!ParseTwoInts(strValue, a, b))
+                Add(nLine, EProblem::NotANumber,
+                    strKey + " " + Quoted(strValue) + " is not two numbers with a space between them; it reads as " +
+                        std::to_string(a) + " " + std::to_string(b));
+            break;
+        case EValueUse::SkillEntry:
+            if (!strValue.empty() && !ParseCommaPair(strValue, a, b))
+                Add(nLine, EProblem::NotANumber,
+                    strKey + " " + Quoted(strValue) + " is not \"level, number\"; it reads as " + std::to_string(a) +
+                        ", " + std::to_string(b));
+            break;
+        case EValueUse::Points:
+            CheckPoints(strValue, nLine);
+            break;
+        case EValueUse::Name:
+        case EValueUse::Face:
+            if (strValue.size() > static_cast<std::size_t>(nMax))
+                Add(nLine, EProblem::NameTooLong,
+                    strKey + " " + Quoted(strValue) + " is " + std::to_string(strValue.size()) +
+                        " bytes long; only the first " + std::to_string(nMax) + " are kept: " +
+                        Quoted(std::string_view(strValue).substr(0, static_cast<std::size_t>(nMax))));
+            if (use == EValueUse::Name && !IsMappedBig5(strValue))
+                Add(nLine, EProblem::UnmappedBytes,
+                    strKey + " " + Quoted(strValue) + " holds bytes that Big5 does not map (shown as ?)");
+            break;
+        case EValueUse::Status:
+            if (!strValue.empty() && strValue != STATUS_LETTER_ENLISTED && strValue != STATUS_LETTER_WILD &&
+                strValue != STATUS_LETTER_UNSET)
+                Add(nLine, EProblem::UnknownStatus,
+                    "Status " + Quoted(strValue) + " is none of " + Utf8(STATUS_LETTER_ENLISTED) + ", " +
+                        Utf8(STATUS_LETTER_WILD) + ", " + Utf8(STATUS_LETTER_UNSET) + "; it reads as " +
+                        Utf8(STATUS_LETTER_UNSET));
+            break;
+        default:
+            break;
+        }
+    }
+
+    void CheckPoints(const std::string& strValue, int nLine)
+    {
+        std::string strNoComma, strBad;
+        int nNoComma = 0;
+        ForEachSpaceToken(strValue, [&](std::string_view token) {
+            int x, y;
+            if (token.empty())
+                return;
+            if (token.find(',') == std::string_view::npos)
+            {
+                if (nNoComma++ == 0)
+                    strNoComma = Quoted(token);
+            }
+            else if (!ParseCommaPair(token, x, y) && strBad.empty())
+                strBad = Quoted(token) + " reads as " + std::to_string(x) + "," + std::to_string(y);
+        });
+        if (nNoComma > 0)
+            Add(nLine, EProblem::PointWithoutComma,
+                "Point token " + strNoComma + " has no comma; the loader skips it" +
+                    (nNoComma > 1 ? " (and " + std::to_string(nNoComma - 1) + " more)" : ""));
+        if (!strBad.empty())
+            Add(nLine, EProblem::NotANumber, "Point " + strBad + ": not two numbers");
+    }
+
+    void CheckDuplicate(std::unordered_map<std::string, int>& mapNames, const char* pszName, const char* pszWhat)
+    {
+        const int nLine = LineOf("NAME");
+        auto [it, bNew] = mapNames.try_emplace(FoldName(pszName), nLine);
+        if (!bNew)
+            Add(nLine, EProblem::DuplicateName,
+                std::string("a second ") + pszWhat + " named " + Utf8(pszName) + " (the first is at line " +
+                    std::to_string(it->second) + "); lookups by name find only the first");
+    }
+
+    void CheckPos(const CGeneral& general)
+    {
+        const SValue* pPos = Find("POS");
+        if (!pPos)
+            return;
+        std::vector<std::string> arrUnknown;
+        int nSlot = 0;
+        ForEachSpaceToken(pPos->strValue, [&](std::string_view token) {
+            if (token.empty() || nSlot >= 5)
+                return;
+            if (!general.m_apPos[nSlot++] && token != STATUS_LETTER_UNSET)
+                arrUnknown.emplace_back(token);
+        });
+        if (!arrUnknown.empty())
+            AddUnknownName(LineOf("POS"), "POS", SECTION_CITY, std::move(arrUnknown));
+    }
+
+    // An enlisted general serves the lord of his city.
+    void CheckLord(const CGeneral& general, const std::string& strName)
+    {
+        const CKing* pCityLord = general.m_pCity ? general.m_pCity->m_pKing : nullptr;
+        if (general.m_pLoyalKing == pCityLord)
+            return;
+        std::string strText = strName + " serves " +
+                              (general.m_pLoyalKing ? Utf8(general.m_pLoyalKing->m_szName) : std::string("no lord"));
+        if (!general.m_pCity)
+            strText += ", but he is in no city";
+        else
+            strText += ", but his city " + Utf8(general.m_pCity->m_szName) +
+                       (pCityLord ? " belongs to " + Utf8(pCityLord->m_szName) : std::string(" has no lord"));
+        Add(LineOf("LoyalKing"), EProblem::WrongLord, strText);
+    }
+
+    void CheckCodes(const char* pszKey, const std::string& strList, const char* const* apCodes, int nCodes,
+                    const char* pszWhat)
+    {
+        const std::vector<std::string_view> arrUnknown = UnknownCodes(strList, apCodes, nCodes);
+        if (arrUnknown.empty())
+            return;
+        std::string strText = std::string(pszKey) + " holds";
+        for (std::size_t i = 0; i < arrUnknown.size(); ++i)
+            strText += (i == 0 ? " " : ", ") + Quoted(arrUnknown[i]);
+        strText += (arrUnknown.size() == 1 ? ", which is no " : ", which are no ") + std::string(pszWhat) +
+                   (arrUnknown.size() == 1 ? "" : "s");
+        Add(LineOf(pszKey), EProblem::UnknownCode, strText);
+    }
+
+    // Governors, strategists and the size of the lists, once every general is in.
+    void CheckCities()
+    {
+        for (std::size_t i = 0; i < m_arrCities.size() && i < g_Cities.size(); ++i)
+        {
+            const CCity& city = *g_Cities[i];
+            const SCityLines& lines = m_arrCities[i];
+            const std::pair<int, const char*> roles[] = {{lines.nMajor, "MAJOR"}, {lines.nWise, "WISE"}};
+            for (const auto& [nIndex, pszKey] : roles)
+            {
+                if (nIndex < 0)
+                    continue;
+                const std::string& strName = pszKey[0] == 'M' ? city.m_strMajor : city.m_strWise;
+                const CGeneral* pGeneral = pszKey[0] == 'M' ? city.m_pMajor : city.m_pWise;
+                if (!pGeneral && !strName.empty())
+                    AddUnknownName(LineAt(nIndex), pszKey, SECTION_GENERAL, {strName});
+                else if (pGeneral && (pGeneral->m_pCity != &city || pGeneral->m_nStatus != STATUS_ENLISTED))
+                    Add(LineAt(nIndex), EProblem::NotServing,
+                        std::string(pszKey[0] == 'M' ? "the governor " : "the strategist ") +
+                            Utf8(pGeneral->m_szName) + " does not serve in " + Utf8(city.m_szName));
+            }
+            auto it = m_mapServing.find(&city);
+            if (it != m_mapServing.end() && it->second.nCount > MAX_CITY_GENERALS)
+                Add(LineAt(lines.nHeader), EProblem::CityFull,
+                    Utf8(city.m_szName) + " has " + std::to_string(it->second.nCount) +
+                        " serving generals; its list holds " + std::to_string(MAX_CITY_GENERALS) + ", so " +
+                        std::to_string(it->second.nCount - MAX_CITY_GENERALS) + " from " +
+                        it->second.strFirstUnlisted + " (line " + std::to_string(it->second.nFirstUnlisted) +
+                        ") on are not listed");
+        }
+    }
+
+    // The lines of the section just read that the loader passed over.
+    void FinishSection()
+    {
+        if (!m_pIni)
+            return;
+        const auto& arrLines = m_pIni->m_arrLines;
+        const std::size_t nStart = m_nSection < 0 ? 0 : static_cast<std::size_t>(m_nSection) + 1;
+        for (std::size_t i = nStart; i < arrLines.size() && (arrLines[i].empty() || arrLines[i][0] != '['); ++i)
+        {
+            std::string_view key, value;
+            if (m_arrUsed[i] || !CIniText::SplitKeyLine(arrLines[i], key, value))
+                continue;
+            ClassifyUnreadKey(static_cast<int>(i), key);
+        }
+        m_abKeysKnown[m_kind] = true;
+    }
+
+    void ClassifyUnreadKey(int nIndex, std::string_view key)
+    {
+        const std::string strKey = FoldName(key);
+        const int nLine = LineAt(nIndex);
+        const std::string strShown = Quoted(key);
+        // Written by the editor for the game, never read back.
+        if ((m_kind == SECTION_SYSTEM && strKey == "totalgeneral") || (m_kind == SECTION_CITY && strKey == "flags") ||
+            (m_kind == SECTION_GENERAL && strKey == "sequence"))
+            return;
+        if (m_asetKeys[m_kind].count(strKey) == 0)
+        {
+            Add(nLine, EProblem::UnknownKey,
+                m_kind == SECTION_NONE ? strShown + " stands above the first section; it is ignored"
+                                       : strShown + " is no key the loader reads in this section; it is ignored");
+            return;
+        }
+        if (strKey == "skill" || strKey == "wiseskill")
+        {
+            ClassifyUnreadSkill(nIndex, nLine, key);
+            return;
+        }
+        const SValue* pRead = Find(std::string(key).c_str());
+        Add(nLine, EProblem::LineNotRead,
+            "a second " + strShown + " in this section; the one at line " +
+                std::to_string(pRead && pRead->nIndex >= 0 ? LineAt(pRead->nIndex) : 0) + " is read");
+    }
+
+    // A SKILL or WISESKILL line the moving cursor did not reach or passed.
+    void ClassifyUnreadSkill(int nIndex, int nLine, std::string_view key)
+    {
+        int nRead = 0, nLastRead = -1, nStop = -1, nLastSkill = -1;
+        for (std::size_t i = 0; i < m_nValues; ++i)
+        {
+            const SValue& v = m_arrValues[i];
+            if (v.nIndex >= 0 && EqualNoCase(v.pszKey, "SKILL"))
+                nLastSkill = v.nIndex;
+            if (v.nIndex < 0 || !EqualNoCase(v.pszKey, key))
+                continue;
+            if (v.strValue.empty())
+                nStop = v.nIndex;
+            else
+            {
+                ++nRead;
+                nLastRead = v.nIndex;
+            }
+        }
+        const std::string strShown = Utf8(key);
+        if (nRead == MAX_LOADED_SKILLS && nIndex > nLastRead)
+            Add(nLine, EProblem::ExtraSkill,
+                "a " + strShown + " line past the eighth; only " + std::to_string(MAX_LOADED_SKILLS) + " are read");
+        else if (nStop >= 0 && nIndex > nStop)
+            Add(nLine, EProblem::LineNotRead,
+                strShown + " lines are read only down to the empty one at line " + std::to_string(LineAt(nStop)));
+        else if (EqualNoCase(key, "WISESKILL") && nIndex < nLastSkill)
+            Add(nLine, EProblem::LineNotRead,
+                "WISESKILL stands above the last SKILL line (line " + std::to_string(LineAt(nLastSkill)) +
+                    "); the loader looks for WISESKILL lines only below it");
+        else
+            Add(nLine, EProblem::LineNotRead, strShown + " line is not read");
+    }
+
+    using CHeaders = std::vector<std::pair<int, SHeader>>; // line index and header
+
+    void CheckHeadersAndLines();
+    std::string UnreadReason(int nIndex, const SHeader& h, const CHeaders& arrFound) const;
+    void CheckCounts(const CHeaders& arrHeaders, const CHeaders& arrFound);
+
+    std::string m_strFile;
+    std::vector<CProblem>& m_arrProblems;
+    int m_nMapWidth = DEFAULT_MAP_WIDTH;
+    int m_nMapHeight = DEFAULT_MAP_HEIGHT;
+
+    const CIniText* m_pIni = nullptr;
+    std::vector<char> m_arrUsed; // lines the loader took something from
+    int m_nSection = -1;         // header of the section being read
+    ESection m_kind = SECTION_NONE;
+    std::vector<SValue> m_arrValues; // the values read from it so far
+    std::size_t m_nValues = 0;
+    std::unordered_set<std::string> m_asetKeys[SECTION_KINDS]; // keys the loader looks up, folded
+    bool m_abKeysKnown[SECTION_KINDS] = {};
+
+    int m_nTotalKingLine = -1;
+    int m_nTotalCityLine = -1;
+    int m_nTotalKing = 0;
+    int m_nTotalCity = 0;
+    long long m_nCityStop = 0; // the first city number not found, 0 if none
+    int m_nCityStopFrom = 0;
+
+    std::unordered_map<std::string, int> m_mapKingNames;
+    std::unordered_map<std::string, int> m_mapCityNames;
+    std::unordered_map<std::string, int> m_mapGeneralNames;
+    std::unordered_map<std::string, bool> m_mapPictures; // whether each picture exists
+    std::unordered_map<const CCity*, SServing> m_mapServing;
+    std::unordered_set<const CCity*> m_setLordless; // cities whose KING names no lord
+
+    struct SUnknownName
+    {
+        int nLine;
+        std::string strKey;
+        ESection kind; // of the record meant
+        std::vector<std::string> arrNames;
+    };
+    std::vector<SUnknownName> m_arrUnknownNames;
+    std::unordered_set<std::string> m_asetUnreadNames[SECTION_KINDS]; // names of sections not read, folded
+
+    struct SCityLines
+    {
+        int nHeader;
+        int nMajor;
+        int nWise;
+    };
+    std::vector<SCityLines> m_arrCities;
+    std::vector<SGeneralLines> m_arrGenerals;
+};
+
+void CScenarioCheck::CheckHeadersAndLines()
+{
+    const auto& arrLines = m_pIni->m_arrLines;
+    const auto& arrNumbers = m_pIni->m_arrLineNumbers;
+    CHeaders arrHeaders, arrFound;
+    int nLastLong = 0;
+    for (std::size_t i = 0; i < arrLines.size(); ++i)
+    {
+        // A later piece of a long line is no header, whatever it begins with.
+        if (i > 0 && arrNumbers[i] == arrNumbers[i - 1])
+        {
+            if (!arrLines[i].empty() && arrNumbers[i] != nLastLong)
+            {
+                nLastLong = arrNumbers[i];
+                Add(nLastLong, EProblem::LineTooLong,
+                    "the line is longer than " + std::to_string(INI_MAX_LINE) +
+                        " bytes; the reader cuts it, and what follows the cut is read as a line of its own");
+            }
+            continue;
+        }
+        if (arrLines[i].empty() || arrLines[i][0] != '[')
+            continue;
+        arrHeaders.emplace_back(static_cast<int>(i), ParseHeader(arrLines[i]));
+        if (m_arrUsed[i])
+            arrFound.push_back(arrHeaders.back());
+    }
+    for (const auto& [nIndex, h] : arrHeaders)
+    {
+        if (m_arrUsed[static_cast<std::size_t>(nIndex)])
+            continue;
+        Add(LineAt(nIndex), EProblem::SectionNotRead,
+            "[" + Utf8(h.name) + "] is not read: " + UnreadReason(nIndex, h, arrFound));
+        // Its NAME, found as the loader would have found it.
+        for (std::size_t i = static_cast<std::size_t>(nIndex) + 1;
+             i < arrLines.size() && (arrLines[i].empty() || arrLines[i][0] != '['); ++i)
+        {
+            std::string_view key, value;
+            if (CIniText::SplitKeyLine(arrLines[i], key, value) && EqualNoCase(key, "NAME"))
+            {
+                m_asetUnreadNames[h.kind].insert(FoldName(value));
+                break;
+            }
+        }
+    }
+    CheckCounts(arrHeaders, arrFound);
+}
+
+std::string CScenarioCheck::UnreadReason(int nIndex, const SHeader& h, const CHeaders& arrFound) const
+{
+    if (h.kind == SECTION_OTHER)
+        return "no section of a scenario has that name";
+    if (!h.bAlone)
+        return "the line holds more than the header";
+    if (h.kind == SECTION_KING || h.kind == SECTION_CITY)
+    {
+        const int nTotal = h.kind == SECTION_KING ? m_nTotalKing : m_nTotalCity;
+        if (h.nNumber < 1 || h.nNumber > nTotal)
+            return std::string(h.kind == SECTION_KING ? "TotalKing" : "TotalCity") + " in [SYSTEM] is " +
+                   std::to_string(nTotal);
+    }
+    if (h.kind == SECTION_PATH && (h.nNumber < 1 || h.nNumber > MAX_LOADED_PATHS))
+        return "only [PATH001] to [" + HeaderName(SECTION_PATH, MAX_LOADED_PATHS) + "] are read";
+    if (h.kind == SECTION_KING || h.kind == SECTION_CITY || h.kind == SECTION_PATH)
+    {
+        const std::string strWanted = HeaderName(h.kind, h.nNumber);
+        if (!EqualNoCase(h.name, strWanted))
+            return "the loader looks for it as [" + strWanted + "]";
+    }
+    if (h.kind != SECTION_GENERAL)
+    {
+        for (const auto& [nFound, found] : arrFound)
+        {
+            if (EqualNoCase(found.name, h.name))
+                return "a second [" + Utf8(h.name) + "]; the one at line " + std::to_string(LineAt(nFound)) +
+                       " is read";
+        }
+    }
+    if (h.kind == SECTION_CITY && m_nCityStop > 0 && h.nNumber > m_nCityStop)
+        return "reading cities ends at [" + HeaderName(SECTION_CITY, m_nCityStop) + "], which the loader does not find" +
+               (m_nCityStopFrom > 0 ? " below line " + std::to_string(LineAt(m_nCityStopFrom - 1)) : std::string());
+
+    // Out of order: the section read last before its turn stands below it.
+    auto turn = [](const SHeader& x) {
+        return std::pair<int, long long>(x.kind, x.kind == SECTION_GENERAL ? 0 : x.nNumber);
+    };
+    const std::pair<int, SHeader>* pBefore = nullptr;
+    for (const auto& found : arrFound)
+    {
+        if (turn(found.second) < turn(h) && (!pBefore || found.first > pBefore->first))
+            pBefore = &found;
+    }
+    if (pBefore && pBefore->first > nIndex)
+        return "it stands above [" + Utf8(pBefore->second.name) + "] (line " + std::to_string(LineAt(pBefore->first)) +
+               "), which the loader reads before it";
+    return "the loader does not reach it";
+}
+
+void CScenarioCheck::CheckCounts(const CHeaders& arrHeaders, const CHeaders& arrFound)
+{
+    auto count = [&](ESection kind) {
+        return static_cast<int>(std::count_if(arrHeaders.begin(), arrHeaders.end(),
+                                              [&](const auto& header) { return header.second.kind == kind; }));
+    };
+    // The counts stand in [SYSTEM], or above the first section without it.
+    int nSystem = -1;
+    for (const auto& [nIndex, h] : arrFound)
+    {
+        if (h.kind == SECTION_SYSTEM)
+            nSystem = nIndex;
+    }
+    const int nSystemLine = nSystem >= 0 ? LineAt(nSystem) : 1;
+    auto check = [&](const char* pszKey, int nLine, int nTotal, ESection kind, const char* pszSections) {
+        const int nSections = count(kind);
+        if (nSections != nTotal)
+            Add(nLine >= 0 ? LineAt(nLine) : nSystemLine, EProblem::CountMismatch,
+                std::string(pszKey) + (nLine >= 0 ? " is " + std::to_string(nTotal) : std::string(" is missing")) +
+                    ", but the file has " + std::to_string(nSections) + " " + pszSections + " sections");
+    };
+    check("TotalKing", m_nTotalKingLine, m_nTotalKing, SECTION_KING, "KING");
+    check("TotalCity", m_nTotalCityLine, m_nTotalCity, SECTION_CITY, "CITY");
+
+    // TotalGeneral is not read, but the game may count on it.
+    const auto& arrLines = m_pIni->m_arrLines;
+    for (std::size_t i = static_cast<std::size_t>(nSystem + 1);
+         i < arrLines.size() && (arrLines[i].empty() || arrLines[i][0] != '['); ++i)
+    {
+        std::string_view key, value;
+        if (CIniText::SplitKeyLine(arrLines[i], key, value) && EqualNoCase(key, "TotalGeneral"))
+        {
+            check("TotalGeneral", static_cast<int>(i), ParseInt(value), SECTION_GENERAL, "GENERAL");
+            break;
+        }
+    }
+}
+
+void CScenarioCheck::CheckCatalogReferences(const std::vector<CFileError>& arrCatalogErrors)
+{
+    // Whether the catalog was read; if not, says why and what goes unchecked.
+    auto catalogRead = [&](const char* pszFile, const char* pszUnchecked) {
+        const std::string strPath = ResolveDataPath(pszFile);
+        auto it = std::find_if(arrCatalogErrors.begin(), arrCatalogErrors.end(),
+                               [&](const CFileError& error) { return error.m_strPath == strPath; });
+        std::string strWhy;
+        if (it != arrCatalogErrors.end())
+            strWhy = std::string("cannot be read: ") + std::strerror(it->m_nError);
+        else if (!IsRegularFile(strPath))
+            strWhy = "is missing";
+        if (!strWhy.empty())
+            m_arrProblems.push_back({pszFile, 0, EProblem::MissingFile, strWhy + "; " + pszUnchecked + " are not checked"});
+        return strWhy.empty();
+    };
+    const bool bMagic = catalogRead("Magic.ini", "skill numbers");
+    const bool bItems = catalogRead("Hanlu.ini", "equipment names");
+
+    std::unordered_set<int> setMagics, setWises;
+    for (const auto& pMagic : g_Magics)
+        setMagics.insert(pMagic->m_nSequence);
+    for (const auto& pWise : g_WiseSkills)
+        setWises.insert(pWise->m_nSequence);
+
+    // The general dialog lists weapons, horses and the other things apart, and
+    // selects the first item of the list that begins with the general's value.
+    struct SList
+    {
+        const char* pszKey;
+        const char* pszWhat;
+        int nType;
+        std::string CGeneral::*pValue;
+        int SGeneralLines::*pLine;
+    };
+    const SList lists[] = {
+        {"Weapon", "weapon", ITEM_WEAPON, &CGeneral::m_strWeapon, &SGeneralLines::nWeapon},
+        {"Horse", "horse", ITEM_HORSE, &CGeneral::m_strHorse, &SGeneralLines::nHorse},
+        {"Thing", "thing", ITEM_THING, &CGeneral::m_strThing, &SGeneralLines::nThing},
+    };
+    std::unordered_map<std::string, bool> mapFound[3];
+    auto found = [&](int nList, const std::string& strValue) {
+        auto [it, bNew] = mapFound[nList].try_emplace(strValue);
+        if (bNew)
+        {
+            const std::string strGbk = Big5ToGbkString(strValue.c_str());
+            it->second = std::any_of(g_Items.begin(), g_Items.end(), [&](const auto& pItem) {
+                return pItem->m_nType == lists[nList].nType && pItem->m_strName.size() >= strGbk.size() &&
+                       EqualNoCase(std::string_view(pItem->m_strName).substr(0, strGbk.size()), strGbk);
+            });
+        }
+        return it->second;
+    };
+
+    for (std::size_t i = 0; i < g_Generals.size() && i < m_arrGenerals.size(); ++i)
+    {
+        const CGeneral& general = *g_Generals[i];
+        const SGeneralLines& lines = m_arrGenerals[i];
+        if (bMagic)
+        {
+            auto checkSkills = [&](const std::vector<CPoint>& arrSkills, const std::vector<int>& arrLines,
+                                   const std::unordered_set<int>& setKnown, const char* pszKey, const char* pszSection) {
+                for (std::size_t k = 0; k < arrSkills.size() && k < arrLines.size(); ++k)
+                {
+                    if (arrLines[k] != 0 && setKnown.count(arrSkills[k].y) == 0)
+                        Add(arrLines[k], EProblem::UnknownSkill,
+                            std::string(pszKey) + " number " + std::to_string(arrSkills[k].y) + " is in no " +
+                                pszSection + " section of Magic.ini");
+                }
+            };
+            checkSkills(general.m_arrSkills, lines.arrSkills, setMagics, "SKILL", "MAGIC");
+            checkSkills(general.m_arrWiseSkills, lines.arrWiseSkills, setWises, "WISESKILL", "WISE");
+        }
+        if (!bItems)
+            continue;
+        for (int nList = 0; nList < 3; ++nList)
+        {
+            const SList& list = lists[nList];
+            const int nLine = lines.*list.pLine;
+            const std::string& strValue = general.*list.pValue;
+            if (nLine != 0 && !found(nList, strValue))
+                Add(nLine, EProblem::UnknownItem,
+                    std::string(list.pszKey) + " " + Quoted(strValue) + ": no " + list.pszWhat +
+                        " of Hanlu.ini begins with it");
+        }
+    }
+}
+} // namespace
+
+bool CheckScenario(const std::string& strPath, std::vector<CProblem>& arrProblems, std::string& strError)
+{
+    arrProblems.clear();
+    CScenarioCheck check(strPath, arrProblems);
+    int nError = 0;
+    std::vector<CFileError> arrCatalogErrors;
+    const bool bRead = LoadScenario(strPath.c_str(), &nError, &arrCatalogErrors, &check);
+    if (bRead)
+        check.CheckCatalogReferences(arrCatalogErrors);
+    DeleteAllRecords();
+    if (!bRead)
+    {
+        arrProblems.clear();
+        strError = "cannot read \"" + strPath + "\": " + std::strerror(nError);
+        return false;
+    }
+
+    if (!DataFileExists("chinamap.bmp"))
+        arrProblems.push_back({"chinamap.bmp", 0, EProblem::MissingPicture,
+                               "the map picture is missing; positions are checked against " +
+                                   std::to_string(DEFAULT_MAP_WIDTH) + " x " + std::to_string(DEFAULT_MAP_HEIGHT)});
+    for (int i = 1; i <= 4; ++i)
+    {
+        char szIcon[16];
+        std::snprintf(szIcon, sizeof(szIcon), "City%.2d.bmp", i);
+        if (!DataFileExists(szIcon))
+            arrProblems.push_back({szIcon, 0, EProblem::MissingPicture,
+                                   "the icon of the cities of size class " + std::to_string(i - 1) + " is missing"});
+    }
+
+    // Other files first, then the scenario file's lines in order.
+    std::stable_sort(arrProblems.begin(), arrProblems.end(),
+                     [](const CProblem& a, const CProblem& b) { return a.nLine < b.nLine; });
+    return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the checker finds: what loading takes without a word, and what the editor or
+// the game will look for and not find.
+enum class EProblem
+{
+    UnknownName,       // a name that matches no record where a record is meant
+    NotServing,        // a governor or strategist who does not serve in the city
+    WrongLord,         // an enlisted general who serves another lord than his city's
+    CityFull,          // more serving generals than a city's list holds
+    SectionNotRead,    // a section the loader never sees
+    CountMismatch,     // a count in SYSTEM that disagrees with the sections
+    PathDropped,       // a path the loader drops for its Length
+    NameTooLong,       // a name cut to its field
+    LineTooLong,       // a line the reader cuts into pieces
+    ExtraSkill,        // a SKILL or WISESKILL line past the eighth
+    LineNotRead,       // a key line the loader passes over
+    UnknownKey,        // a key the loader never looks up
+    PointWithoutComma, // a Point token that is skipped
+    UnknownStatus,     // a Status that is none of the three letters
+    NotANumber,        // a value that is not a number where one is meant
+    UnknownSkill,      // a skill number in no catalog record
+    UnknownItem,       // equipment that no catalog item begins with
+    UnknownCode,       // a troop-type or formation code not in the tables
+    DuplicateName,     // a later record that lookups by name never find
+    UnmappedBytes,     // a name with bytes Big5 does not map
+    MissingPicture,    // a picture the editor or the game will not find
+    OffMap,            // a position outside the map
+    MissingFile,       // a catalog that cannot be read
+};
+
+struct CProblem
+{
+    std::string strFile;  // the file the problem is in
+    int nLine = 0;        // its line, from 1; 0 when it concerns the whole file
+    EProblem kind = EProblem::UnknownName;
+    std::string strText;  // what is wrong, in UTF-8
+};
+
+// Reads the scenario file strPath exactly as LoadScenario does, with the catalogs and
+// pictures of the current directory, and lists what is wrong with it: first what
+// concerns other files, then the scenario file's problems in line order. Uses the
+// registries, which must be empty, and leaves them empty. False, with the reason in
+// strError, when the scenario file cannot be read.
+bool CheckScenario(const std::string& strPath, std::vector<CProblem>& arrProblems, std::string& strError);
