@@ -420,31 +420,33 @@ private:
     void CheckValue(const SValue& v, EValueUse use, int nMax)
     {
         const std::string& strValue = v.strValue;
-        // The key as the file spells it.
-        std::string_view key, value;
-        CIniText::SplitKeyLine(m_pIni->m_arrLines[static_cast<std::size_t>(v.nIndex)], key, value);
-        const std::string strKey(key);
         const int nLine = LineAt(v.nIndex);
+        // The key as the file spells it, for the message.
+        auto keyText = [&] {
+            std::string_view key, value;
+            CIniText::SplitKeyLine(m_pIni->m_arrLines[static_cast<std::size_t>(v.nIndex)], key, value);
+            return std::string(key);
+        };
         int a = 0, b = 0;
         switch (use)
         {
         case EValueUse::Number:
             if (!IsWholeInt(strValue))
                 Add(nLine, EProblem::NotANumber,
-                    strValue.empty() ? strKey + " has no value; it reads as 0"
-                                     : strKey + " " + Quoted(strValue) + " is not a number; it reads as " +
+                    strValue.empty() ? keyText() + " has no value; it reads as 0"
+                                     : keyText() + " " + Quoted(strValue) + " is not a number; it reads as " +
                                            std::to_string(ParseInt(strValue)));
             break;
         case EValueUse::TwoNumbers:
             if (!ParseTwoInts(strValue, a, b))
                 Add(nLine, EProblem::NotANumber,
-                    strKey + " " + Quoted(strValue) + " is not two numbers with a space between them; it reads as " +
+                    keyText() + " " + Quoted(strValue) + " is not two numbers with a space between them; it reads as " +
                         std::to_string(a) + " " + std::to_string(b));
             break;
         case EValueUse::SkillEntry:
             if (!strValue.empty() && !ParseCommaPair(strValue, a, b))
                 Add(nLine, EProblem::NotANumber,
-                    strKey + " " + Quoted(strValue) + " is not \"level, number\"; it reads as " + std::to_string(a) +
+                    keyText() + " " + Quoted(strValue) + " is not \"level, number\"; it reads as " + std::to_string(a) +
                         ", " + std::to_string(b));
             break;
         case EValueUse::Points:
@@ -454,12 +456,12 @@ private:
         case EValueUse::Face:
             if (strValue.size() > static_cast<std::size_t>(nMax))
                 Add(nLine, EProblem::NameTooLong,
-                    strKey + " " + Quoted(strValue) + " is " + std::to_string(strValue.size()) +
+                    keyText() + " " + Quoted(strValue) + " is " + std::to_string(strValue.size()) +
                         " bytes long; only the first " + std::to_string(nMax) + " are kept: " +
                         Quoted(std::string_view(strValue).substr(0, static_cast<std::size_t>(nMax))));
             if (use == EValueUse::Name && !IsMappedBig5(strValue))
                 Add(nLine, EProblem::UnmappedBytes,
-                    strKey + " " + Quoted(strValue) + " holds bytes that Big5 does not map (shown as ?)");
+                    keyText() + " " + Quoted(strValue) + " holds bytes that Big5 does not map (shown as ?)");
             break;
         case EValueUse::Status:
             if (!strValue.empty() && strValue != STATUS_LETTER_ENLISTED && strValue != STATUS_LETTER_WILD &&

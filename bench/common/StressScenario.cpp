@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +46,11 @@ constexpr int CountOf(T (&)[N])
 {
     return N;
 }
+
+constexpr int MAX_FACE = 480;
+constexpr int FLAG_COUNT = 20;
+constexpr int SKILL_COUNT = 110;
+constexpr int WISE_SKILL_COUNT = 67;
 
 constexpr const char CITY_SUFFIX[] = "\xAB\xB0"; // 城
 constexpr const char PASS_SUFFIX[] = "\xC3\xF6"; // 關
@@ -153,7 +161,7 @@ void BuildKings(const StressOptions& options, const CBig5Chars& chars, CStressRa
     {
         auto pKing = std::make_unique<CKing>();
         StoreName(pKing->m_szName, GeneralName(chars, i));
-        pKing->m_nFlagNum = i % 20 + 1;
+        pKing->m_nFlagNum = i % FLAG_COUNT + 1;
         pKing->m_nSelect = rand.Range(1, 12);
         pKing->m_nType = rand.Range(0, 3);
         g_Kings.push_back(std::move(pKing));
@@ -237,7 +245,7 @@ void BuildGenerals(const StressOptions& options, const CBig5Chars& chars, CStres
         // The first generals are the lords themselves, each in a city of his own.
         const bool bLord = i < options.nKings;
         StoreName(pGeneral->m_szName, GeneralName(chars, i));
-        const std::string strFace = "FACE\\FACE" + std::to_string(rand.Range(1, 480));
+        const std::string strFace = "FACE\\FACE" + std::to_string(rand.Range(1, MAX_FACE));
         StoreName(pGeneral->m_szFace, strFace, 63);
         pGeneral->m_nStr = rand.Range(30, 150);
         pGeneral->m_nInt = rand.Range(30, 150);
@@ -277,8 +285,8 @@ void BuildGenerals(const StressOptions& options, const CBig5Chars& chars, CStres
         int nLevel = 2;
         for (int k = 0; k < options.nSkills; ++k)
         {
-            pGeneral->m_arrSkills.emplace_back(nLevel, rand.Range(1, 110));
-            pGeneral->m_arrWiseSkills.emplace_back(nLevel + 1, rand.Range(1, 67));
+            pGeneral->m_arrSkills.emplace_back(nLevel, rand.Range(1, SKILL_COUNT));
+            pGeneral->m_arrWiseSkills.emplace_back(nLevel + 1, rand.Range(1, WISE_SKILL_COUNT));
             nLevel += 6 + rand.Range(0, 1);
         }
 
@@ -291,7 +299,76 @@ void BuildGenerals(const StressOptions& options, const CBig5Chars& chars, CStres
         g_Generals.push_back(std::move(pGeneral));
     }
 }
+bool WriteBytes(const std::string& strPath, const std::string& strBytes, std::string& strError)
+{
+    std::ofstream out(strPath, std::ios::binary);
+    out << strBytes;
+    out.close();
+    if (!out)
+        strError = "cannot write " + strPath;
+    return static_cast<bool>(out);
+}
+
+// The headers of a bitmap of that size; the pictures are looked for, not drawn.
+std::string BitmapHeader(int nWidth, int nHeight)
+{
+    std::string str(54, '\0');
+    str[0] = 'B';
+    str[1] = 'M';
+    str[14] = 40;
+    for (int i = 0; i < 4; ++i)
+    {
+        str[18 + i] = static_cast<char>(nWidth >> (8 * i));
+        str[22 + i] = static_cast<char>(nHeight >> (8 * i));
+    }
+    return str;
+}
 } // namespace
+
+bool WriteStressDataFolder(std::string& strError)
+{
+    std::string strMagic;
+    for (int i = 1; i <= SKILL_COUNT; ++i)
+        strMagic += "[MAGIC]\r\nSEQUENCE=" + std::to_string(i) + "\r\nNAME=Skill" + std::to_string(i) + "\r\n\r\n";
+    for (int i = 1; i <= WISE_SKILL_COUNT; ++i)
+        strMagic += "[WISE]\r\nSEQUENCE=" + std::to_string(i) + "\r\nNAME=Wise" + std::to_string(i) +
+                    "\r\nWiseLevel=" + std::to_string(i % 4) + "\r\n\r\n";
+    std::string strItems;
+    int nSequence = 1;
+    auto addItems = [&](const char* const* apNames, int nNames, const char* pszType) {
+        for (int i = 0; i < nNames; ++i)
+            strItems += "[ITEM]\r\nSEQUENCE=" + std::to_string(nSequence++) + "\r\nNAME=" + apNames[i] +
+                        "\r\nTYPE=" + pszType + "\r\n\r\n";
+    };
+    addItems(WEAPONS, CountOf(WEAPONS), "JEWEL_WEAPON");
+    addItems(HORSES, CountOf(HORSES), "JEWEL_HORSE");
+    addItems(THINGS, CountOf(THINGS), "JEWEL_THING");
+    if (!WriteBytes("Magic.ini", strMagic, strError) || !WriteBytes("Hanlu.ini", strItems, strError) ||
+        !WriteBytes("chinamap.bmp", BitmapHeader(MAP_WIDTH, MAP_HEIGHT), strError))
+        return false;
+    for (int i = 0; i < 4; ++i)
+    {
+        if (!WriteBytes("City0" + std::to_string(i + 1) + ".bmp", BitmapHeader(CITY_ICON_WIDTH[i], CITY_ICON_HEIGHT[i]),
+                        strError))
+            return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories("Flag", ec);
+    std::filesystem::create_directories("Shape/FACE", ec);
+    for (int i = 1; i <= FLAG_COUNT; ++i)
+    {
+        char szFlag[32];
+        std::snprintf(szFlag, sizeof(szFlag), "Flag/Flag%.2d01.bmp", i);
+        if (!WriteBytes(szFlag, BitmapHeader(32, 32), strError))
+            return false;
+    }
+    for (int i = 1; i <= MAX_FACE; ++i)
+    {
+        if (!WriteBytes("Shape/FACE/FACE" + std::to_string(i) + ".shp.bmp", BitmapHeader(64, 80), strError))
+            return false;
+    }
+    return true;
+}
 
 void BuildStressScenario(const StressOptions& options)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // A large scenario made in memory, for measuring loading, saving and drawing at the
 // sizes a full game reaches and beyond.
 struct StressOptions
@@ -18,3 +20,9 @@ struct StressOptions
 // nSkills general and strategist skills. The same options always give the same
 // scenario.
 void BuildStressScenario(const StressOptions& options = {});
+
+// Writes into the current directory what the stress scenario refers to: the catalogs
+// with every skill and item it names, the map, the city icons, the flags and the
+// portraits, so that the scenario checks clean there. False, with the reason in
+// strError, when a file cannot be written.
+bool WriteStressDataFolder(std::string& strError);

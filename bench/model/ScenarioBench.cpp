@@ -1,5 +1,5 @@
-// Loading and saving a large scenario, each beside the least work the same file
-// needs: reading it into lines, and writing its bytes.
+// Loading, checking and saving a large scenario, each beside the least work the same
+// file needs: reading it into lines, and writing its bytes.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Global.h"
+#include "ScenarioCheck.h"
 #include "Text.h"
 #include "StressScenario.h"
 
@@ -22,13 +23,6 @@ namespace
 constexpr const char STRESS_FILE[] = "Times1.ini";
 constexpr const char SAVE_FILE[] = "Out.ini";
 constexpr const char PLAIN_FILE[] = "Plain.ini";
-
-constexpr const char MAGIC_CATALOG[] = "[MAGIC]\r\nSEQUENCE=1\r\nNAME=\xA4\xF5\xAD\x70\r\n\r\n"  // 火計
-                                       "[MAGIC]\r\nSEQUENCE=2\r\nNAME=\xB8\xA8\xA5\xDB\r\n\r\n"  // 落石
-                                       "[WISE]\r\nSEQUENCE=1\r\nNAME=\xA5\xF1\xA7\x4C\r\nWiseLevel=1\r\n\r\n" // 伏兵
-                                       "[WISE]\r\nSEQUENCE=2\r\nNAME=\xB2\x56\xB6\xC3\r\nWiseLevel=3\r\n";    // 混亂
-constexpr const char ITEM_CATALOG[] = "[ITEM]\r\nSEQUENCE=1\r\nNAME=\xAB\x43\xC0\x73\xA4\x4D\r\nTYPE=JEWEL_WEAPON\r\n\r\n"
-                                      "[ITEM]\r\nSEQUENCE=2\r\nNAME=\xA8\xAA\xA8\xDF\xB0\xA8\r\nTYPE=JEWEL_HORSE\r\n";
 
 [[noreturn]] void Fail(const std::string& strWhat)
 {
@@ -78,8 +72,9 @@ public:
             Fail("cannot make a temporary folder");
         m_strDir = strDir;
         std::filesystem::current_path(m_strDir);
-        WriteFile("Magic.ini", MAGIC_CATALOG, false);
-        WriteFile("Hanlu.ini", ITEM_CATALOG, false);
+        std::string strError;
+        if (!WriteStressDataFolder(strError))
+            Fail(strError);
 
         BuildStressScenario(m_options);
         int nError = 0;
@@ -148,6 +143,32 @@ void BM_LoadScenario(benchmark::State& state)
     ReportSize(state, folder);
 }
 BENCHMARK(BM_LoadScenario)->Unit(benchmark::kMillisecond);
+
+// Checking reads the file as loading does and looks at every record besides; the
+// stress scenario has nothing to report.
+void BM_CheckScenario(benchmark::State& state)
+{
+    const CStressFolder& folder = Folder();
+    std::vector<CProblem> arrProblems;
+    std::string strError;
+    for (auto _ : state)
+    {
+        if (!CheckScenario(STRESS_FILE, arrProblems, strError))
+        {
+            state.SkipWithError(strError.c_str());
+            break;
+        }
+        if (!arrProblems.empty())
+        {
+            const std::string strFirst = "the stress scenario does not check clean: " + arrProblems[0].strFile + ":" +
+                                         std::to_string(arrProblems[0].nLine) + ": " + arrProblems[0].strText;
+            state.SkipWithError(strFirst.c_str());
+            break;
+        }
+    }
+    ReportSize(state, folder);
+}
+BENCHMARK(BM_CheckScenario)->Unit(benchmark::kMillisecond);
 
 // What any reader of the file has to do at least: read it and cut it into lines.
 void BM_ReadLinesBaseline(benchmark::State& state)
