@@ -29,31 +29,69 @@ std::string FoldName(std::string_view name)
     return strFolded;
 }
 
-int ParseInt(std::string_view s)
+namespace
+{
+// Reads a number as atoi does, saturating beyond the int range. bWhole tells
+// whether the text was nothing but that number, within the range.
+int ReadInt(std::string_view s, bool& bWhole)
 {
     std::size_t i = 0;
     while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r')))
         ++i;
     bool bNegative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-    {
-        bNegative = s[i] == '-';
-        ++i;
-    }
+        bNegative = s[i++] == '-';
+    const std::size_t nDigits = i;
+    const long long nLimit = static_cast<long long>(INT_MAX) + 1;
     long long nValue = 0;
+    bool bInRange = true;
     for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
     {
         nValue = nValue * 10 + (s[i] - '0');
-        if (nValue > static_cast<long long>(INT_MAX) + 1)
-            nValue = static_cast<long long>(INT_MAX) + 1;
+        if (nValue > nLimit)
+        {
+            nValue = nLimit;
+            bInRange = false;
+        }
+        else if (nValue == nLimit && !bNegative)
+            bInRange = false;
     }
+    bWhole = i > nDigits && i == s.size() && bInRange;
     if (bNegative)
         nValue = -nValue;
     if (nValue > INT_MAX)
         return INT_MAX;
-    if (nValue < INT_MIN)
-        return INT_MIN;
     return static_cast<int>(nValue);
+}
+
+// The text before the first separator and the text after it, each read as a number;
+// both 0 without a separator. True when both parts are whole numbers.
+bool ParseIntPair(std::string_view value, char cSeparator, int& nFirst, int& nSecond)
+{
+    const std::size_t nAt = value.find(cSeparator);
+    if (nAt == std::string_view::npos)
+    {
+        nFirst = nSecond = 0;
+        return false;
+    }
+    bool bFirst, bSecond;
+    nFirst = ReadInt(value.substr(0, nAt), bFirst);
+    nSecond = ReadInt(value.substr(nAt + 1), bSecond);
+    return bFirst && bSecond;
+}
+} // namespace
+
+int ParseInt(std::string_view s)
+{
+    bool bWhole;
+    return ReadInt(s, bWhole);
+}
+
+bool IsWholeInt(std::string_view s)
+{
+    bool bWhole;
+    ReadInt(s, bWhole);
+    return bWhole;
 }
 
 void AppendInt(std::string& str, int n)
@@ -63,53 +101,14 @@ void AppendInt(std::string& str, int n)
     str.append(buf, result.ptr);
 }
 
-bool IsWholeInt(std::string_view s)
-{
-    std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r')))
-        ++i;
-    bool bNegative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        bNegative = s[i++] == '-';
-    if (i == s.size())
-        return false;
-    long long nValue = 0;
-    const long long nLimit = static_cast<long long>(INT_MAX) + (bNegative ? 1 : 0);
-    for (; i < s.size(); ++i)
-    {
-        if (s[i] < '0' || s[i] > '9')
-            return false;
-        nValue = nValue * 10 + (s[i] - '0');
-        if (nValue > nLimit)
-            return false;
-    }
-    return true;
-}
-
 bool ParseTwoInts(std::string_view value, int& nFirst, int& nSecond)
 {
-    const std::size_t nSpace = value.find(' ');
-    if (nSpace == std::string_view::npos)
-    {
-        nFirst = nSecond = 0;
-        return false;
-    }
-    nFirst = ParseInt(value.substr(0, nSpace));
-    nSecond = ParseInt(value.substr(nSpace + 1));
-    return IsWholeInt(value.substr(0, nSpace)) && IsWholeInt(value.substr(nSpace + 1));
+    return ParseIntPair(value, ' ', nFirst, nSecond);
 }
 
 bool ParseCommaPair(std::string_view value, int& nFirst, int& nSecond)
 {
-    const std::size_t nComma = value.find(',');
-    if (nComma == std::string_view::npos)
-    {
-        nFirst = nSecond = 0;
-        return false;
-    }
-    nFirst = ParseInt(value.substr(0, nComma));
-    nSecond = ParseInt(value.substr(nComma + 1));
-    return IsWholeInt(value.substr(0, nComma)) && IsWholeInt(value.substr(nComma + 1));
+    return ParseIntPair(value, ',', nFirst, nSecond);
 }
 
 std::string_view TrimWhite(std::string_view s)

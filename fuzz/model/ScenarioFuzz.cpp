@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the scenario loader as "Times1.ini", "Magic.ini" and
 // "Hanlu.ini", saves what it read, loads that file again and saves once more: the two
-// saves must be the same bytes. A few values cannot come back from a save as they
+// saves must be the same bytes. The checker reads the same files first; every problem
+// it finds must name a line of the scenario file, or another file without a line. A few values cannot come back from a save as they
 // were (see CannotComeBack); with those the file must settle one round later.
 //
 // Input: the scenario, then optionally the line "--8<--" and the skill catalog, then
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "Global.h"
+#include "ScenarioCheck.h"
 #include "Text.h"
 
 namespace
@@ -149,6 +152,28 @@ bool CannotComeBack(const std::string& strSaved)
     return false;
 }
 
+void CheckLines(std::string_view scenario)
+{
+    std::vector<CProblem> arrProblems;
+    std::string strError;
+    if (!CheckScenario(SCENARIO_FILE, arrProblems, strError))
+    {
+        std::fprintf(stderr, "fuzz_scenario: %s\n", strError.c_str());
+        std::abort();
+    }
+    const long nLines = static_cast<long>(std::count(scenario.begin(), scenario.end(), '\n')) + 1;
+    for (const CProblem& problem : arrProblems)
+    {
+        const bool bScenario = problem.strFile == SCENARIO_FILE;
+        if (problem.nLine < 0 || problem.nLine > nLines || (problem.nLine > 0) != bScenario)
+        {
+            std::fprintf(stderr, "fuzz_scenario: a problem at no line of the file: %s:%d: %s\n",
+                         problem.strFile.c_str(), problem.nLine, problem.strText.c_str());
+            std::abort();
+        }
+    }
+}
+
 void RemoveWorkDir()
 {
     std::error_code ec;
@@ -218,6 +243,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     PlaceFile(SCENARIO_FILE, &parts[0]);
     PlaceFile(MAGIC_FILE, nParts > 1 ? &parts[1] : nullptr);
     PlaceFile(ITEM_FILE, nParts > 2 ? &parts[2] : nullptr);
+
+    CheckLines(parts[0]);
 
     LoadScenario(SCENARIO_FILE);
     Save(FIRST_SAVE);

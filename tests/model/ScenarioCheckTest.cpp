@@ -12,6 +12,7 @@
 
 #include "ScenarioCheck.h"
 #include "TestSupport.h"
+#include "Text.h"
 
 namespace
 {
@@ -333,6 +334,32 @@ std::vector<CFixture> Fixtures()
 std::string Describe(const std::string& strFile, int nLine, EP kind)
 {
     return strFile + ":" + std::to_string(nLine) + " kind " + std::to_string(static_cast<int>(kind));
+}
+
+TEST(ScenarioCheck, NumbersAreWholeOnlyWhenAtoiReadsThemToTheEnd)
+{
+    struct Case
+    {
+        const char* pszText;
+        int nValue;
+        bool bWhole;
+    } cases[] = {
+        {"12", 12, true},          {" -7", -7, true},       {"+3", 3, true},
+        {"", 0, false},            {"12a", 12, false},      {"12 ", 12, false},
+        {"-", 0, false},           {"x", 0, false},         {"2147483647", 2147483647, true},
+        {"2147483648", 2147483647, false},                  {"-2147483648", -2147483647 - 1, true},
+        {"-2147483649", -2147483647 - 1, false},            {"-21474836480", -2147483647 - 1, false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(ParseInt(c.pszText), c.nValue) << c.pszText;
+        EXPECT_EQ(IsWholeInt(c.pszText), c.bWhole) << c.pszText;
+    }
+    int a = 1, b = 1;
+    EXPECT_FALSE(ParseTwoInts("10,20", a, b));
+    EXPECT_EQ(a + b, 0);
+    EXPECT_TRUE(ParseCommaPair("10, 20", a, b));
+    EXPECT_EQ(b, 20);
 }
 
 TEST(ScenarioCheck, FindsExactlyThePlantedProblems)
