@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CityPropertyDlg.h"
 #include "DataPath.h"
 #include "GbkText.h"
 #include "Global.h"
@@ -838,10 +839,14 @@ void CRutmarkView::OnLButtonDown(CPoint pt)
 
 void CRutmarkView::OnLButtonDblClk(CPoint)
 {
-    // The first click has made the selection. The city property dialog opens
-    // here for the current city, with a repaint when it ends with OK.
-    if (!FindSelectedCity())
+    // The first click has made the selection; the dialog shows the current city.
+    CCity* pCity = FindSelectedCity();
+    if (!pCity)
         return;
+    CCityPropertyDlg dlg(window());
+    dlg.m_pCity = pCity;
+    if (dlg.DoModal() == IDOK)
+        Repaint();
 }
 
 void CRutmarkView::OnMouseMove(CPoint pt, bool bLeftButton)

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <functional>
 #include <sstream>
 
+#include "CityPropertyDlg.h"
 #include "ComboBox.h"
 #include "DataFolder.h"
 #include "GeneralProperty.h"
@@ -137,6 +139,80 @@ TEST_F(EditTest, ClickSelectsOverlappingCitiesAndDragMovesTheEarlier)
     EXPECT_EQ(p.m_bSelected, 0);
     EXPECT_EQ(q.m_bSelected, 0);
     EXPECT_EQ(m_frame.GetPaneText(1), QStringLiteral("221, 151 "));
+}
+
+// Counts the paints of a widget.
+class CPaintCounter : public QObject
+{
+public:
+    explicit CPaintCounter(QWidget* pWidget) { pWidget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        m_nPaints += pEvent->type() == QEvent::Paint;
+        return false;
+    }
+    int m_nPaints = 0;
+};
+
+TEST_F(EditTest, DoubleClickOpensTheCityDialogAndRepaintsAfterSaveOnly)
+{
+    // Activation changes repaint a window whose palette differs between active and
+    // inactive; this one's does not, so that only the view's own repaints count.
+    QPalette palette = m_frame.palette();
+    for (int nRole = 0; nRole < QPalette::NColorRoles; ++nRole)
+    {
+        const auto role = static_cast<QPalette::ColorRole>(nRole);
+        palette.setBrush(QPalette::Inactive, role, palette.brush(QPalette::Active, role));
+    }
+    m_frame.setPalette(palette);
+    Click(162, 102); // P and Q
+    CPaintCounter paints(m_pView->viewport());
+
+    for (const bool bSave : {false, true})
+    {
+        QTest::qWait(50);
+        paints.m_nPaints = 0;
+        const CCity* pShown = nullptr;
+        QTimer::singleShot(0, [&] {
+            QWidget* pModal = QApplication::activeModalWidget();
+            auto* pDlg = dynamic_cast<CCityPropertyDlg*>(pModal);
+            if (!pDlg)
+            {
+                if (pModal)
+                    pModal->close();
+                return;
+            }
+            pShown = pDlg->m_pCity;
+            pDlg->Item<QLineEdit>(IDC_CITY_POPULATION)->setText(QStringLiteral("40000"));
+            if (bSave)
+                QTest::mouseClick(pDlg->Item<QPushButton>(IDOK), Qt::LeftButton);
+            else
+                QTest::keyClick(pDlg, Qt::Key_Escape);
+        });
+        Send(QEvent::MouseButtonPress, 162, 102, Qt::LeftButton, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, 162, 102, Qt::LeftButton, Qt::NoButton);
+        Send(QEvent::MouseButtonDblClick, 162, 102, Qt::LeftButton, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, 162, 102, Qt::LeftButton, Qt::NoButton);
+        QTest::qWait(50);
+
+        EXPECT_EQ(pShown, FindCity("P"));
+        EXPECT_EQ(FindCity("P")->m_nPopulation, bSave ? 40000 : 0);
+        EXPECT_EQ(paints.m_nPaints > 0, bSave) << paints.m_nPaints;
+    }
+
+    // On open ground nothing opens.
+    bool bOpened = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* pModal = QApplication::activeModalWidget())
+        {
+            bOpened = true;
+            pModal->close();
+        }
+    });
+    Click(5, 290);
+    Send(QEvent::MouseButtonDblClick, 5, 290, Qt::LeftButton, Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_FALSE(bOpened);
 }
 
 TEST_F(EditTest, PathPointsHitWithinTenAtTheEndsAndFiveInside)

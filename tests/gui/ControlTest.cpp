@@ -1,3 +1,4 @@
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -83,7 +84,7 @@ TEST(ListCtrlTest, ReportRowsCarryTextsAndData)
     EXPECT_EQ(pList->InsertColumn(0, QStringLiteral("姓名"), 80), 0);
     EXPECT_EQ(pList->InsertColumn(1, QStringLiteral("武力"), 60), 1);
     EXPECT_EQ(pList->columnWidth(0), 80);
-    EXPECT_EQ(pList->horizontalHeaderItem(1)->text(), QStringLiteral("武力"));
+    EXPECT_EQ(pList->GetColumnHeading(1), QStringLiteral("武力"));
 
     int anRecords[3] = {};
     // Each new row at the top: the rows end in reverse order.
@@ -108,6 +109,34 @@ TEST(ListCtrlTest, ReportRowsCarryTextsAndData)
     EXPECT_EQ(pList->GetItemCount(), 0);
     EXPECT_EQ(pList->GetSelectedRow(), -1);
     EXPECT_EQ(pList->GetItemData(0), 0);
+}
+
+TEST(ListCtrlTest, RowsFilledWithoutRedrawReachTheViewAtOnce)
+{
+    CTestDlg dlg;
+    CListCtrl* pList = dlg.Item<CListCtrl>(IDC_REPORT);
+    pList->InsertColumn(0, QStringLiteral("姓名"), 80);
+    pList->InsertColumn(1, QStringLiteral("武力"), 60);
+    pList->InsertItem(0, QStringLiteral("old"));
+    pList->SetRedraw(false);
+    pList->DeleteAllItems();
+    for (int i = 0; i < 1000; ++i)
+    {
+        pList->InsertItem(0, QStringLiteral("G%1").arg(i), i);
+        pList->SetItemText(0, 1, QString::number(i));
+    }
+    // The view still shows the one row it had.
+    EXPECT_EQ(pList->verticalHeader()->count(), 1);
+    pList->SetRedraw(true);
+    EXPECT_EQ(pList->verticalHeader()->count(), 1000);
+    ASSERT_EQ(pList->GetItemCount(), 1000);
+    EXPECT_EQ(pList->GetItemText(0, 1), QStringLiteral("999"));
+    EXPECT_EQ(pList->GetItemData(998), 1);
+    EXPECT_EQ(pList->model()->data(pList->model()->index(999, 0)).toString(), QStringLiteral("G0"));
+
+    // The selected row stands out as much without the focus as with it.
+    const QPalette palette = pList->palette();
+    EXPECT_EQ(palette.color(QPalette::Inactive, QPalette::Highlight), palette.color(QPalette::Active, QPalette::Highlight));
 }
 
 TEST(PictureTest, ABitmapShowsAtItsOwnSizeAtTheControlsPlace)

@@ -1,0 +1,121 @@
+// The city property dialog on the stress scenario with 5,000, 10,000 and 20,000
+// generals, all of whom the dialog lists: opening it on a city (built, filled and
+// painted), and pressing "<- 移进" of the searchable list once (which writes the
+// records and refills the three lists).
+#include <QApplication>
+#include <QPushButton>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "CityPropertyDlg.h"
+#include "Global.h"
+#include "ListCtrl.h"
+#include "StressScenario.h"
+
+namespace
+{
+// Catalogs as large as the game's, for the general dialog's lists.
+void AddCatalogs()
+{
+    for (int i = 1; i <= 110; ++i)
+    {
+        auto pMagic = std::make_unique<CMagic>();
+        pMagic->m_strName = "Magic" + std::to_string(i);
+        pMagic->m_nSequence = i;
+        g_Magics.push_back(std::move(pMagic));
+    }
+    for (int i = 1; i <= 67; ++i)
+    {
+        auto pWise = std::make_unique<CWise>();
+        pWise->m_strName = "Wise" + std::to_string(i);
+        pWise->m_nSequence = i;
+        pWise->m_nLevel = i % 4;
+        g_WiseSkills.push_back(std::move(pWise));
+    }
+    const int TYPES[] = {ITEM_WEAPON, ITEM_HORSE, ITEM_THING};
+    for (int i = 1; i <= 60; ++i)
+    {
+        auto pItem = std::make_unique<CItem>();
+        pItem->m_strName = "Item" + std::to_string(i);
+        pItem->m_nSequence = i;
+        pItem->m_nType = TYPES[i % 3];
+        g_Items.push_back(std::move(pItem));
+    }
+}
+
+void BuildScenario(const benchmark::State& state)
+{
+    DeleteAllRecords();
+    StressOptions options;
+    options.nGenerals = static_cast<int>(state.range(0));
+    BuildStressScenario(options);
+    AddCatalogs();
+}
+
+// A city of the stress scenario with serving and searchable generals.
+CCity* BenchCity()
+{
+    return g_Cities[3].get();
+}
+
+std::unique_ptr<CCityPropertyDlg> OpenDialog()
+{
+    auto pDlg = std::make_unique<CCityPropertyDlg>();
+    pDlg->m_pCity = BenchCity();
+    pDlg->show();
+    // Until the dialog and its lists are painted.
+    QApplication::processEvents();
+    return pDlg;
+}
+
+void BM_OpenCityDialog(benchmark::State& state)
+{
+    BuildScenario(state);
+    for (auto _ : state)
+    {
+        auto pDlg = OpenDialog();
+        benchmark::DoNotOptimize(pDlg.get());
+        state.PauseTiming();
+        pDlg.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+    DeleteAllRecords();
+}
+BENCHMARK(BM_OpenCityDialog)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+void BM_SearchInButton(benchmark::State& state)
+{
+    BuildScenario(state);
+    auto pDlg = OpenDialog();
+    CListCtrl* pAll = pDlg->Item<CListCtrl>(IDC_CITY_ALL_GENERALS);
+    QPushButton* pButton = pDlg->Item<QPushButton>(IDC_CITY_SEARCH_IN);
+    for (auto _ : state)
+    {
+        // The same general each time: he moves into this city's searchable list,
+        // which he already is in after the first press.
+        pAll->SelectRow(pAll->GetItemCount() / 2);
+        pButton->click();
+        QApplication::processEvents();
+    }
+    state.SetComplexityN(state.range(0));
+    pDlg.reset();
+    DeleteAllRecords();
+}
+BENCHMARK(BM_SearchInButton)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,293 @@
+#include "CityPropertyDlg.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "ComboBox.h"
+#include "DataExchange.h"
+#include "GbkText.h"
+#include "Global.h"
+#include "ListCtrl.h"
+#include "Text.h"
+
+namespace
+{
+using K = DlgItemKind;
+
+const DLGTEMPLATE& CityPropertyTemplate()
+{
+    static const DLGTEMPLATE dialog = {
+        QStringLiteral("城池属性设置"),
+        479,
+        250,
+        QStringLiteral("宋体"),
+        9,
+        {
+            {IDC_STATIC, K::GroupBox, QStringLiteral("城池基本属性"), 7, 7, 125, 89},
+            {IDC_STATIC, K::Label, QStringLiteral("名称："), 14, 21, 33, 8},
+            {IDC_CITY_NAME, K::Edit, {}, 62, 19, 66, 12},
+            {IDC_STATIC, K::Label, QStringLiteral("人口："), 14, 36, 33, 8},
+            {IDC_CITY_POPULATION, K::Edit, {}, 62, 34, 66, 12},
+            {IDC_STATIC, K::Label, QStringLiteral("金钱："), 14, 51, 33, 8},
+            {IDC_CITY_MONEY, K::Edit, {}, 62, 49, 66, 12},
+            {IDC_STATIC, K::Label, QStringLiteral("城防："), 14, 66, 33, 8},
+            {IDC_CITY_DEFENSE, K::Edit, {}, 62, 64, 66, 12},
+            {IDC_CITY_PASS, K::RadioButton, QStringLiteral("关卡"), 20, 81, 43, 12, DLG_GROUP},
+            {IDC_CITY_CITY, K::RadioButton, QStringLiteral("城池"), 76, 81, 43, 12},
+
+            {IDC_STATIC, K::GroupBox, QStringLiteral("城池高级属性"), 7, 150, 125, 93},
+            {IDC_STATIC, K::Label, QStringLiteral("君主："), 13, 165, 33, 8},
+            {IDC_CITY_KING, K::DropList, {}, 59, 164, 69, 52},
+            {IDC_STATIC, K::Label, QStringLiteral("太守："), 13, 181, 33, 8},
+            {IDC_CITY_MAJOR, K::DropList, {}, 59, 180, 69, 52},
+            {IDC_STATIC, K::Label, QStringLiteral("军师："), 13, 197, 33, 8},
+            {IDC_CITY_WISE, K::DropList, {}, 59, 196, 69, 52},
+            {IDC_STATIC, K::Label, QStringLiteral("坐标："), 13, 217, 33, 8},
+            {IDC_CITY_X, K::Edit, {}, 59, 214, 28, 12, 0, QStringLiteral("x")},
+            {IDC_CITY_Y, K::Edit, {}, 97, 214, 28, 12, 0, QStringLiteral("坐标：y")},
+
+            {IDC_STATIC, K::GroupBox, QStringLiteral("城池武将设置"), 136, 7, 336, 213},
+            {IDC_STATIC, K::Label, QStringLiteral("本城池中的武将"), 147, 21, 64, 11},
+            {IDC_CITY_GENERALS, K::ListView, {}, 147, 32, 81, 86},
+            {IDC_CITY_MOVE_OUT, K::PushButton, QStringLiteral("移出 ->"), 232, 44, 42, 13, 0,
+             QStringLiteral("移出本城池中的武将")},
+            {IDC_CITY_MOVE_IN, K::PushButton, QStringLiteral("<- 移进"), 233, 92, 42, 13, 0,
+             QStringLiteral("移进本城池中的武将")},
+            {IDC_STATIC, K::Label, QStringLiteral("所有武将"), 281, 19, 64, 8},
+            {IDC_CITY_ALL_GENERALS, K::ListView, {}, 278, 33, 188, 181},
+            {IDC_STATIC, K::Label, QStringLiteral("本城池可搜索的武将"), 148, 119, 75, 11},
+            {IDC_CITY_FREE_GENERALS, K::ListView, {}, 148, 130, 81, 86},
+            {IDC_CITY_SEARCH_OUT, K::PushButton, QStringLiteral("移出 ->"), 233, 142, 42, 13, 0,
+             QStringLiteral("移出本城池可搜索的武将")},
+            {IDC_CITY_SEARCH_IN, K::PushButton, QStringLiteral("<- 移进"), 235, 190, 42, 13, 0,
+             QStringLiteral("移进本城池可搜索的武将")},
+            {IDOK, K::DefPushButton, QStringLiteral("保存"), 422, 229, 50, 14},
+        },
+    };
+    return dialog;
+}
+
+std::string_view NameOf(const char (&szName)[20])
+{
+    return std::string_view(szName, strnlen(szName, sizeof(szName)));
+}
+
+// A drop-list entry per general, selecting the one whose name is that of pChosen
+// (compared as the name lookups compare).
+void FillGeneralChoices(CComboBox* pList, const CCity& city, const CGeneral* pChosen)
+{
+    pList->ResetContent();
+    for (int i = 0; i < city.m_nGenerals; ++i)
+    {
+        CGeneral* pGeneral = city.m_apGenerals[i];
+        const int nEntry = pList->AddString(NameToScreen(pGeneral->m_szName), reinterpret_cast<qintptr>(pGeneral));
+        if (pChosen && pList->GetCurSel() < 0 && EqualNoCase(NameOf(pGeneral->m_szName), NameOf(pChosen->m_szName)))
+            pList->SetCurSel(nEntry);
+    }
+}
+
+// A one-column list of generals' names.
+void FillNameList(CListCtrl* pList, CGeneral* const* ppGenerals, std::size_t nCount)
+{
+    pList->DeleteAllItems();
+    for (std::size_t i = 0; i < nCount; ++i)
+        pList->InsertItem(static_cast<int>(i), NameToScreen(ppGenerals[i]->m_szName),
+                          reinterpret_cast<qintptr>(ppGenerals[i]));
+}
+} // namespace
+
+CCityPropertyDlg::CCityPropertyDlg(QWidget* pParent) : CDialog(CityPropertyTemplate(), pParent)
+{
+    m_pKingList = Item<CComboBox>(IDC_CITY_KING);
+    m_pMajorList = Item<CComboBox>(IDC_CITY_MAJOR);
+    m_pWiseList = Item<CComboBox>(IDC_CITY_WISE);
+    m_pCityGenerals = Item<CListCtrl>(IDC_CITY_GENERALS);
+    m_pAllGenerals = Item<CListCtrl>(IDC_CITY_ALL_GENERALS);
+    m_pFreeGenerals = Item<CListCtrl>(IDC_CITY_FREE_GENERALS);
+
+    auto onClick = [this](int nId, void (CCityPropertyDlg::*pfnHandler)()) {
+        connect(Item<QPushButton>(nId), &QPushButton::clicked, this, [this, pfnHandler] { (this->*pfnHandler)(); });
+    };
+    onClick(IDC_CITY_MOVE_OUT, &CCityPropertyDlg::OnMoveOut);
+    onClick(IDC_CITY_MOVE_IN, &CCityPropertyDlg::OnMoveIn);
+    onClick(IDC_CITY_SEARCH_OUT, &CCityPropertyDlg::OnSearchOut);
+    onClick(IDC_CITY_SEARCH_IN, &CCityPropertyDlg::OnSearchIn);
+}
+
+bool CCityPropertyDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (!m_pCity)
+    {
+        EndDialog(0);
+        return true;
+    }
+
+    for (CListCtrl* pList : {m_pCityGenerals, m_pAllGenerals, m_pFreeGenerals})
+        pList->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    m_pCityGenerals->InsertColumn(0, QStringLiteral("姓名"), 100);
+    m_pFreeGenerals->InsertColumn(0, QStringLiteral("姓名"), 100);
+    const char* const COLUMNS[] = {"姓名", "君主", "城池", "武力", "智力", "HP", "MP", "忠诚", "经验"};
+    for (int i = 0; i < 9; ++i)
+        m_pAllGenerals->InsertColumn(i, QString::fromUtf8(COLUMNS[i]), 80);
+
+    m_nX = m_pCity->m_nX;
+    m_nY = m_pCity->m_nY;
+    m_nPopulation = m_pCity->m_nPopulation;
+    m_nMoney = m_pCity->m_nMoney;
+    m_nDefense = m_pCity->m_nDefense;
+    m_nRate = m_pCity->m_nRate != 0 ? 1 : 0;
+    m_strName = NameToScreen(m_pCity->m_szName);
+    UpdateData(false);
+
+    FillChoiceLists();
+    FillGeneralLists();
+    return true;
+}
+
+void CCityPropertyDlg::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_Text(pDX, IDC_CITY_NAME, m_strName);
+    DDX_Text(pDX, IDC_CITY_POPULATION, m_nPopulation);
+    DDX_Text(pDX, IDC_CITY_MONEY, m_nMoney);
+    DDX_Text(pDX, IDC_CITY_DEFENSE, m_nDefense);
+    DDX_Text(pDX, IDC_CITY_X, m_nX);
+    DDX_Text(pDX, IDC_CITY_Y, m_nY);
+    DDX_Radio(pDX, IDC_CITY_PASS, m_nRate);
+}
+
+void CCityPropertyDlg::FillChoiceLists()
+{
+    m_pKingList->ResetContent();
+    const CKing* pKing = m_pCity->m_pKing;
+    for (const auto& pEntry : g_Kings)
+    {
+        const int nEntry = m_pKingList->AddString(NameToScreen(pEntry->m_szName), reinterpret_cast<qintptr>(pEntry.get()));
+        if (pKing && m_pKingList->GetCurSel() < 0 && EqualNoCase(NameOf(pEntry->m_szName), NameOf(pKing->m_szName)))
+            m_pKingList->SetCurSel(nEntry);
+    }
+    FillGeneralChoices(m_pMajorList, *m_pCity, m_pCity->m_pMajor);
+    FillGeneralChoices(m_pWiseList, *m_pCity, m_pCity->m_pWise);
+}
+
+void CCityPropertyDlg::FillGeneralLists()
+{
+    FillNameList(m_pCityGenerals, m_pCity->m_apGenerals, static_cast<std::size_t>(m_pCity->m_nGenerals));
+    FillNameList(m_pFreeGenerals, m_pCity->m_arrFreeGenerals.data(), m_pCity->m_arrFreeGenerals.size());
+
+    // Every general, the last one first. Lords and cities recur row after row, so
+    // each name is converted once.
+    std::unordered_map<const void*, QString> names;
+    auto nameOf = [&names](const auto* pRecord) {
+        if (!pRecord)
+            return QString();
+        auto it = names.find(pRecord);
+        if (it == names.end())
+            it = names.emplace(pRecord, NameToScreen(pRecord->m_szName)).first;
+        return it->second;
+    };
+    m_pAllGenerals->SetRedraw(false);
+    m_pAllGenerals->DeleteAllItems();
+    for (const auto& pGeneral : g_Generals)
+    {
+        const CGeneral& general = *pGeneral;
+        m_pAllGenerals->InsertItem(0, NameToScreen(general.m_szName), reinterpret_cast<qintptr>(pGeneral.get()));
+        m_pAllGenerals->SetItemText(0, 1, nameOf(general.m_pLoyalKing));
+        m_pAllGenerals->SetItemText(0, 2, nameOf(general.m_pCity));
+        const int NUMBERS[] = {general.m_nStr,    general.m_nInt,   general.m_nBaseHP,
+                               general.m_nBaseMP, general.m_nLoyal, general.m_nBaseExp};
+        for (int i = 0; i < 6; ++i)
+            m_pAllGenerals->SetItemText(0, 3 + i, QString::number(NUMBERS[i]));
+    }
+    m_pAllGenerals->SetRedraw(true);
+}
+
+void CCityPropertyDlg::OnMoveOut()
+{
+    const int nRow = m_pCityGenerals->GetSelectedRow();
+    if (nRow >= 0)
+        m_pCityGenerals->DeleteItem(nRow);
+}
+
+void CCityPropertyDlg::OnMoveIn()
+{
+    const int nRow = m_pAllGenerals->GetSelectedRow();
+    if (nRow < 0)
+        return;
+    CGeneral* pGeneral = m_pAllGenerals->GetItemDataPtr<CGeneral>(nRow);
+    const int nCount = m_pCityGenerals->GetItemCount();
+    if (!pGeneral || nCount >= MAX_MOVED_IN_GENERALS)
+        return;
+    // A general serves once in a city's list.
+    for (int i = 0; i < nCount; ++i)
+    {
+        if (m_pCityGenerals->GetItemDataPtr<CGeneral>(i) == pGeneral)
+            return;
+    }
+    m_pCityGenerals->InsertItem(nCount, NameToScreen(pGeneral->m_szName), reinterpret_cast<qintptr>(pGeneral));
+}
+
+void CCityPropertyDlg::OnSearchOut()
+{
+    const int nRow = m_pFreeGenerals->GetSelectedRow();
+    if (nRow < 0)
+        return;
+    m_pCity->RemoveFreeGeneral(m_pFreeGenerals->GetItemDataPtr<CGeneral>(nRow));
+    FillGeneralLists();
+}
+
+void CCityPropertyDlg::OnSearchIn()
+{
+    const int nRow = m_pAllGenerals->GetSelectedRow();
+    if (nRow < 0)
+        return;
+    CGeneral* pGeneral = m_pAllGenerals->GetItemDataPtr<CGeneral>(nRow);
+    // A searchable general serves nowhere: he leaves any city's serving list first.
+    RemoveGeneralFromCities(pGeneral);
+    m_pCity->AddFreeGeneral(pGeneral);
+    FillGeneralLists();
+}
+
+void CCityPropertyDlg::OnOK()
+{
+    if (!UpdateData(true))
+        return;
+    CCity& city = *m_pCity;
+    city.m_nX = m_nX;
+    city.m_nY = m_nY;
+    city.m_nPopulation = m_nPopulation;
+    city.m_nMoney = m_nMoney;
+    city.m_nDefense = m_nDefense;
+    if (m_nRate == 1)
+        city.m_nRate = 3;
+    else if (m_nRate == 0)
+        city.m_nRate = 0;
+    city.UpdateIconRect();
+    NameFromScreen(m_strName, city.m_szName);
+    StoreChoices();
+    StoreCityGenerals();
+    EndDialog(IDOK);
+}
+
+void CCityPropertyDlg::StoreChoices()
+{
+    if (const int nEntry = m_pKingList->GetCurSel(); nEntry >= 0)
+        m_pCity->m_pKing = m_pKingList->GetItemDataPtr<CKing>(nEntry);
+    if (const int nEntry = m_pMajorList->GetCurSel(); nEntry >= 0)
+        m_pCity->m_pMajor = m_pMajorList->GetItemDataPtr<CGeneral>(nEntry);
+    if (const int nEntry = m_pWiseList->GetCurSel(); nEntry >= 0)
+        m_pCity->m_pWise = m_pWiseList->GetItemDataPtr<CGeneral>(nEntry);
+}
+
+void CCityPropertyDlg::StoreCityGenerals()
+{
+    std::vector<CGeneral*> arrGenerals;
+    for (int i = 0; i < m_pCityGenerals->GetItemCount(); ++i)
+        arrGenerals.push_back(m_pCityGenerals->GetItemDataPtr<CGeneral>(i));
+    m_pCity->StoreGenerals(arrGenerals);
+}

@@ -1,0 +1,464 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CityPropertyDlg.h"
+#include "ComboBox.h"
+#include "GbkText.h"
+#include "Global.h"
+#include "ListCtrl.h"
+#include "MessageCatcher.h"
+#include "TestSupport.h"
+
+namespace
+{
+// Lords "Liu" and "LIU", which the name lookups take for one name. City A (held by
+// the second of them) has serving generals S0 to S3, the governor S1, the
+// strategist S2 and the searchable W0; city B, of lord Cao, has T0 and T1 serving,
+// T0 its governor, and the searchable W1; U stands nowhere.
+class CityDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        DeleteAllRecords();
+        m_pLiu = AddKing("Liu");
+        m_pLiuAgain = AddKing("LIU");
+        m_pCao = AddKing("Cao");
+        m_pA = AddCity("A", 200, 150, 50000, 3);
+        m_pB = AddCity("B", 400, 150, 20000, 3);
+        for (int i = 0; i < 4; ++i)
+            m_apServing.push_back(General(("S" + std::to_string(i)).c_str(), m_pA, STATUS_ENLISTED, m_pLiuAgain));
+        m_pWildA = General("W0", m_pA, STATUS_WILD);
+        m_pT0 = General("T0", m_pB, STATUS_ENLISTED, m_pCao);
+        m_pT1 = General("T1", m_pB, STATUS_ENLISTED, m_pCao);
+        m_pWildB = General("W1", m_pB, STATUS_WILD);
+        m_pNowhere = General("U", nullptr, STATUS_UNSET);
+        m_pNowhere->m_nStr = 77;
+        m_pNowhere->m_nInt = 66;
+        m_pNowhere->m_nBaseHP = 150;
+        m_pNowhere->m_nBaseMP = -5;
+        m_pNowhere->m_nLoyal = 90;
+        m_pNowhere->m_nBaseExp = 12345;
+        for (CCity* pCity : {m_pA, m_pB})
+            pCity->CollectGenerals();
+        m_pA->m_pKing = m_pLiuAgain;
+        m_pA->m_pMajor = m_apServing[1];
+        m_pA->m_pWise = m_apServing[2];
+        m_pB->m_pKing = m_pCao;
+        m_pB->m_pMajor = m_pT0;
+        m_pB->m_pWise = m_pT1;
+    }
+
+    void TearDown() override { DeleteAllRecords(); }
+
+    static CGeneral* General(const char* pszName, CCity* pCity, int nStatus, CKing* pKing = nullptr)
+    {
+        CGeneral* pGeneral = AddGeneral(pszName, pCity, nStatus);
+        pGeneral->m_pLoyalKing = pKing;
+        pGeneral->m_apPos[0] = pCity;
+        return pGeneral;
+    }
+
+    // The dialog shown without a modal run, so that a test drives its controls.
+    std::unique_ptr<CCityPropertyDlg> Open(CCity* pCity)
+    {
+        auto pDlg = std::make_unique<CCityPropertyDlg>();
+        pDlg->m_pCity = pCity;
+        pDlg->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(pDlg.get()));
+        return pDlg;
+    }
+
+    static CListCtrl* List(CCityPropertyDlg& dlg, int nId) { return dlg.Item<CListCtrl>(nId); }
+    static CComboBox* Choice(CCityPropertyDlg& dlg, int nId) { return dlg.Item<CComboBox>(nId); }
+    static void Click(CCityPropertyDlg& dlg, int nId) { QTest::mouseClick(dlg.Item<QPushButton>(nId), Qt::LeftButton); }
+    static void SetText(CCityPropertyDlg& dlg, int nId, const QString& strText)
+    {
+        dlg.Item<QLineEdit>(nId)->setText(strText);
+    }
+
+    // Clicks a row the way a user does.
+    static void ClickRow(CListCtrl* pList, int nRow)
+    {
+        const QModelIndex index = pList->model()->index(nRow, 0);
+        pList->scrollTo(index);
+        QTest::mouseClick(pList->viewport(), Qt::LeftButton, {}, pList->visualRect(index).center());
+    }
+
+    // The row of the general in a list, or -1.
+    static int RowOf(CListCtrl* pList, const CGeneral* pGeneral)
+    {
+        for (int i = 0; i < pList->GetItemCount(); ++i)
+        {
+            if (pList->GetItemDataPtr<CGeneral>(i) == pGeneral)
+                return i;
+        }
+        return -1;
+    }
+
+    static QStringList Names(CListCtrl* pList)
+    {
+        QStringList names;
+        for (int i = 0; i < pList->GetItemCount(); ++i)
+            names << pList->GetItemText(i, 0);
+        return names;
+    }
+
+    static std::vector<CGeneral*> Serving(const CCity& city)
+    {
+        return std::vector<CGeneral*>(city.m_apGenerals, city.m_apGenerals + city.m_nGenerals);
+    }
+
+    CKing* m_pLiu;
+    CKing* m_pLiuAgain;
+    CKing* m_pCao;
+    CCity* m_pA;
+    CCity* m_pB;
+    std::vector<CGeneral*> m_apServing;
+    CGeneral* m_pWildA;
+    CGeneral* m_pT0;
+    CGeneral* m_pT1;
+    CGeneral* m_pWildB;
+    CGeneral* m_pNowhere;
+};
+
+TEST_F(CityDialogTest, OpensWithTheCityAndItsLists)
+{
+    // The governor's record is another general of the same name: the entry is found by name.
+    CGeneral* pNamesake = General("s1", nullptr, STATUS_UNSET);
+    m_pA->m_pMajor = pNamesake;
+    auto pDlg = Open(m_pA);
+    CCityPropertyDlg& dlg = *pDlg;
+
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("城池属性设置"));
+    EXPECT_EQ(dlg.Item<QLineEdit>(IDC_CITY_NAME)->text(), QStringLiteral("A"));
+    EXPECT_EQ(dlg.Item<QLineEdit>(IDC_CITY_POPULATION)->text(), QStringLiteral("50000"));
+    EXPECT_EQ(dlg.Item<QLineEdit>(IDC_CITY_X)->text(), QStringLiteral("200"));
+    EXPECT_EQ(dlg.Item<QLineEdit>(IDC_CITY_Y)->text(), QStringLiteral("150"));
+    EXPECT_TRUE(dlg.Item<QRadioButton>(IDC_CITY_CITY)->isChecked());
+
+    // Every lord, the first of the matching name selected.
+    CComboBox* pKings = Choice(dlg, IDC_CITY_KING);
+    ASSERT_EQ(pKings->GetCount(), 3);
+    EXPECT_EQ(pKings->GetCurSel(), 0);
+    EXPECT_EQ(pKings->GetItemDataPtr<CKing>(0), m_pLiu);
+    CComboBox* pMajors = Choice(dlg, IDC_CITY_MAJOR);
+    ASSERT_EQ(pMajors->GetCount(), 4);
+    EXPECT_EQ(pMajors->GetCurSel(), 1);
+    EXPECT_EQ(pMajors->GetItemDataPtr<CGeneral>(1), m_apServing[1]);
+    EXPECT_EQ(Choice(dlg, IDC_CITY_WISE)->GetCurSel(), 2);
+
+    EXPECT_EQ(Names(List(dlg, IDC_CITY_GENERALS)), QStringList({"S0", "S1", "S2", "S3"}));
+    EXPECT_EQ(Names(List(dlg, IDC_CITY_FREE_GENERALS)), QStringList({"W0"}));
+    EXPECT_EQ(List(dlg, IDC_CITY_GENERALS)->GetColumnHeading(0), QStringLiteral("姓名"));
+
+    // Every general, the last first, with his lord, city and numbers.
+    CListCtrl* pAll = List(dlg, IDC_CITY_ALL_GENERALS);
+    ASSERT_EQ(pAll->GetItemCount(), static_cast<int>(g_Generals.size()));
+    const QStringList HEADINGS = {"姓名", "君主", "城池", "武力", "智力", "HP", "MP", "忠诚", "经验"};
+    for (int i = 0; i < HEADINGS.size(); ++i)
+    {
+        EXPECT_EQ(pAll->GetColumnHeading(i), HEADINGS[i]);
+        EXPECT_EQ(pAll->columnWidth(i), 80);
+    }
+    EXPECT_EQ(pAll->GetItemDataPtr<CGeneral>(0), pNamesake);
+    const int nRow = RowOf(pAll, m_pNowhere);
+    EXPECT_EQ(nRow, 1);
+    QStringList texts;
+    for (int i = 0; i < 9; ++i)
+        texts << pAll->GetItemText(nRow, i);
+    EXPECT_EQ(texts, QStringList({"U", "", "", "77", "66", "150", "-5", "90", "12345"}));
+    const int nT0 = RowOf(pAll, m_pT0);
+    EXPECT_EQ(pAll->GetItemText(nT0, 1), QStringLiteral("Cao"));
+    EXPECT_EQ(pAll->GetItemText(nT0, 2), QStringLiteral("B"));
+    EXPECT_EQ(pAll->GetItemDataPtr<CGeneral>(pAll->GetItemCount() - 1), m_apServing[0]);
+}
+
+TEST_F(CityDialogTest, SavingWritesTheFieldsAndTheIconRectangle)
+{
+    auto pDlg = Open(m_pA);
+    SetText(*pDlg, IDC_CITY_NAME, QStringLiteral("成都"));
+    SetText(*pDlg, IDC_CITY_POPULATION, QStringLiteral(" 1000000 "));
+    SetText(*pDlg, IDC_CITY_MONEY, QStringLiteral("-3"));
+    SetText(*pDlg, IDC_CITY_DEFENSE, QStringLiteral("700"));
+    SetText(*pDlg, IDC_CITY_X, QStringLiteral("300"));
+    SetText(*pDlg, IDC_CITY_Y, QStringLiteral("250"));
+    Click(*pDlg, IDOK);
+
+    EXPECT_FALSE(pDlg->isVisible());
+    EXPECT_EQ(pDlg->result(), IDOK);
+    EXPECT_STREQ(m_pA->m_szName, "\xA6\xA8\xB3\xA3");
+    EXPECT_EQ(m_pA->m_nPopulation, 1000000);
+    EXPECT_EQ(m_pA->m_nMoney, -3);
+    EXPECT_EQ(m_pA->m_nDefense, 700);
+    EXPECT_EQ(m_pA->m_nX, 300);
+    EXPECT_EQ(m_pA->m_nY, 250);
+    // Level 15, the largest icon (49 x 35) centred on the new position.
+    EXPECT_EQ(m_pA->m_nLevel, 15);
+    EXPECT_EQ(m_pA->m_rcIcon, CRect(276, 233, 325, 268));
+    // The lord chosen by name is the first lord of that name.
+    EXPECT_EQ(m_pA->m_pKing, m_pLiu);
+    EXPECT_EQ(m_pA->m_pMajor, m_apServing[1]);
+    EXPECT_EQ(Serving(*m_pA), m_apServing);
+    for (CGeneral* pGeneral : m_apServing)
+        EXPECT_EQ(pGeneral->m_pLoyalKing, m_pLiu);
+}
+
+TEST_F(CityDialogTest, TheKindIsSavedAsPassOrRateThree)
+{
+    const struct
+    {
+        int nRate;
+        int nButton; // clicked before saving, 0 for none
+        bool bOpensAsPass;
+        int nSaved;
+    } CASES[] = {
+        {0, 0, true, 0}, {0, IDC_CITY_CITY, true, 3}, {1, 0, false, 3},
+        {2, 0, false, 3}, {4, 0, false, 3},           {4, IDC_CITY_PASS, false, 0},
+    };
+    for (const auto& test : CASES)
+    {
+        m_pA->m_nRate = test.nRate;
+        auto pDlg = Open(m_pA);
+        EXPECT_EQ(pDlg->Item<QRadioButton>(IDC_CITY_PASS)->isChecked(), test.bOpensAsPass) << test.nRate;
+        EXPECT_EQ(pDlg->Item<QRadioButton>(IDC_CITY_CITY)->isChecked(), !test.bOpensAsPass) << test.nRate;
+        if (test.nButton)
+            QTest::mouseClick(pDlg->Item<QRadioButton>(test.nButton), Qt::LeftButton);
+        Click(*pDlg, IDOK);
+        EXPECT_EQ(m_pA->m_nRate, test.nSaved) << test.nRate << " " << test.nButton;
+        // A pass is level 5 whatever its population.
+        EXPECT_EQ(m_pA->m_nLevel, test.nSaved ? 6 : 5);
+    }
+}
+
+TEST_F(CityDialogTest, ANumberThatIsNoIntegerKeepsEverythingAndTheDialogOpen)
+{
+    auto pDlg = Open(m_pA);
+    ClickRow(List(*pDlg, IDC_CITY_GENERALS), 0);
+    Click(*pDlg, IDC_CITY_MOVE_OUT);
+    SetText(*pDlg, IDC_CITY_NAME, QStringLiteral("X"));
+    SetText(*pDlg, IDC_CITY_POPULATION, QStringLiteral("1"));
+    SetText(*pDlg, IDC_CITY_Y, QStringLiteral("12a"));
+    CMessageCatcher messages;
+    Click(*pDlg, IDOK);
+
+    EXPECT_EQ(messages.m_texts, QStringList({"请键入一个整数。"}));
+    EXPECT_TRUE(pDlg->isVisible());
+    EXPECT_EQ(pDlg->focusWidget(), pDlg->Item<QLineEdit>(IDC_CITY_Y));
+    EXPECT_STREQ(m_pA->m_szName, "A");
+    EXPECT_EQ(m_pA->m_nPopulation, 50000);
+    EXPECT_EQ(m_pA->m_pKing, m_pLiuAgain);
+    EXPECT_EQ(Serving(*m_pA), m_apServing);
+    EXPECT_EQ(m_apServing[0]->m_pCity, m_pA);
+    EXPECT_EQ(m_apServing[0]->m_nStatus, STATUS_ENLISTED);
+}
+
+TEST_F(CityDialogTest, NoGeneralMovesInOnceFifteenServe)
+{
+    // Seventeen serving generals are all shown.
+    for (int i = 4; i < 17; ++i)
+        m_apServing.push_back(General(("S" + std::to_string(i)).c_str(), m_pA, STATUS_ENLISTED, m_pLiuAgain));
+    m_pA->CollectGenerals();
+    auto pDlg = Open(m_pA);
+    CListCtrl* pCity = List(*pDlg, IDC_CITY_GENERALS);
+    CListCtrl* pAll = List(*pDlg, IDC_CITY_ALL_GENERALS);
+    ASSERT_EQ(pCity->GetItemCount(), 17);
+
+    auto moveInNowhere = [&] {
+        ClickRow(pAll, RowOf(pAll, m_pNowhere));
+        Click(*pDlg, IDC_CITY_MOVE_IN);
+    };
+    auto moveOutFirst = [&] {
+        ClickRow(pCity, 0);
+        Click(*pDlg, IDC_CITY_MOVE_OUT);
+    };
+    moveInNowhere();
+    EXPECT_EQ(pCity->GetItemCount(), 17);
+    moveOutFirst();
+    moveOutFirst();
+    moveInNowhere();
+    EXPECT_EQ(pCity->GetItemCount(), 15);
+    moveOutFirst();
+    moveInNowhere();
+    ASSERT_EQ(pCity->GetItemCount(), 15);
+    EXPECT_EQ(pCity->GetItemDataPtr<CGeneral>(14), m_pNowhere);
+    // A general already in the list is not added twice.
+    moveOutFirst();
+    moveInNowhere();
+    EXPECT_EQ(pCity->GetItemCount(), 14);
+
+    Click(*pDlg, IDOK);
+    ASSERT_EQ(m_pA->m_nGenerals, 14);
+    EXPECT_EQ(m_pA->m_apGenerals[0], m_apServing[4]);
+    EXPECT_EQ(m_pA->m_apGenerals[13], m_pNowhere);
+    EXPECT_EQ(m_apServing[0]->m_pCity, nullptr);
+    EXPECT_EQ(m_apServing[0]->m_nStatus, STATUS_WILD);
+    EXPECT_EQ(m_pNowhere->m_nStatus, STATUS_ENLISTED);
+    EXPECT_EQ(m_pNowhere->m_pLoyalKing, m_pLiu);
+    EXPECT_EQ(m_pNowhere->m_apPos[0], m_pA);
+}
+
+TEST_F(CityDialogTest, AnEmptyListClearsLordGovernorAndStrategist)
+{
+    auto pDlg = Open(m_pA);
+    CListCtrl* pCity = List(*pDlg, IDC_CITY_GENERALS);
+    while (pCity->GetItemCount() > 0)
+    {
+        ClickRow(pCity, 0);
+        Click(*pDlg, IDC_CITY_MOVE_OUT);
+    }
+    EXPECT_GE(Choice(*pDlg, IDC_CITY_KING)->GetCurSel(), 0);
+    Click(*pDlg, IDOK);
+
+    EXPECT_EQ(m_pA->m_pKing, nullptr);
+    EXPECT_EQ(m_pA->m_pMajor, nullptr);
+    EXPECT_EQ(m_pA->m_pWise, nullptr);
+    EXPECT_EQ(m_pA->m_nGenerals, 0);
+    for (CGeneral* pGeneral : m_apServing)
+    {
+        EXPECT_EQ(pGeneral->m_pCity, nullptr);
+        EXPECT_EQ(pGeneral->m_pLoyalKing, nullptr);
+        EXPECT_EQ(pGeneral->m_nStatus, STATUS_WILD);
+    }
+}
+
+TEST_F(CityDialogTest, AGovernorMovedOutGivesWayToTheFirstGeneral)
+{
+    auto pDlg = Open(m_pA);
+    CListCtrl* pCity = List(*pDlg, IDC_CITY_GENERALS);
+    // Governor S1 and strategist S2 leave; the drop lists still show them.
+    for (const CGeneral* pGeneral : {m_apServing[1], m_apServing[2]})
+    {
+        ClickRow(pCity, RowOf(pCity, pGeneral));
+        Click(*pDlg, IDC_CITY_MOVE_OUT);
+    }
+    EXPECT_EQ(Choice(*pDlg, IDC_CITY_MAJOR)->GetCount(), 4);
+    Choice(*pDlg, IDC_CITY_KING)->SetCurSel(2);
+    Click(*pDlg, IDOK);
+
+    EXPECT_EQ(m_pA->m_pKing, m_pCao);
+    EXPECT_EQ(m_pA->m_pMajor, m_apServing[0]);
+    EXPECT_EQ(m_pA->m_pWise, m_apServing[0]);
+    EXPECT_EQ(Serving(*m_pA), std::vector<CGeneral*>({m_apServing[0], m_apServing[3]}));
+    EXPECT_EQ(m_apServing[3]->m_pLoyalKing, m_pCao);
+}
+
+TEST_F(CityDialogTest, SearchableButtonsWriteAtOnceAndDropTheMoves)
+{
+    auto pDlg = Open(m_pA);
+    CListCtrl* pCity = List(*pDlg, IDC_CITY_GENERALS);
+    CListCtrl* pAll = List(*pDlg, IDC_CITY_ALL_GENERALS);
+    CListCtrl* pFree = List(*pDlg, IDC_CITY_FREE_GENERALS);
+    ClickRow(pCity, 0);
+    Click(*pDlg, IDC_CITY_MOVE_OUT);
+
+    // W1 comes over from B.
+    ClickRow(pAll, RowOf(pAll, m_pWildB));
+    Click(*pDlg, IDC_CITY_SEARCH_IN);
+    EXPECT_EQ(Names(pCity), QStringList({"S0", "S1", "S2", "S3"}));
+    EXPECT_EQ(Names(pFree), QStringList({"W0", "W1"}));
+    EXPECT_TRUE(m_pB->m_arrFreeGenerals.empty());
+    EXPECT_EQ(m_pWildB->m_pCity, m_pA);
+    EXPECT_EQ(m_pWildB->m_nStatus, STATUS_WILD);
+    EXPECT_EQ(pAll->GetItemText(RowOf(pAll, m_pWildB), 2), QStringLiteral("A"));
+
+    // W0 leaves for nowhere.
+    ClickRow(pFree, 0);
+    Click(*pDlg, IDC_CITY_SEARCH_OUT);
+    EXPECT_EQ(Names(pFree), QStringList({"W1"}));
+    EXPECT_EQ(m_pWildA->m_pCity, nullptr);
+    EXPECT_EQ(m_pWildA->m_apPos[0], nullptr);
+    EXPECT_EQ(m_pWildA->m_nStatus, STATUS_UNSET);
+
+    // Esc keeps what the searchable buttons wrote and nothing else.
+    SetText(*pDlg, IDC_CITY_NAME, QStringLiteral("X"));
+    QTest::keyClick(pDlg.get(), Qt::Key_Escape);
+    EXPECT_FALSE(pDlg->isVisible());
+    EXPECT_EQ(pDlg->result(), IDCANCEL);
+    EXPECT_STREQ(m_pA->m_szName, "A");
+    EXPECT_EQ(Serving(*m_pA), m_apServing);
+    EXPECT_EQ(m_pA->m_arrFreeGenerals, std::vector<CGeneral*>({m_pWildB}));
+}
+
+TEST_F(CityDialogTest, AServingGeneralMadeSearchableLeavesHisPost)
+{
+    auto pDlg = Open(m_pA);
+    CListCtrl* pAll = List(*pDlg, IDC_CITY_ALL_GENERALS);
+    ClickRow(pAll, RowOf(pAll, m_pT0));
+    Click(*pDlg, IDC_CITY_SEARCH_IN);
+    EXPECT_EQ(Serving(*m_pB), std::vector<CGeneral*>({m_pT1}));
+    EXPECT_EQ(m_pB->m_pMajor, m_pT1);
+    EXPECT_EQ(m_pT0->m_pCity, m_pA);
+    EXPECT_EQ(m_pT0->m_pLoyalKing, nullptr);
+    EXPECT_EQ(Names(List(*pDlg, IDC_CITY_FREE_GENERALS)), QStringList({"W0", "T0"}));
+}
+
+TEST_F(CityDialogTest, AGeneralMovedInLeavesHisOldCity)
+{
+    QTemporaryDir folder;
+    const std::string strPath = folder.filePath(QStringLiteral("Times1.ini")).toStdString();
+    auto pDlg = Open(m_pA);
+    CListCtrl* pAll = List(*pDlg, IDC_CITY_ALL_GENERALS);
+    for (const CGeneral* pGeneral : {m_pT0, m_pWildB})
+    {
+        ClickRow(pAll, RowOf(pAll, pGeneral));
+        Click(*pDlg, IDC_CITY_MOVE_IN);
+    }
+    Click(*pDlg, IDOK);
+
+    EXPECT_EQ(Serving(*m_pB), std::vector<CGeneral*>({m_pT1}));
+    EXPECT_TRUE(m_pB->m_arrFreeGenerals.empty());
+    EXPECT_EQ(m_pB->m_pMajor, m_pT1);
+    EXPECT_EQ(m_pB->m_pKing, m_pCao);
+    ASSERT_EQ(m_pA->m_nGenerals, 6);
+    EXPECT_EQ(m_pA->m_apGenerals[4], m_pT0);
+    EXPECT_EQ(m_pA->m_apGenerals[5], m_pWildB);
+    EXPECT_EQ(m_pWildB->m_nStatus, STATUS_ENLISTED);
+
+    // Saved and read back, each stands in A's list once.
+    ASSERT_TRUE(SaveScenario(strPath.c_str()));
+    const std::string strFile = ReadFile(strPath);
+    EXPECT_NE(strFile.find("NAME=T0\r\n"), std::string::npos);
+    EXPECT_EQ(strFile.find("NAME=T0\r\n"), strFile.rfind("NAME=T0\r\n"));
+    DeleteAllRecords();
+    LoadScenario(strPath.c_str());
+    CCity* pA = FindCity("A");
+    CCity* pB = FindCity("B");
+    ASSERT_TRUE(pA && pB);
+    ASSERT_EQ(pA->m_nGenerals, 6);
+    EXPECT_STREQ(pA->m_apGenerals[4]->m_szName, "T0");
+    EXPECT_STREQ(pA->m_apGenerals[5]->m_szName, "W1");
+    ASSERT_EQ(pB->m_nGenerals, 1);
+    EXPECT_STREQ(pB->m_apGenerals[0]->m_szName, "T1");
+    EXPECT_TRUE(pB->m_arrFreeGenerals.empty());
+}
+
+TEST_F(CityDialogTest, ALongNameIsCutAtAWholeCharacter)
+{
+    auto pDlg = Open(m_pA);
+    // Ten characters take 20 bytes in Big5; nine fit beside the terminating NUL.
+    SetText(*pDlg, IDC_CITY_NAME, QStringLiteral("一二三四五六七八九十"));
+    Click(*pDlg, IDOK);
+    EXPECT_EQ(std::strlen(m_pA->m_szName), 18u);
+    EXPECT_EQ(NameToScreen(m_pA->m_szName), QStringLiteral("一二三四五六七八九"));
+}
+
+TEST_F(CityDialogTest, NoCityEndsTheDialogAtOnce)
+{
+    CCityPropertyDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), 0);
+}
+} // namespace
