@@ -11,6 +11,7 @@
 #include "ComboBox.h"
 #include "DataExchange.h"
 #include "GbkText.h"
+#include "GeneralProperty.h"
 #include "Global.h"
 #include "ListCtrl.h"
 #include "Text.h"
@@ -18,6 +19,7 @@
 namespace
 {
 using K = DlgItemKind;
+using C = CCityPropertyDlg;
 
 const DLGTEMPLATE& CityPropertyTemplate()
 {
@@ -30,41 +32,41 @@ const DLGTEMPLATE& CityPropertyTemplate()
         {
             {IDC_STATIC, K::GroupBox, QStringLiteral("城池基本属性"), 7, 7, 125, 89},
             {IDC_STATIC, K::Label, QStringLiteral("名称："), 14, 21, 33, 8},
-            {IDC_CITY_NAME, K::Edit, {}, 62, 19, 66, 12},
+            {C::IDC_NAME, K::Edit, {}, 62, 19, 66, 12},
             {IDC_STATIC, K::Label, QStringLiteral("人口："), 14, 36, 33, 8},
-            {IDC_CITY_POPULATION, K::Edit, {}, 62, 34, 66, 12},
+            {C::IDC_POPULATION, K::Edit, {}, 62, 34, 66, 12},
             {IDC_STATIC, K::Label, QStringLiteral("金钱："), 14, 51, 33, 8},
-            {IDC_CITY_MONEY, K::Edit, {}, 62, 49, 66, 12},
+            {C::IDC_MONEY, K::Edit, {}, 62, 49, 66, 12},
             {IDC_STATIC, K::Label, QStringLiteral("城防："), 14, 66, 33, 8},
-            {IDC_CITY_DEFENSE, K::Edit, {}, 62, 64, 66, 12},
-            {IDC_CITY_PASS, K::RadioButton, QStringLiteral("关卡"), 20, 81, 43, 12, DLG_GROUP},
-            {IDC_CITY_CITY, K::RadioButton, QStringLiteral("城池"), 76, 81, 43, 12},
+            {C::IDC_DEFENSE, K::Edit, {}, 62, 64, 66, 12},
+            {C::IDC_PASS, K::RadioButton, QStringLiteral("关卡"), 20, 81, 43, 12, DLG_GROUP},
+            {C::IDC_CITY, K::RadioButton, QStringLiteral("城池"), 76, 81, 43, 12},
 
             {IDC_STATIC, K::GroupBox, QStringLiteral("城池高级属性"), 7, 150, 125, 93},
             {IDC_STATIC, K::Label, QStringLiteral("君主："), 13, 165, 33, 8},
-            {IDC_CITY_KING, K::DropList, {}, 59, 164, 69, 52},
+            {C::IDC_KING, K::DropList, {}, 59, 164, 69, 52},
             {IDC_STATIC, K::Label, QStringLiteral("太守："), 13, 181, 33, 8},
-            {IDC_CITY_MAJOR, K::DropList, {}, 59, 180, 69, 52},
+            {C::IDC_MAJOR, K::DropList, {}, 59, 180, 69, 52},
             {IDC_STATIC, K::Label, QStringLiteral("军师："), 13, 197, 33, 8},
-            {IDC_CITY_WISE, K::DropList, {}, 59, 196, 69, 52},
+            {C::IDC_WISE, K::DropList, {}, 59, 196, 69, 52},
             {IDC_STATIC, K::Label, QStringLiteral("坐标："), 13, 217, 33, 8},
-            {IDC_CITY_X, K::Edit, {}, 59, 214, 28, 12, 0, QStringLiteral("x")},
-            {IDC_CITY_Y, K::Edit, {}, 97, 214, 28, 12, 0, QStringLiteral("坐标：y")},
+            {C::IDC_POS_X, K::Edit, {}, 59, 214, 28, 12, 0, QStringLiteral("x")},
+            {C::IDC_POS_Y, K::Edit, {}, 97, 214, 28, 12, 0, QStringLiteral("坐标：y")},
 
             {IDC_STATIC, K::GroupBox, QStringLiteral("城池武将设置"), 136, 7, 336, 213},
             {IDC_STATIC, K::Label, QStringLiteral("本城池中的武将"), 147, 21, 64, 11},
-            {IDC_CITY_GENERALS, K::ListView, {}, 147, 32, 81, 86},
-            {IDC_CITY_MOVE_OUT, K::PushButton, QStringLiteral("移出 ->"), 232, 44, 42, 13, 0,
+            {C::IDC_CITY_GENERALS, K::ListView, {}, 147, 32, 81, 86},
+            {C::IDC_MOVE_OUT, K::PushButton, QStringLiteral("移出 ->"), 232, 44, 42, 13, 0,
              QStringLiteral("移出本城池中的武将")},
-            {IDC_CITY_MOVE_IN, K::PushButton, QStringLiteral("<- 移进"), 233, 92, 42, 13, 0,
+            {C::IDC_MOVE_IN, K::PushButton, QStringLiteral("<- 移进"), 233, 92, 42, 13, 0,
              QStringLiteral("移进本城池中的武将")},
             {IDC_STATIC, K::Label, QStringLiteral("所有武将"), 281, 19, 64, 8},
-            {IDC_CITY_ALL_GENERALS, K::ListView, {}, 278, 33, 188, 181},
+            {C::IDC_ALL_GENERALS, K::ListView, {}, 278, 33, 188, 181},
             {IDC_STATIC, K::Label, QStringLiteral("本城池可搜索的武将"), 148, 119, 75, 11},
-            {IDC_CITY_FREE_GENERALS, K::ListView, {}, 148, 130, 81, 86},
-            {IDC_CITY_SEARCH_OUT, K::PushButton, QStringLiteral("移出 ->"), 233, 142, 42, 13, 0,
+            {C::IDC_FREE_GENERALS, K::ListView, {}, 148, 130, 81, 86},
+            {C::IDC_SEARCH_OUT, K::PushButton, QStringLiteral("移出 ->"), 233, 142, 42, 13, 0,
              QStringLiteral("移出本城池可搜索的武将")},
-            {IDC_CITY_SEARCH_IN, K::PushButton, QStringLiteral("<- 移进"), 235, 190, 42, 13, 0,
+            {C::IDC_SEARCH_IN, K::PushButton, QStringLiteral("<- 移进"), 235, 190, 42, 13, 0,
              QStringLiteral("移进本城池可搜索的武将")},
             {IDOK, K::DefPushButton, QStringLiteral("保存"), 422, 229, 50, 14},
         },
@@ -103,20 +105,22 @@ void FillNameList(CListCtrl* pList, CGeneral* const* ppGenerals, std::size_t nCo
 
 CCityPropertyDlg::CCityPropertyDlg(QWidget* pParent) : CDialog(CityPropertyTemplate(), pParent)
 {
-    m_pKingList = Item<CComboBox>(IDC_CITY_KING);
-    m_pMajorList = Item<CComboBox>(IDC_CITY_MAJOR);
-    m_pWiseList = Item<CComboBox>(IDC_CITY_WISE);
+    m_pKingList = Item<CComboBox>(IDC_KING);
+    m_pMajorList = Item<CComboBox>(IDC_MAJOR);
+    m_pWiseList = Item<CComboBox>(IDC_WISE);
     m_pCityGenerals = Item<CListCtrl>(IDC_CITY_GENERALS);
-    m_pAllGenerals = Item<CListCtrl>(IDC_CITY_ALL_GENERALS);
-    m_pFreeGenerals = Item<CListCtrl>(IDC_CITY_FREE_GENERALS);
+    m_pAllGenerals = Item<CListCtrl>(IDC_ALL_GENERALS);
+    m_pFreeGenerals = Item<CListCtrl>(IDC_FREE_GENERALS);
 
     auto onClick = [this](int nId, void (CCityPropertyDlg::*pfnHandler)()) {
         connect(Item<QPushButton>(nId), &QPushButton::clicked, this, [this, pfnHandler] { (this->*pfnHandler)(); });
     };
-    onClick(IDC_CITY_MOVE_OUT, &CCityPropertyDlg::OnMoveOut);
-    onClick(IDC_CITY_MOVE_IN, &CCityPropertyDlg::OnMoveIn);
-    onClick(IDC_CITY_SEARCH_OUT, &CCityPropertyDlg::OnSearchOut);
-    onClick(IDC_CITY_SEARCH_IN, &CCityPropertyDlg::OnSearchIn);
+    onClick(IDC_MOVE_OUT, &CCityPropertyDlg::OnMoveOut);
+    onClick(IDC_MOVE_IN, &CCityPropertyDlg::OnMoveIn);
+    onClick(IDC_SEARCH_OUT, &CCityPropertyDlg::OnSearchOut);
+    onClick(IDC_SEARCH_IN, &CCityPropertyDlg::OnSearchIn);
+    for (CListCtrl* pList : {m_pCityGenerals, m_pAllGenerals, m_pFreeGenerals})
+        connect(pList, &CListCtrl::doubleClicked, this, [this, pList] { OnDblClkGeneral(pList); });
 }
 
 bool CCityPropertyDlg::OnInitDialog()
@@ -152,13 +156,13 @@ bool CCityPropertyDlg::OnInitDialog()
 
 void CCityPropertyDlg::DoDataExchange(CDataExchange* pDX)
 {
-    DDX_Text(pDX, IDC_CITY_NAME, m_strName);
-    DDX_Text(pDX, IDC_CITY_POPULATION, m_nPopulation);
-    DDX_Text(pDX, IDC_CITY_MONEY, m_nMoney);
-    DDX_Text(pDX, IDC_CITY_DEFENSE, m_nDefense);
-    DDX_Text(pDX, IDC_CITY_X, m_nX);
-    DDX_Text(pDX, IDC_CITY_Y, m_nY);
-    DDX_Radio(pDX, IDC_CITY_PASS, m_nRate);
+    DDX_Text(pDX, IDC_NAME, m_strName);
+    DDX_Text(pDX, IDC_POPULATION, m_nPopulation);
+    DDX_Text(pDX, IDC_MONEY, m_nMoney);
+    DDX_Text(pDX, IDC_DEFENSE, m_nDefense);
+    DDX_Text(pDX, IDC_POS_X, m_nX);
+    DDX_Text(pDX, IDC_POS_Y, m_nY);
+    DDX_Radio(pDX, IDC_PASS, m_nRate);
 }
 
 void CCityPropertyDlg::FillChoiceLists()
@@ -221,7 +225,7 @@ void CCityPropertyDlg::OnMoveIn()
         return;
     CGeneral* pGeneral = m_pAllGenerals->GetItemDataPtr<CGeneral>(nRow);
     const int nCount = m_pCityGenerals->GetItemCount();
-    if (!pGeneral || nCount >= MAX_MOVED_IN_GENERALS)
+    if (!pGeneral || nCount >= MAX_MOVED_IN)
         return;
     // A general serves once in a city's list.
     for (int i = 0; i < nCount; ++i)
@@ -251,6 +255,17 @@ void CCityPropertyDlg::OnSearchIn()
     RemoveGeneralFromCities(pGeneral);
     m_pCity->AddFreeGeneral(pGeneral);
     FillGeneralLists();
+}
+
+void CCityPropertyDlg::OnDblClkGeneral(CListCtrl* pList)
+{
+    const int nRow = pList->GetSelectedRow();
+    if (nRow < 0)
+        return;
+    // The lists stay as they are, also when the general was changed there.
+    CGeneralProperty dlg;
+    dlg.m_pGeneral = pList->GetItemDataPtr<CGeneral>(nRow);
+    dlg.DoModal();
 }
 
 void CCityPropertyDlg::OnOK()

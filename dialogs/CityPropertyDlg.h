@@ -8,34 +8,6 @@ class CCity;
 class CComboBox;
 class CListCtrl;
 
-constexpr int IDD_CITY_PROPERTY = 130;
-
-// Controls of the city property dialog.
-enum : int
-{
-    IDC_CITY_NAME = 1000,
-    IDC_CITY_POPULATION = 1001,
-    IDC_CITY_MONEY = 1002,
-    IDC_CITY_DEFENSE = 1003,
-    IDC_CITY_PASS = 1004,
-    IDC_CITY_CITY = 1005,
-    IDC_CITY_KING = 1006,
-    IDC_CITY_MAJOR = 1007,
-    IDC_CITY_WISE = 1008,
-    IDC_CITY_GENERALS = 1009,
-    IDC_CITY_ALL_GENERALS = 1010,
-    IDC_CITY_MOVE_OUT = 1011,
-    IDC_CITY_MOVE_IN = 1013,
-    IDC_CITY_FREE_GENERALS = 1014,
-    IDC_CITY_X = 1015,
-    IDC_CITY_Y = 1016,
-    IDC_CITY_SEARCH_OUT = 1017,
-    IDC_CITY_SEARCH_IN = 1019,
-};
-
-// No more generals can be moved into a city that holds this many.
-constexpr int MAX_MOVED_IN_GENERALS = 15;
-
 // Shows one city or pass and edits its name, numbers, position and kind, its lord,
 // governor and strategist, its serving generals and its searchable generals. The
 // searchable list changes the records at once; everything else is written only by
@@ -43,6 +15,28 @@ constexpr int MAX_MOVED_IN_GENERALS = 15;
 class CCityPropertyDlg : public CDialog
 {
 public:
+    static constexpr int IDD = 130;
+    static constexpr int IDC_NAME = 1000;
+    static constexpr int IDC_POPULATION = 1001;
+    static constexpr int IDC_MONEY = 1002;
+    static constexpr int IDC_DEFENSE = 1003;
+    static constexpr int IDC_PASS = 1004; // first radio button of the kind: 0 a pass, 1 a city
+    static constexpr int IDC_CITY = 1005;
+    static constexpr int IDC_KING = 1006;
+    static constexpr int IDC_MAJOR = 1007;
+    static constexpr int IDC_WISE = 1008;
+    static constexpr int IDC_CITY_GENERALS = 1009;
+    static constexpr int IDC_ALL_GENERALS = 1010;
+    static constexpr int IDC_MOVE_OUT = 1011;
+    static constexpr int IDC_MOVE_IN = 1013;
+    static constexpr int IDC_FREE_GENERALS = 1014;
+    static constexpr int IDC_POS_X = 1015;
+    static constexpr int IDC_POS_Y = 1016;
+    static constexpr int IDC_SEARCH_OUT = 1017;
+    static constexpr int IDC_SEARCH_IN = 1019;
+    // No more generals can be moved into a city that holds this many.
+    static constexpr int MAX_MOVED_IN = 15;
+
     explicit CCityPropertyDlg(QWidget* pParent = nullptr);
 
     // The city shown; set before the dialog runs.
@@ -72,6 +66,8 @@ public:
     void OnMoveIn();
     void OnSearchOut();
     void OnSearchIn();
+    // Opens the general property dialog on the general of the list's selected row.
+    void OnDblClkGeneral(CListCtrl* pList);
 
 protected:
     bool OnInitDialog() override;

@@ -1,9 +1,12 @@
 // The city property dialog on the stress scenario with 5,000, 10,000 and 20,000
 // generals, all of whom the dialog lists: opening it on a city (built, filled and
-// painted), and pressing "<- 移进" of the searchable list once (which writes the
-// records and refills the three lists).
+// painted), pressing "<- 移进" of the searchable list once (which writes the
+// records and refills the three lists), and double-clicking a general in the list
+// of all generals (the general dialog opens on him and is closed again).
 #include <QApplication>
 #include <QPushButton>
+#include <QMouseEvent>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -92,8 +95,8 @@ void BM_SearchInButton(benchmark::State& state)
 {
     BuildScenario(state);
     auto pDlg = OpenDialog();
-    CListCtrl* pAll = pDlg->Item<CListCtrl>(IDC_CITY_ALL_GENERALS);
-    QPushButton* pButton = pDlg->Item<QPushButton>(IDC_CITY_SEARCH_IN);
+    CListCtrl* pAll = pDlg->Item<CListCtrl>(CCityPropertyDlg::IDC_ALL_GENERALS);
+    QPushButton* pButton = pDlg->Item<QPushButton>(CCityPropertyDlg::IDC_SEARCH_IN);
     for (auto _ : state)
     {
         // The same general each time: he moves into this city's searchable list,
@@ -108,6 +111,44 @@ void BM_SearchInButton(benchmark::State& state)
 }
 BENCHMARK(BM_SearchInButton)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
+void BM_DoubleClickGeneral(benchmark::State& state)
+{
+    BuildScenario(state);
+    auto pDlg = OpenDialog();
+    CListCtrl* pAll = pDlg->Item<CListCtrl>(CCityPropertyDlg::IDC_ALL_GENERALS);
+    QWidget* pViewport = pAll->viewport();
+    const QPointF pt = pAll->visualRect(pAll->model()->index(0, 0)).center();
+    long long nOpened = 0;
+    for (auto _ : state)
+    {
+        // The general dialog is closed as soon as it runs and has painted.
+        QTimer::singleShot(0, [&nOpened] {
+            if (QWidget* pModal = QApplication::activeModalWidget())
+            {
+                ++nOpened;
+                QTimer::singleShot(0, pModal, [pModal] { pModal->close(); });
+            }
+        });
+        for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                QEvent::MouseButtonRelease})
+        {
+            QMouseEvent event(type, pt, pViewport->mapToGlobal(pt), Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(pViewport, &event);
+        }
+    }
+    if (nOpened != static_cast<long long>(state.iterations()))
+        state.SkipWithError("the general dialog did not open at every double click");
+    state.SetComplexityN(state.range(0));
+    pDlg.reset();
+    DeleteAllRecords();
+}
+BENCHMARK(BM_DoubleClickGeneral)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 } // namespace
 
 int main(int argc, char** argv)

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include "CityPropertyDlg.h"
 #include "ComboBox.h"
 #include "GbkText.h"
+#include "GeneralProperty.h"
 #include "Global.h"
 #include "ListCtrl.h"
 #include "MessageCatcher.h"
@@ -24,6 +26,8 @@
 
 namespace
 {
+using C = CCityPropertyDlg;
+
 // Lords "Liu" and "LIU", which the name lookups take for one name. City A (held by
 // the second of them) has serving generals S0 to S3, the governor S1, the
 // strategist S2 and the searchable W0; city B, of lord Cao, has T0 and T1 serving,
@@ -98,6 +102,21 @@ protected:
         QTest::mouseClick(pList->viewport(), Qt::LeftButton, {}, pList->visualRect(index).center());
     }
 
+    // The events of a double click, as the window system sends them.
+    static void DoubleClickRow(CListCtrl* pList, int nRow)
+    {
+        const QModelIndex index = pList->model()->index(nRow, 0);
+        pList->scrollTo(index);
+        const QPointF pt = pList->visualRect(index).center();
+        for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                QEvent::MouseButtonRelease})
+        {
+            QMouseEvent event(type, pt, pList->viewport()->mapToGlobal(pt), Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(pList->viewport(), &event);
+        }
+    }
+
     // The row of the general in a list, or -1.
     static int RowOf(CListCtrl* pList, const CGeneral* pGeneral)
     {
@@ -144,29 +163,29 @@ TEST_F(CityDialogTest, OpensWithTheCityAndItsLists)
     CCityPropertyDlg& dlg = *pDlg;
 
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("城池属性设置"));
-    EXPECT_EQ(dlg.Item<QLineEdit>(IDC_CITY_NAME)->text(), QStringLiteral("A"));
-    EXPECT_EQ(dlg.Item<QLineEdit>(IDC_CITY_POPULATION)->text(), QStringLiteral("50000"));
-    EXPECT_EQ(dlg.Item<QLineEdit>(IDC_CITY_X)->text(), QStringLiteral("200"));
-    EXPECT_EQ(dlg.Item<QLineEdit>(IDC_CITY_Y)->text(), QStringLiteral("150"));
-    EXPECT_TRUE(dlg.Item<QRadioButton>(IDC_CITY_CITY)->isChecked());
+    EXPECT_EQ(dlg.Item<QLineEdit>(C::IDC_NAME)->text(), QStringLiteral("A"));
+    EXPECT_EQ(dlg.Item<QLineEdit>(C::IDC_POPULATION)->text(), QStringLiteral("50000"));
+    EXPECT_EQ(dlg.Item<QLineEdit>(C::IDC_POS_X)->text(), QStringLiteral("200"));
+    EXPECT_EQ(dlg.Item<QLineEdit>(C::IDC_POS_Y)->text(), QStringLiteral("150"));
+    EXPECT_TRUE(dlg.Item<QRadioButton>(C::IDC_CITY)->isChecked());
 
     // Every lord, the first of the matching name selected.
-    CComboBox* pKings = Choice(dlg, IDC_CITY_KING);
+    CComboBox* pKings = Choice(dlg, C::IDC_KING);
     ASSERT_EQ(pKings->GetCount(), 3);
     EXPECT_EQ(pKings->GetCurSel(), 0);
     EXPECT_EQ(pKings->GetItemDataPtr<CKing>(0), m_pLiu);
-    CComboBox* pMajors = Choice(dlg, IDC_CITY_MAJOR);
+    CComboBox* pMajors = Choice(dlg, C::IDC_MAJOR);
     ASSERT_EQ(pMajors->GetCount(), 4);
     EXPECT_EQ(pMajors->GetCurSel(), 1);
     EXPECT_EQ(pMajors->GetItemDataPtr<CGeneral>(1), m_apServing[1]);
-    EXPECT_EQ(Choice(dlg, IDC_CITY_WISE)->GetCurSel(), 2);
+    EXPECT_EQ(Choice(dlg, C::IDC_WISE)->GetCurSel(), 2);
 
-    EXPECT_EQ(Names(List(dlg, IDC_CITY_GENERALS)), QStringList({"S0", "S1", "S2", "S3"}));
-    EXPECT_EQ(Names(List(dlg, IDC_CITY_FREE_GENERALS)), QStringList({"W0"}));
-    EXPECT_EQ(List(dlg, IDC_CITY_GENERALS)->GetColumnHeading(0), QStringLiteral("姓名"));
+    EXPECT_EQ(Names(List(dlg, C::IDC_CITY_GENERALS)), QStringList({"S0", "S1", "S2", "S3"}));
+    EXPECT_EQ(Names(List(dlg, C::IDC_FREE_GENERALS)), QStringList({"W0"}));
+    EXPECT_EQ(List(dlg, C::IDC_CITY_GENERALS)->GetColumnHeading(0), QStringLiteral("姓名"));
 
     // Every general, the last first, with his lord, city and numbers.
-    CListCtrl* pAll = List(dlg, IDC_CITY_ALL_GENERALS);
+    CListCtrl* pAll = List(dlg, C::IDC_ALL_GENERALS);
     ASSERT_EQ(pAll->GetItemCount(), static_cast<int>(g_Generals.size()));
     const QStringList HEADINGS = {"姓名", "君主", "城池", "武力", "智力", "HP", "MP", "忠诚", "经验"};
     for (int i = 0; i < HEADINGS.size(); ++i)
@@ -190,12 +209,12 @@ TEST_F(CityDialogTest, OpensWithTheCityAndItsLists)
 TEST_F(CityDialogTest, SavingWritesTheFieldsAndTheIconRectangle)
 {
     auto pDlg = Open(m_pA);
-    SetText(*pDlg, IDC_CITY_NAME, QStringLiteral("成都"));
-    SetText(*pDlg, IDC_CITY_POPULATION, QStringLiteral(" 1000000 "));
-    SetText(*pDlg, IDC_CITY_MONEY, QStringLiteral("-3"));
-    SetText(*pDlg, IDC_CITY_DEFENSE, QStringLiteral("700"));
-    SetText(*pDlg, IDC_CITY_X, QStringLiteral("300"));
-    SetText(*pDlg, IDC_CITY_Y, QStringLiteral("250"));
+    SetText(*pDlg, C::IDC_NAME, QStringLiteral("成都"));
+    SetText(*pDlg, C::IDC_POPULATION, QStringLiteral(" 1000000 "));
+    SetText(*pDlg, C::IDC_MONEY, QStringLiteral("-3"));
+    SetText(*pDlg, C::IDC_DEFENSE, QStringLiteral("700"));
+    SetText(*pDlg, C::IDC_POS_X, QStringLiteral("300"));
+    SetText(*pDlg, C::IDC_POS_Y, QStringLiteral("250"));
     Click(*pDlg, IDOK);
 
     EXPECT_FALSE(pDlg->isVisible());
@@ -226,15 +245,15 @@ TEST_F(CityDialogTest, TheKindIsSavedAsPassOrRateThree)
         bool bOpensAsPass;
         int nSaved;
     } CASES[] = {
-        {0, 0, true, 0}, {0, IDC_CITY_CITY, true, 3}, {1, 0, false, 3},
-        {2, 0, false, 3}, {4, 0, false, 3},           {4, IDC_CITY_PASS, false, 0},
+        {0, 0, true, 0}, {0, C::IDC_CITY, true, 3}, {1, 0, false, 3},
+        {2, 0, false, 3}, {4, 0, false, 3},           {4, C::IDC_PASS, false, 0},
     };
     for (const auto& test : CASES)
     {
         m_pA->m_nRate = test.nRate;
         auto pDlg = Open(m_pA);
-        EXPECT_EQ(pDlg->Item<QRadioButton>(IDC_CITY_PASS)->isChecked(), test.bOpensAsPass) << test.nRate;
-        EXPECT_EQ(pDlg->Item<QRadioButton>(IDC_CITY_CITY)->isChecked(), !test.bOpensAsPass) << test.nRate;
+        EXPECT_EQ(pDlg->Item<QRadioButton>(C::IDC_PASS)->isChecked(), test.bOpensAsPass) << test.nRate;
+        EXPECT_EQ(pDlg->Item<QRadioButton>(C::IDC_CITY)->isChecked(), !test.bOpensAsPass) << test.nRate;
         if (test.nButton)
             QTest::mouseClick(pDlg->Item<QRadioButton>(test.nButton), Qt::LeftButton);
         Click(*pDlg, IDOK);
@@ -247,17 +266,17 @@ TEST_F(CityDialogTest, TheKindIsSavedAsPassOrRateThree)
 TEST_F(CityDialogTest, ANumberThatIsNoIntegerKeepsEverythingAndTheDialogOpen)
 {
     auto pDlg = Open(m_pA);
-    ClickRow(List(*pDlg, IDC_CITY_GENERALS), 0);
-    Click(*pDlg, IDC_CITY_MOVE_OUT);
-    SetText(*pDlg, IDC_CITY_NAME, QStringLiteral("X"));
-    SetText(*pDlg, IDC_CITY_POPULATION, QStringLiteral("1"));
-    SetText(*pDlg, IDC_CITY_Y, QStringLiteral("12a"));
+    ClickRow(List(*pDlg, C::IDC_CITY_GENERALS), 0);
+    Click(*pDlg, C::IDC_MOVE_OUT);
+    SetText(*pDlg, C::IDC_NAME, QStringLiteral("X"));
+    SetText(*pDlg, C::IDC_POPULATION, QStringLiteral("1"));
+    SetText(*pDlg, C::IDC_POS_Y, QStringLiteral("12a"));
     CMessageCatcher messages;
     Click(*pDlg, IDOK);
 
     EXPECT_EQ(messages.m_texts, QStringList({"请键入一个整数。"}));
     EXPECT_TRUE(pDlg->isVisible());
-    EXPECT_EQ(pDlg->focusWidget(), pDlg->Item<QLineEdit>(IDC_CITY_Y));
+    EXPECT_EQ(pDlg->focusWidget(), pDlg->Item<QLineEdit>(C::IDC_POS_Y));
     EXPECT_STREQ(m_pA->m_szName, "A");
     EXPECT_EQ(m_pA->m_nPopulation, 50000);
     EXPECT_EQ(m_pA->m_pKing, m_pLiuAgain);
@@ -273,17 +292,17 @@ TEST_F(CityDialogTest, NoGeneralMovesInOnceFifteenServe)
         m_apServing.push_back(General(("S" + std::to_string(i)).c_str(), m_pA, STATUS_ENLISTED, m_pLiuAgain));
     m_pA->CollectGenerals();
     auto pDlg = Open(m_pA);
-    CListCtrl* pCity = List(*pDlg, IDC_CITY_GENERALS);
-    CListCtrl* pAll = List(*pDlg, IDC_CITY_ALL_GENERALS);
+    CListCtrl* pCity = List(*pDlg, C::IDC_CITY_GENERALS);
+    CListCtrl* pAll = List(*pDlg, C::IDC_ALL_GENERALS);
     ASSERT_EQ(pCity->GetItemCount(), 17);
 
     auto moveInNowhere = [&] {
         ClickRow(pAll, RowOf(pAll, m_pNowhere));
-        Click(*pDlg, IDC_CITY_MOVE_IN);
+        Click(*pDlg, C::IDC_MOVE_IN);
     };
     auto moveOutFirst = [&] {
         ClickRow(pCity, 0);
-        Click(*pDlg, IDC_CITY_MOVE_OUT);
+        Click(*pDlg, C::IDC_MOVE_OUT);
     };
     moveInNowhere();
     EXPECT_EQ(pCity->GetItemCount(), 17);
@@ -314,13 +333,13 @@ TEST_F(CityDialogTest, NoGeneralMovesInOnceFifteenServe)
 TEST_F(CityDialogTest, AnEmptyListClearsLordGovernorAndStrategist)
 {
     auto pDlg = Open(m_pA);
-    CListCtrl* pCity = List(*pDlg, IDC_CITY_GENERALS);
+    CListCtrl* pCity = List(*pDlg, C::IDC_CITY_GENERALS);
     while (pCity->GetItemCount() > 0)
     {
         ClickRow(pCity, 0);
-        Click(*pDlg, IDC_CITY_MOVE_OUT);
+        Click(*pDlg, C::IDC_MOVE_OUT);
     }
-    EXPECT_GE(Choice(*pDlg, IDC_CITY_KING)->GetCurSel(), 0);
+    EXPECT_GE(Choice(*pDlg, C::IDC_KING)->GetCurSel(), 0);
     Click(*pDlg, IDOK);
 
     EXPECT_EQ(m_pA->m_pKing, nullptr);
@@ -338,15 +357,15 @@ TEST_F(CityDialogTest, AnEmptyListClearsLordGovernorAndStrategist)
 TEST_F(CityDialogTest, AGovernorMovedOutGivesWayToTheFirstGeneral)
 {
     auto pDlg = Open(m_pA);
-    CListCtrl* pCity = List(*pDlg, IDC_CITY_GENERALS);
+    CListCtrl* pCity = List(*pDlg, C::IDC_CITY_GENERALS);
     // Governor S1 and strategist S2 leave; the drop lists still show them.
     for (const CGeneral* pGeneral : {m_apServing[1], m_apServing[2]})
     {
         ClickRow(pCity, RowOf(pCity, pGeneral));
-        Click(*pDlg, IDC_CITY_MOVE_OUT);
+        Click(*pDlg, C::IDC_MOVE_OUT);
     }
-    EXPECT_EQ(Choice(*pDlg, IDC_CITY_MAJOR)->GetCount(), 4);
-    Choice(*pDlg, IDC_CITY_KING)->SetCurSel(2);
+    EXPECT_EQ(Choice(*pDlg, C::IDC_MAJOR)->GetCount(), 4);
+    Choice(*pDlg, C::IDC_KING)->SetCurSel(2);
     Click(*pDlg, IDOK);
 
     EXPECT_EQ(m_pA->m_pKing, m_pCao);
@@ -359,15 +378,15 @@ TEST_F(CityDialogTest, AGovernorMovedOutGivesWayToTheFirstGeneral)
 TEST_F(CityDialogTest, SearchableButtonsWriteAtOnceAndDropTheMoves)
 {
     auto pDlg = Open(m_pA);
-    CListCtrl* pCity = List(*pDlg, IDC_CITY_GENERALS);
-    CListCtrl* pAll = List(*pDlg, IDC_CITY_ALL_GENERALS);
-    CListCtrl* pFree = List(*pDlg, IDC_CITY_FREE_GENERALS);
+    CListCtrl* pCity = List(*pDlg, C::IDC_CITY_GENERALS);
+    CListCtrl* pAll = List(*pDlg, C::IDC_ALL_GENERALS);
+    CListCtrl* pFree = List(*pDlg, C::IDC_FREE_GENERALS);
     ClickRow(pCity, 0);
-    Click(*pDlg, IDC_CITY_MOVE_OUT);
+    Click(*pDlg, C::IDC_MOVE_OUT);
 
     // W1 comes over from B.
     ClickRow(pAll, RowOf(pAll, m_pWildB));
-    Click(*pDlg, IDC_CITY_SEARCH_IN);
+    Click(*pDlg, C::IDC_SEARCH_IN);
     EXPECT_EQ(Names(pCity), QStringList({"S0", "S1", "S2", "S3"}));
     EXPECT_EQ(Names(pFree), QStringList({"W0", "W1"}));
     EXPECT_TRUE(m_pB->m_arrFreeGenerals.empty());
@@ -377,14 +396,14 @@ TEST_F(CityDialogTest, SearchableButtonsWriteAtOnceAndDropTheMoves)
 
     // W0 leaves for nowhere.
     ClickRow(pFree, 0);
-    Click(*pDlg, IDC_CITY_SEARCH_OUT);
+    Click(*pDlg, C::IDC_SEARCH_OUT);
     EXPECT_EQ(Names(pFree), QStringList({"W1"}));
     EXPECT_EQ(m_pWildA->m_pCity, nullptr);
     EXPECT_EQ(m_pWildA->m_apPos[0], nullptr);
     EXPECT_EQ(m_pWildA->m_nStatus, STATUS_UNSET);
 
     // Esc keeps what the searchable buttons wrote and nothing else.
-    SetText(*pDlg, IDC_CITY_NAME, QStringLiteral("X"));
+    SetText(*pDlg, C::IDC_NAME, QStringLiteral("X"));
     QTest::keyClick(pDlg.get(), Qt::Key_Escape);
     EXPECT_FALSE(pDlg->isVisible());
     EXPECT_EQ(pDlg->result(), IDCANCEL);
@@ -396,14 +415,14 @@ TEST_F(CityDialogTest, SearchableButtonsWriteAtOnceAndDropTheMoves)
 TEST_F(CityDialogTest, AServingGeneralMadeSearchableLeavesHisPost)
 {
     auto pDlg = Open(m_pA);
-    CListCtrl* pAll = List(*pDlg, IDC_CITY_ALL_GENERALS);
+    CListCtrl* pAll = List(*pDlg, C::IDC_ALL_GENERALS);
     ClickRow(pAll, RowOf(pAll, m_pT0));
-    Click(*pDlg, IDC_CITY_SEARCH_IN);
+    Click(*pDlg, C::IDC_SEARCH_IN);
     EXPECT_EQ(Serving(*m_pB), std::vector<CGeneral*>({m_pT1}));
     EXPECT_EQ(m_pB->m_pMajor, m_pT1);
     EXPECT_EQ(m_pT0->m_pCity, m_pA);
     EXPECT_EQ(m_pT0->m_pLoyalKing, nullptr);
-    EXPECT_EQ(Names(List(*pDlg, IDC_CITY_FREE_GENERALS)), QStringList({"W0", "T0"}));
+    EXPECT_EQ(Names(List(*pDlg, C::IDC_FREE_GENERALS)), QStringList({"W0", "T0"}));
 }
 
 TEST_F(CityDialogTest, AGeneralMovedInLeavesHisOldCity)
@@ -411,11 +430,11 @@ TEST_F(CityDialogTest, AGeneralMovedInLeavesHisOldCity)
     QTemporaryDir folder;
     const std::string strPath = folder.filePath(QStringLiteral("Times1.ini")).toStdString();
     auto pDlg = Open(m_pA);
-    CListCtrl* pAll = List(*pDlg, IDC_CITY_ALL_GENERALS);
+    CListCtrl* pAll = List(*pDlg, C::IDC_ALL_GENERALS);
     for (const CGeneral* pGeneral : {m_pT0, m_pWildB})
     {
         ClickRow(pAll, RowOf(pAll, pGeneral));
-        Click(*pDlg, IDC_CITY_MOVE_IN);
+        Click(*pDlg, C::IDC_MOVE_IN);
     }
     Click(*pDlg, IDOK);
 
@@ -450,10 +469,41 @@ TEST_F(CityDialogTest, ALongNameIsCutAtAWholeCharacter)
 {
     auto pDlg = Open(m_pA);
     // Ten characters take 20 bytes in Big5; nine fit beside the terminating NUL.
-    SetText(*pDlg, IDC_CITY_NAME, QStringLiteral("一二三四五六七八九十"));
+    SetText(*pDlg, C::IDC_NAME, QStringLiteral("一二三四五六七八九十"));
     Click(*pDlg, IDOK);
     EXPECT_EQ(std::strlen(m_pA->m_szName), 18u);
     EXPECT_EQ(NameToScreen(m_pA->m_szName), QStringLiteral("一二三四五六七八九"));
+}
+
+TEST_F(CityDialogTest, ADoubleClickedRowOpensItsGeneral)
+{
+    auto pDlg = Open(m_pA);
+    for (int nId : {C::IDC_CITY_GENERALS, C::IDC_ALL_GENERALS, C::IDC_FREE_GENERALS})
+    {
+        CListCtrl* pList = List(*pDlg, nId);
+        const int nRow = pList->GetItemCount() - 1;
+        const CGeneral* pShown = nullptr;
+        // In the general dialog his 武力 becomes 123 and is saved.
+        QTimer::singleShot(0, [&] {
+            QWidget* pModal = QApplication::activeModalWidget();
+            if (auto* pGeneral = dynamic_cast<CGeneralProperty*>(pModal))
+            {
+                pShown = pGeneral->m_pGeneral;
+                pGeneral->Item<QLineEdit>(CGeneralProperty::IDC_STR)->setText(QStringLiteral("123"));
+                QTest::mouseClick(pGeneral->Item<QPushButton>(CGeneralProperty::IDC_SAVE_GENERAL), Qt::LeftButton);
+            }
+            if (pModal)
+                pModal->close();
+        });
+        DoubleClickRow(pList, nRow);
+        ASSERT_EQ(pShown, pList->GetItemDataPtr<CGeneral>(nRow)) << nId;
+        EXPECT_EQ(pShown->m_nStr, 123);
+    }
+    EXPECT_TRUE(pDlg->isVisible());
+
+    // The list of all generals still shows the 武力 he had when it was filled.
+    CListCtrl* pAll = List(*pDlg, C::IDC_ALL_GENERALS);
+    EXPECT_EQ(pAll->GetItemText(pAll->GetItemCount() - 1, 3), QStringLiteral("0"));
 }
 
 TEST_F(CityDialogTest, NoCityEndsTheDialogAtOnce)

@@ -183,7 +183,7 @@ TEST_F(EditTest, DoubleClickOpensTheCityDialogAndRepaintsAfterSaveOnly)
                 return;
             }
             pShown = pDlg->m_pCity;
-            pDlg->Item<QLineEdit>(IDC_CITY_POPULATION)->setText(QStringLiteral("40000"));
+            pDlg->Item<QLineEdit>(CCityPropertyDlg::IDC_POPULATION)->setText(QStringLiteral("40000"));
             if (bSave)
                 QTest::mouseClick(pDlg->Item<QPushButton>(IDOK), Qt::LeftButton);
             else
