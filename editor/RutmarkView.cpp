@@ -843,7 +843,7 @@ void CRutmarkView::OnLButtonDblClk(CPoint)
     CCity* pCity = FindSelectedCity();
     if (!pCity)
         return;
-    CCityPropertyDlg dlg(window());
+    CCityPropertyDlg dlg(this);
     dlg.m_pCity = pCity;
     if (dlg.DoModal() == IDOK)
         Repaint();

@@ -150,13 +150,3 @@ BENCHMARK(BM_DoubleClickGeneral)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

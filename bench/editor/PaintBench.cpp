@@ -5,7 +5,6 @@
 // a pixel before each paint, as a drag does, so that the whole scene is drawn
 // again from the kept pictures. "Uncached" decodes the map and every flag again
 // at each paint, and so draws the whole scene too.
-#include <QApplication>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -127,13 +126,3 @@ void BM_PaintUncached(benchmark::State& state)
 }
 BENCHMARK(BM_PaintUncached)->Unit(benchmark::kMillisecond);
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

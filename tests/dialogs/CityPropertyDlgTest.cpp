@@ -6,7 +6,6 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +21,7 @@
 #include "Global.h"
 #include "ListCtrl.h"
 #include "MessageCatcher.h"
+#include "ModalRun.h"
 #include "TestSupport.h"
 
 namespace
@@ -484,16 +484,11 @@ TEST_F(CityDialogTest, ADoubleClickedRowOpensItsGeneral)
         const int nRow = pList->GetItemCount() - 1;
         const CGeneral* pShown = nullptr;
         // In the general dialog his 武力 becomes 123 and is saved.
-        QTimer::singleShot(0, [&] {
-            QWidget* pModal = QApplication::activeModalWidget();
-            if (auto* pGeneral = dynamic_cast<CGeneralProperty*>(pModal))
-            {
-                pShown = pGeneral->m_pGeneral;
-                pGeneral->Item<QLineEdit>(CGeneralProperty::IDC_STR)->setText(QStringLiteral("123"));
-                QTest::mouseClick(pGeneral->Item<QPushButton>(CGeneralProperty::IDC_SAVE_GENERAL), Qt::LeftButton);
-            }
-            if (pModal)
-                pModal->close();
+        WhenModal<CGeneralProperty>([&](CGeneralProperty& general) {
+            pShown = general.m_pGeneral;
+            general.Item<QLineEdit>(CGeneralProperty::IDC_STR)->setText(QStringLiteral("123"));
+            QTest::mouseClick(general.Item<QPushButton>(CGeneralProperty::IDC_SAVE_GENERAL), Qt::LeftButton);
+            general.close();
         });
         DoubleClickRow(pList, nRow);
         ASSERT_EQ(pShown, pList->GetItemDataPtr<CGeneral>(nRow)) << nId;

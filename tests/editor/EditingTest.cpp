@@ -173,21 +173,13 @@ TEST_F(EditTest, DoubleClickOpensTheCityDialogAndRepaintsAfterSaveOnly)
         QTest::qWait(50);
         paints.m_nPaints = 0;
         const CCity* pShown = nullptr;
-        QTimer::singleShot(0, [&] {
-            QWidget* pModal = QApplication::activeModalWidget();
-            auto* pDlg = dynamic_cast<CCityPropertyDlg*>(pModal);
-            if (!pDlg)
-            {
-                if (pModal)
-                    pModal->close();
-                return;
-            }
-            pShown = pDlg->m_pCity;
-            pDlg->Item<QLineEdit>(CCityPropertyDlg::IDC_POPULATION)->setText(QStringLiteral("40000"));
+        WhenModal<CCityPropertyDlg>([&](CCityPropertyDlg& dlg) {
+            pShown = dlg.m_pCity;
+            dlg.Item<QLineEdit>(CCityPropertyDlg::IDC_POPULATION)->setText(QStringLiteral("40000"));
             if (bSave)
-                QTest::mouseClick(pDlg->Item<QPushButton>(IDOK), Qt::LeftButton);
+                QTest::mouseClick(dlg.Item<QPushButton>(IDOK), Qt::LeftButton);
             else
-                QTest::keyClick(pDlg, Qt::Key_Escape);
+                QTest::keyClick(&dlg, Qt::Key_Escape);
         });
         Send(QEvent::MouseButtonPress, 162, 102, Qt::LeftButton, Qt::LeftButton);
         Send(QEvent::MouseButtonRelease, 162, 102, Qt::LeftButton, Qt::NoButton);
