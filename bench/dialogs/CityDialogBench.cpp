@@ -74,6 +74,12 @@ std::unique_ptr<CCityPropertyDlg> OpenDialog()
     return pDlg;
 }
 
+// Each benchmark at the three sizes, to show how its cost grows.
+void AtEachSize(benchmark::internal::Benchmark* pBench)
+{
+    pBench->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+
 void BM_OpenCityDialog(benchmark::State& state)
 {
     BuildScenario(state);
@@ -89,7 +95,7 @@ void BM_OpenCityDialog(benchmark::State& state)
     state.SetComplexityN(state.range(0));
     DeleteAllRecords();
 }
-BENCHMARK(BM_OpenCityDialog)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_OpenCityDialog)->Apply(AtEachSize);
 
 void BM_SearchInButton(benchmark::State& state)
 {
@@ -109,7 +115,7 @@ void BM_SearchInButton(benchmark::State& state)
     pDlg.reset();
     DeleteAllRecords();
 }
-BENCHMARK(BM_SearchInButton)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_SearchInButton)->Apply(AtEachSize);
 
 void BM_DoubleClickGeneral(benchmark::State& state)
 {
@@ -143,10 +149,5 @@ void BM_DoubleClickGeneral(benchmark::State& state)
     pDlg.reset();
     DeleteAllRecords();
 }
-BENCHMARK(BM_DoubleClickGeneral)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Arg(20000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_DoubleClickGeneral)->Apply(AtEachSize);
 } // namespace
