@@ -15,6 +15,7 @@
 #include "Global.h"
 #include "ListCtrl.h"
 #include "Text.h"
+#include "UndoHistory.h"
 
 namespace
 {
@@ -272,6 +273,8 @@ void CCityPropertyDlg::OnOK()
 {
     if (!UpdateData(true))
         return;
+    // The city's copy for undo is taken before its first field changes.
+    g_UndoHistory.WillChange(m_pCity);
     CCity& city = *m_pCity;
     city.m_nX = m_nX;
     city.m_nY = m_nY;

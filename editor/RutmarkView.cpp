@@ -843,6 +843,9 @@ void CRutmarkView::OnLButtonDblClk(CPoint)
     CCity* pCity = FindSelectedCity();
     if (!pCity)
         return;
+    // One step for the whole run: what the searchable buttons and the general
+    // dialogs opened from it change joins what "保存" writes.
+    const CUndoScope step = BeginEdit("城池属性设置");
     CCityPropertyDlg dlg(this);
     dlg.m_pCity = pCity;
     if (dlg.DoModal() == IDOK)
@@ -1040,6 +1043,7 @@ void CRutmarkView::OnTogglePaths()
 void CRutmarkView::OnNewLord()
 {
     // The dialog makes the lord itself.
+    const CUndoScope step = BeginEdit("新建君主");
     CNewKingDlg dlg(this);
     if (dlg.DoModal() == IDOK)
         Repaint();
@@ -1096,6 +1100,7 @@ void CRutmarkView::OnFileSave()
 void CRutmarkView::OnNewGeneral()
 {
     // Generals are not drawn: nothing to repaint.
+    const CUndoScope step = BeginEdit("新建武将");
     CNewGeneralDlg dlg(this);
     if (dlg.DoModal() == IDOK)
         AppendGeneral(dlg.TakeGeneral());

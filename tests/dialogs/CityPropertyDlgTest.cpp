@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -20,6 +19,7 @@
 #include "GeneralProperty.h"
 #include "Global.h"
 #include "ListCtrl.h"
+#include "ListRows.h"
 #include "MessageCatcher.h"
 #include "ModalRun.h"
 #include "TestSupport.h"
@@ -92,40 +92,6 @@ protected:
     static void SetText(CCityPropertyDlg& dlg, int nId, const QString& strText)
     {
         dlg.Item<QLineEdit>(nId)->setText(strText);
-    }
-
-    // Clicks a row the way a user does.
-    static void ClickRow(CListCtrl* pList, int nRow)
-    {
-        const QModelIndex index = pList->model()->index(nRow, 0);
-        pList->scrollTo(index);
-        QTest::mouseClick(pList->viewport(), Qt::LeftButton, {}, pList->visualRect(index).center());
-    }
-
-    // The events of a double click, as the window system sends them.
-    static void DoubleClickRow(CListCtrl* pList, int nRow)
-    {
-        const QModelIndex index = pList->model()->index(nRow, 0);
-        pList->scrollTo(index);
-        const QPointF pt = pList->visualRect(index).center();
-        for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                                QEvent::MouseButtonRelease})
-        {
-            QMouseEvent event(type, pt, pList->viewport()->mapToGlobal(pt), Qt::LeftButton,
-                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(pList->viewport(), &event);
-        }
-    }
-
-    // The row of the general in a list, or -1.
-    static int RowOf(CListCtrl* pList, const CGeneral* pGeneral)
-    {
-        for (int i = 0; i < pList->GetItemCount(); ++i)
-        {
-            if (pList->GetItemDataPtr<CGeneral>(i) == pGeneral)
-                return i;
-        }
-        return -1;
     }
 
     static QStringList Names(CListCtrl* pList)

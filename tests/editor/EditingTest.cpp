@@ -22,6 +22,8 @@
 #include "ComboBox.h"
 #include "DataFolder.h"
 #include "GeneralProperty.h"
+#include "ListCtrl.h"
+#include "ListRows.h"
 #include "Global.h"
 #include "MainFrm.h"
 #include "MessageCatcher.h"
@@ -90,6 +92,13 @@ protected:
     {
         Send(QEvent::MouseButtonPress, x, y, button, button);
         Send(QEvent::MouseButtonRelease, x, y, button, Qt::NoButton);
+    }
+    // The events of a left double click, as the window system sends them.
+    void DoubleClick(int x, int y)
+    {
+        Click(x, y);
+        Send(QEvent::MouseButtonDblClick, x, y, Qt::LeftButton, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton);
     }
     void Drag(int x, int y) { Send(QEvent::MouseMove, x, y, Qt::NoButton, Qt::LeftButton); }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -181,10 +190,7 @@ TEST_F(EditTest, DoubleClickOpensTheCityDialogAndRepaintsAfterSaveOnly)
             else
                 QTest::keyClick(&dlg, Qt::Key_Escape);
         });
-        Send(QEvent::MouseButtonPress, 162, 102, Qt::LeftButton, Qt::LeftButton);
-        Send(QEvent::MouseButtonRelease, 162, 102, Qt::LeftButton, Qt::NoButton);
-        Send(QEvent::MouseButtonDblClick, 162, 102, Qt::LeftButton, Qt::LeftButton);
-        Send(QEvent::MouseButtonRelease, 162, 102, Qt::LeftButton, Qt::NoButton);
+        DoubleClick(162, 102);
         QTest::qWait(50);
 
         EXPECT_EQ(pShown, FindCity("P"));
@@ -508,6 +514,136 @@ TEST_F(EditTest, EachEditIsOneStepThatUndoAndRedoPutBackByteForByte)
     while (pRedo->isEnabled())
         Key(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(SavedBytes(), strLast);
+}
+
+// Each dialog run is one step, whatever it changed along the way: the city dialog
+// with its searchable-list button and a general dialog saved from it, closed by
+// "保存" (on P) or by Esc (on Q), and with its fields only (on S); a new lord; a
+// new general with his attributes saved before OK.
+TEST_F(EditTest, EachDialogRunIsOneStepThatUndoAndRedoPutBackByteForByte)
+{
+    using C = CCityPropertyDlg;
+    auto cityDialog = [this](bool bSearch, bool bSave, int x, int y) {
+        return [this, bSearch, bSave, x, y] {
+            WhenModal<C>([bSearch, bSave](C& dlg) {
+                CListCtrl* pAll = dlg.Item<CListCtrl>(C::IDC_ALL_GENERALS);
+                if (bSearch)
+                {
+                    ClickRow(pAll, 0); // G1, the only general
+                    QTest::mouseClick(dlg.Item<QPushButton>(C::IDC_SEARCH_IN), Qt::LeftButton);
+                    WhenModal<CGeneralProperty>([](CGeneralProperty& general) {
+                        general.Item<QLineEdit>(CGeneralProperty::IDC_STR)->setText(QStringLiteral("77"));
+                        QTest::mouseClick(general.Item<QPushButton>(CGeneralProperty::IDC_SAVE_GENERAL),
+                                          Qt::LeftButton);
+                        general.close();
+                    });
+                    DoubleClickRow(dlg.Item<CListCtrl>(C::IDC_FREE_GENERALS), 0);
+                }
+                if (!bSave)
+                {
+                    QTest::keyClick(&dlg, Qt::Key_Escape);
+                    return;
+                }
+                if (bSearch)
+                {
+                    ClickRow(pAll, 0);
+                    QTest::mouseClick(dlg.Item<QPushButton>(C::IDC_MOVE_IN), Qt::LeftButton);
+                }
+                dlg.Item<QLineEdit>(C::IDC_POPULATION)->setText(QStringLiteral("40000"));
+                QTest::mouseClick(dlg.Item<QPushButton>(IDOK), Qt::LeftButton);
+            });
+            DoubleClick(x, y);
+        };
+    };
+    const struct
+    {
+        const char* pszStep;
+        std::function<void()> fnRun;
+    } CASES[] = {
+        {"城池属性设置", cityDialog(true, true, 150, 92)},   // P alone
+        {"城池属性设置", cityDialog(true, false, 175, 112)}, // Q alone
+        {"城池属性设置", cityDialog(false, true, 200, 250)}, // S
+        {"新建君主",
+         [this] {
+             WhenModal<CNewKingDlg>([](CNewKingDlg& dlg) {
+                 dlg.Item<CComboBox>(CNewKingDlg::IDC_GENERAL)->SetCurSel(0);
+                 dlg.Item<QLineEdit>(CNewKingDlg::IDC_FLAG_NUM)->setText(QStringLiteral("5"));
+                 QTest::mouseClick(dlg.Item<QPushButton>(IDOK), Qt::LeftButton);
+             });
+             Key(Qt::Key_K, Qt::ControlModifier);
+         }},
+        {"新建武将",
+         [this] {
+             WhenModal<CNewGeneralDlg>([](CNewGeneralDlg& dlg) {
+                 dlg.Item<QLineEdit>(CNewGeneralDlg::IDC_NAME)->setText(QStringLiteral("NEW"));
+                 WhenModal<CGeneralProperty>([](CGeneralProperty& general) {
+                     general.Item<QLineEdit>(CGeneralProperty::IDC_STR)->setText(QStringLiteral("99"));
+                     QTest::mouseClick(general.Item<QPushButton>(CGeneralProperty::IDC_SAVE_GENERAL), Qt::LeftButton);
+                     general.close();
+                 });
+                 QTest::mouseClick(dlg.Item<QPushButton>(CNewGeneralDlg::IDC_ATTRIBUTES), Qt::LeftButton);
+                 QTest::mouseClick(dlg.Item<QPushButton>(IDOK), Qt::LeftButton);
+             });
+             Key(Qt::Key_G, Qt::ControlModifier);
+         }},
+    };
+
+    QAction* pUndo = m_frame.FindAction(ID_EDIT_UNDO);
+    QAction* pRedo = m_frame.FindAction(ID_EDIT_REDO);
+    for (const auto& c : CASES)
+    {
+        SCOPED_TRACE(c.pszStep);
+        const std::string strBefore = SavedBytes();
+        const std::size_t nSteps = g_UndoHistory.StepCount();
+        c.fnRun();
+        // The offscreen platform does not give the focus back to the main window.
+        QApplication::setActiveWindow(&m_frame);
+        // The map is drawn again before the user can save: a city that has just
+        // got a lord takes its flag position from that drawing.
+        QApplication::processEvents();
+        EXPECT_EQ(g_UndoHistory.StepCount(), nSteps + 1);
+        EXPECT_EQ(pUndo->toolTip(), QStringLiteral("撤销 ") + QString::fromUtf8(c.pszStep));
+        const std::string strAfter = SavedBytes();
+        ASSERT_NE(strAfter, strBefore);
+
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(SavedBytes(), strBefore);
+        EXPECT_EQ(pRedo->toolTip(), QStringLiteral("重做 ") + QString::fromUtf8(c.pszStep));
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(SavedBytes(), strAfter);
+    }
+    // The first run saved: G1 serves in P with his new 武力, and P's population is 40000.
+    for (int i = 0; i < 4; ++i)
+        Key(Qt::Key_Z, Qt::ControlModifier);
+    const CGeneral& g1 = *g_Generals[0];
+    EXPECT_EQ(g1.m_pCity, FindCity("P"));
+    EXPECT_EQ(g1.m_nStr, 77);
+    EXPECT_EQ(FindCity("P")->m_nPopulation, 40000);
+    ASSERT_EQ(FindCity("P")->m_nGenerals, 1);
+    EXPECT_EQ(FindCity("R")->m_nGenerals + FindCity("R")->m_arrFreeGenerals.size(), 0u);
+}
+
+// "保存" on a city without generals or lord writes what it holds; Esc writes nothing.
+TEST_F(EditTest, ACityDialogRunThatChangesNothingMakesNoStep)
+{
+    const struct
+    {
+        bool bSave;
+        int x, y;
+    } CASES[] = {{true, 150, 92}, {false, 300, 200}}; // P alone; R, with G1
+    for (const auto& [bSave, x, y] : CASES)
+    {
+        WhenModal<CCityPropertyDlg>([bSave](CCityPropertyDlg& dlg) {
+            if (bSave)
+                QTest::mouseClick(dlg.Item<QPushButton>(IDOK), Qt::LeftButton);
+            else
+                QTest::keyClick(&dlg, Qt::Key_Escape);
+        });
+        DoubleClick(x, y);
+        QApplication::setActiveWindow(&m_frame);
+    }
+    EXPECT_EQ(g_UndoHistory.StepCount(), 0u);
+    EXPECT_FALSE(m_frame.FindAction(ID_EDIT_UNDO)->isEnabled());
 }
 
 TEST_F(EditTest, ClicksAndMovesWithoutAChangeMakeNoStep)
