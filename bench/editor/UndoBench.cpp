@@ -2,15 +2,24 @@
 // view's commands as the menu runs them. Each iteration makes one step, untimed,
 // then times the undo of that step ("Undo"), or undoes it untimed and times the
 // redo ("Redo"). The steps: a city dragged with a press, three moves and a
-// release; and a city dialog's save that puts 15 generals from the next cities
-// into the city's serving list, made by the record calls the dialog's "保存"
-// makes. The counter "bytes_per_step" is the memory the history keeps per step.
+// release; and a city dialog opened by a double click on the city, whose serving
+// list is emptied and filled with 15 generals from the next cities before "保存"
+// (the dialog lists all 20,000 generals, so these steps run 100 times, not 1,000).
+// The counter "bytes_per_step" is the memory the history keeps per step.
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
+#include "CityPropertyDlg.h"
 #include "Global.h"
+#include "ListCtrl.h"
 #include "RutmarkView.h"
 #include "StressScenario.h"
 #include "UndoHistory.h"
@@ -26,10 +35,9 @@ void DragCity(CRutmarkView& view, const CCity& city)
     view.OnLButtonUp();
 }
 
-// Fills the city's serving list with 15 generals who serve in the cities after it.
-void SaveCityDialog(std::size_t nCity)
+// The 15 generals who serve first in the cities after the city.
+std::vector<CGeneral*> GeneralsOfNextCities(std::size_t nCity)
 {
-    CCity& city = *g_Cities[nCity];
     std::vector<CGeneral*> arrGenerals;
     for (std::size_t i = nCity + 1; arrGenerals.size() < 15; ++i)
     {
@@ -37,24 +45,71 @@ void SaveCityDialog(std::size_t nCity)
         for (int j = 0; j < other.m_nGenerals && arrGenerals.size() < 15; ++j)
             arrGenerals.push_back(other.m_apGenerals[j]);
     }
-    const CUndoScope step("城池属性设置");
-    g_UndoHistory.WillChange(&city);
-    city.m_nPopulation += 1000;
-    city.UpdateIconRect();
-    city.StoreGenerals(arrGenerals);
+    return arrGenerals;
 }
 
-void TimeUndoRedo(benchmark::State& state, const std::function<void(CRutmarkView&, std::size_t)>& fnStep,
+void PressButton(CCityPropertyDlg& dlg, int nId)
+{
+    dlg.Item<QPushButton>(nId)->click();
+}
+
+// What the user does in the city dialog: every serving general moved out, the
+// generals moved in from the list of all generals, a new population, "保存".
+void FillCityDialog(CCityPropertyDlg& dlg, const std::vector<CGeneral*>& arrGenerals)
+{
+    CListCtrl* pServing = dlg.Item<CListCtrl>(CCityPropertyDlg::IDC_CITY_GENERALS);
+    while (pServing->GetItemCount() > 0)
+    {
+        pServing->SelectRow(0);
+        PressButton(dlg, CCityPropertyDlg::IDC_MOVE_OUT);
+    }
+    CListCtrl* pAll = dlg.Item<CListCtrl>(CCityPropertyDlg::IDC_ALL_GENERALS);
+    for (int i = 0; i < pAll->GetItemCount(); ++i)
+    {
+        if (std::ranges::find(arrGenerals, pAll->GetItemDataPtr<CGeneral>(i)) == arrGenerals.end())
+            continue;
+        pAll->SelectRow(i);
+        PressButton(dlg, CCityPropertyDlg::IDC_MOVE_IN);
+    }
+    auto* pPopulation = dlg.Item<QLineEdit>(CCityPropertyDlg::IDC_POPULATION);
+    pPopulation->setText(QString::number(pPopulation->text().toInt() + 1000));
+    PressButton(dlg, IDOK);
+}
+
+// Opens the dialog by a double click on the city, as the user does; true once the
+// city the dialog showed (the first of the cities under the click) serves the
+// 15 generals.
+bool SaveCityDialog(CRutmarkView& view, std::size_t nCity)
+{
+    const std::vector<CGeneral*> arrGenerals = GeneralsOfNextCities(nCity);
+    const CCity* pShown = nullptr;
+    QTimer::singleShot(0, [&arrGenerals, &pShown] {
+        if (auto* pDlg = dynamic_cast<CCityPropertyDlg*>(QApplication::activeModalWidget()))
+        {
+            pShown = pDlg->m_pCity;
+            FillCityDialog(*pDlg, arrGenerals);
+        }
+    });
+    const CPoint pt(g_Cities[nCity]->m_nX, g_Cities[nCity]->m_nY);
+    view.OnLButtonDown(pt);
+    view.OnLButtonUp();
+    view.OnLButtonDblClk(pt);
+    return pShown && pShown->m_nGenerals == 15 &&
+           std::is_permutation(arrGenerals.begin(), arrGenerals.end(), pShown->m_apGenerals);
+}
+
+void TimeUndoRedo(benchmark::State& state, const std::function<bool(CRutmarkView&, std::size_t)>& fnStep,
                   bool bTimeRedo)
 {
     CRutmarkView view;
     DeleteAllRecords();
     BuildStressScenario();
     std::size_t nStep = 0;
+    bool bEveryStepMade = true;
     for (auto _ : state)
     {
         state.PauseTiming();
-        fnStep(view, nStep++ % g_Cities.size());
+        bEveryStepMade = fnStep(view, nStep++ % g_Cities.size()) && bEveryStepMade;
         if (bTimeRedo)
         {
             view.OnEditUndo();
@@ -70,22 +125,18 @@ void TimeUndoRedo(benchmark::State& state, const std::function<void(CRutmarkView
             state.ResumeTiming();
         }
     }
-    if (g_UndoHistory.StepCount() == 0)
-        state.SkipWithError("no step was recorded");
+    if (g_UndoHistory.StepCount() == 0 || !bEveryStepMade)
+        state.SkipWithError("a step was not made");
     else
         state.counters["bytes_per_step"] =
             static_cast<double>(g_UndoHistory.SizeInBytes()) / static_cast<double>(g_UndoHistory.StepCount());
     DeleteAllRecords();
 }
 
-void DragStep(CRutmarkView& view, std::size_t nCity)
+bool DragStep(CRutmarkView& view, std::size_t nCity)
 {
     DragCity(view, *g_Cities[nCity]);
-}
-
-void DialogStep(CRutmarkView&, std::size_t nCity)
-{
-    SaveCityDialog(nCity);
+    return true;
 }
 
 void BM_UndoCityDrag(benchmark::State& state)
@@ -102,13 +153,13 @@ BENCHMARK(BM_RedoCityDrag)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_UndoCityDialog(benchmark::State& state)
 {
-    TimeUndoRedo(state, DialogStep, false);
+    TimeUndoRedo(state, SaveCityDialog, false);
 }
-BENCHMARK(BM_UndoCityDialog)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UndoCityDialog)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 void BM_RedoCityDialog(benchmark::State& state)
 {
-    TimeUndoRedo(state, DialogStep, true);
+    TimeUndoRedo(state, SaveCityDialog, true);
 }
-BENCHMARK(BM_RedoCityDialog)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedoCityDialog)->Iterations(100)->Unit(benchmark::kMicrosecond);
 } // namespace
