@@ -52,16 +52,25 @@ void CCity::UpdateIconRect()
 
 void CCity::CollectGenerals()
 {
-    m_arrFreeGenerals.clear();
-    int nCount = 0;
+    std::vector<CGeneral*> arrGenerals;
     for (const auto& pGeneral : g_Generals)
     {
-        if (pGeneral->m_pCity != this)
-            continue;
+        if (pGeneral->m_pCity == this)
+            arrGenerals.push_back(pGeneral.get());
+    }
+    CollectGenerals(arrGenerals);
+}
+
+void CCity::CollectGenerals(const std::vector<CGeneral*>& arrGenerals)
+{
+    m_arrFreeGenerals.clear();
+    int nCount = 0;
+    for (CGeneral* pGeneral : arrGenerals)
+    {
         if (nCount < MAX_CITY_GENERALS && pGeneral->m_nStatus == STATUS_ENLISTED)
-            m_apGenerals[nCount++] = pGeneral.get();
+            m_apGenerals[nCount++] = pGeneral;
         else if (pGeneral->m_nStatus == STATUS_WILD)
-            m_arrFreeGenerals.push_back(pGeneral.get());
+            m_arrFreeGenerals.push_back(pGeneral);
     }
     std::fill(m_apGenerals + nCount, m_apGenerals + MAX_CITY_GENERALS, nullptr);
     m_nGenerals = nCount;

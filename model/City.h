@@ -23,7 +23,12 @@ public:
     void UpdateLevel();
     int GetSizeClass() const;
     void UpdateIconRect();
+    // The lists from the generals whose city this is, in registry order: the first
+    // 32 serving ones and every searchable one.
     void CollectGenerals();
+    // The same from those generals given in registry order; a load gathers them
+    // for every city in one pass over the generals.
+    void CollectGenerals(const std::vector<CGeneral*>& arrGenerals);
     CPoint GetFlagAnchor();
     void SetKing(CKing* pKing);
     void ReleaseReferences();

@@ -42,26 +42,59 @@ T* FindByName(const std::vector<std::unique_ptr<T>>& registry, const char* pszNa
 }
 
 // The first record of each name, for the lookups of a load: a scenario can hold
-// thousands of cities and tens of thousands of generals.
+// thousands of cities and tens of thousands of generals. An open hash table of
+// the records themselves, so that a lookup allocates nothing.
 template <typename T>
 class CNameIndex
 {
 public:
     explicit CNameIndex(const std::vector<std::unique_ptr<T>>& registry)
     {
-        m_map.reserve(registry.size());
+        std::size_t nSlots = 16;
+        while (nSlots < 2 * registry.size())
+            nSlots *= 2;
+        m_arrSlots.resize(nSlots);
         for (const auto& pRecord : registry)
-            m_map.emplace(FoldName(pRecord->m_szName), pRecord.get());
+        {
+            CSlot& slot = m_arrSlots[Probe(pRecord->m_szName)];
+            if (!slot.pRecord)
+                slot = {Hash(pRecord->m_szName), pRecord->m_szName, pRecord.get()};
+        }
     }
 
-    T* Find(std::string_view name) const
-    {
-        auto it = m_map.find(FoldName(name));
-        return it == m_map.end() ? nullptr : it->second;
-    }
+    T* Find(std::string_view name) const { return m_arrSlots[Probe(name)].pRecord; }
 
 private:
-    std::unordered_map<std::string, T*> m_map;
+    struct CSlot
+    {
+        std::size_t nHash = 0;
+        std::string_view name;
+        T* pRecord = nullptr;
+    };
+
+    // FNV-1a of the name with its letters folded.
+    static std::size_t Hash(std::string_view name)
+    {
+        std::uint64_t nHash = 0xCBF29CE484222325u;
+        for (char c : name)
+            nHash = (nHash ^ FoldAscii(static_cast<unsigned char>(c))) * 0x100000001B3u;
+        return static_cast<std::size_t>(nHash);
+    }
+
+    // The slot of the name, or the empty slot where it would go.
+    std::size_t Probe(std::string_view name) const
+    {
+        const std::size_t nHash = Hash(name);
+        const std::size_t nMask = m_arrSlots.size() - 1;
+        for (std::size_t i = nHash & nMask;; i = (i + 1) & nMask)
+        {
+            const CSlot& slot = m_arrSlots[i];
+            if (!slot.pRecord || (slot.nHash == nHash && EqualNoCase(slot.name, name)))
+                return i;
+        }
+    }
+
+    std::vector<CSlot> m_arrSlots;
 };
 
 // The lord numbers whose header "[KING%.2d]" stands at or after the reader's cursor,
@@ -71,9 +104,9 @@ private:
 std::vector<int> KingNumbers(const CIniText& ini)
 {
     std::vector<int> arrNumbers;
-    for (std::size_t i = static_cast<std::size_t>(ini.m_nCurLine); i < ini.m_arrLines.size(); ++i)
+    for (std::size_t i = static_cast<std::size_t>(ini.m_nCurLine); i < ini.LineCount(); ++i)
     {
-        const std::string_view line = ini.m_arrLines[i];
+        const std::string_view line = ini.Line(i);
         if (line.size() < 8 || line.back() != ']' || !EqualNoCase(line.substr(0, 5), "[KING"))
             continue;
         const std::string_view digits = line.substr(5, line.size() - 6);
@@ -108,25 +141,26 @@ public:
         return bFound;
     }
 
-    std::string Value(const char* pszKey, EValueUse use = EValueUse::Text, int nMax = 0)
+    // Values are views of the reader's text.
+    std::string_view Value(const char* pszKey, EValueUse use = EValueUse::Text, int nMax = 0)
     {
         if (!m_pReport)
             return m_ini.GetValue(pszKey);
         int nLine = -1;
-        std::string strValue = m_ini.GetValue(pszKey, &nLine);
-        m_pReport->ValueRead(pszKey, nLine, strValue, use, nMax);
-        return strValue;
+        const std::string_view value = m_ini.GetValue(pszKey, &nLine);
+        m_pReport->ValueRead(pszKey, nLine, std::string(value), use, nMax);
+        return value;
     }
 
     // The value of a repeated key below the last one read; the cursor moves past it.
-    std::string NextValue(const char* pszKey, EValueUse use)
+    std::string_view NextValue(const char* pszKey, EValueUse use)
     {
         if (!m_pReport)
             return m_ini.ReadNextValue(pszKey);
         int nLine = -1;
-        std::string strValue = m_ini.ReadNextValue(pszKey, &nLine);
-        m_pReport->ValueRead(pszKey, nLine, strValue, use, 0);
-        return strValue;
+        const std::string_view value = m_ini.ReadNextValue(pszKey, &nLine);
+        m_pReport->ValueRead(pszKey, nLine, std::string(value), use, 0);
+        return value;
     }
 
     int Int(const char* pszKey) { return ParseInt(Value(pszKey, EValueUse::Number)); }
@@ -173,14 +207,14 @@ void LoadCatalogs(std::vector<CFileError>* parrErrors)
     {
         auto pMagic = std::make_unique<CMagic>();
         pMagic->m_nSequence = ParseInt(magic.GetValue("SEQUENCE"));
-        pMagic->m_strName = Big5ToGbkString(magic.GetValue("NAME").c_str());
+        pMagic->m_strName = Big5ToGbkString(std::string(magic.GetValue("NAME")).c_str());
         g_Magics.push_back(std::move(pMagic));
     }
     while (magic.FindSection("WISE"))
     {
         auto pWise = std::make_unique<CWise>();
         pWise->m_nSequence = ParseInt(magic.GetValue("SEQUENCE"));
-        pWise->m_strName = Big5ToGbkString(magic.GetValue("NAME").c_str());
+        pWise->m_strName = Big5ToGbkString(std::string(magic.GetValue("NAME")).c_str());
         pWise->m_nLevel = ParseInt(magic.GetValue("WiseLevel"));
         g_WiseSkills.push_back(std::move(pWise));
     }
@@ -191,8 +225,8 @@ void LoadCatalogs(std::vector<CFileError>* parrErrors)
     {
         auto pItem = std::make_unique<CItem>();
         pItem->m_nSequence = ParseInt(hanlu.GetValue("SEQUENCE"));
-        pItem->m_strName = Big5ToGbkString(hanlu.GetValue("NAME").c_str());
-        pItem->SetTypeFromKeyword(hanlu.GetValue("TYPE").c_str());
+        pItem->m_strName = Big5ToGbkString(std::string(hanlu.GetValue("NAME")).c_str());
+        pItem->SetTypeFromKeyword(std::string(hanlu.GetValue("TYPE")).c_str());
         g_Items.push_back(std::move(pItem));
     }
 }
@@ -210,6 +244,18 @@ CGeneral* AppendGeneral(std::unique_ptr<CGeneral> pGeneral)
         pGeneral->m_pPrev->m_pNext = pGeneral.get();
     g_UndoHistory.Append(std::move(pGeneral));
     return g_Generals.back().get();
+}
+
+void CollectCityGenerals()
+{
+    std::unordered_map<const CCity*, std::vector<CGeneral*>> mapGenerals;
+    for (const auto& pGeneral : g_Generals)
+    {
+        if (pGeneral->m_pCity)
+            mapGenerals[pGeneral->m_pCity].push_back(pGeneral.get());
+    }
+    for (const auto& pCity : g_Cities)
+        pCity->CollectGenerals(mapGenerals[pCity.get()]);
 }
 
 bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* parrCatalogErrors,
@@ -314,7 +360,7 @@ bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* pa
 
         pGeneral->m_nBaseExp = r.Int("BaseExp");
         pGeneral->m_pCity = cities.Find(r.Value("City", EValueUse::CityName));
-        pGeneral->SetStatus(r.Value("Status", EValueUse::Status));
+        pGeneral->SetStatus(std::string(r.Value("Status", EValueUse::Status)));
         pGeneral->m_strWeapon = r.Value("Weapon");
         pGeneral->m_strHorse = r.Value("Horse");
         pGeneral->m_strThing = r.Value("Thing");
@@ -338,10 +384,12 @@ bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* pa
         {
             for (int i = 0; i < MAX_LOADED_SKILLS; ++i)
             {
-                const std::string strValue = r.NextValue(pszKey, EValueUse::SkillEntry);
-                if (strValue.empty())
+                const std::string_view value = r.NextValue(pszKey, EValueUse::SkillEntry);
+                if (value.empty())
                     break;
-                pArr->push_back(ParsePoint(strValue));
+                if (pArr->empty())
+                    pArr->reserve(MAX_LOADED_SKILLS);
+                pArr->push_back(ParsePoint(value));
             }
         }
 
@@ -356,10 +404,10 @@ bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* pa
         g_Generals.push_back(std::move(pGeneral));
     }
 
+    CollectCityGenerals();
     const CNameIndex<CGeneral> generals(g_Generals);
     for (const auto& pCity : g_Cities)
     {
-        pCity->CollectGenerals();
         pCity->m_pMajor = generals.Find(pCity->m_strMajor);
         pCity->m_pWise = generals.Find(pCity->m_strWise);
     }

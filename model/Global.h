@@ -33,6 +33,10 @@ CKing* FindKing(const char* pszName);
 // after the last general. Returns the general.
 CGeneral* AppendGeneral(std::unique_ptr<CGeneral> pGeneral);
 
+// Every city's lists of generals (see CCity::CollectGenerals), gathered in one
+// pass over the generals: a scenario can hold tens of thousands of each.
+void CollectCityGenerals();
+
 // A file that is there but could not be read, and the error number (see
 // ReadFileBytes).
 struct CFileError

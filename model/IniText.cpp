@@ -1,115 +1,242 @@
 #include "IniText.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <bit>
+#include <cstring>
 
-#include "Text.h"
+namespace
+{
+bool IsWhite(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
-void CIniText::LoadText(const std::string& strText)
+// The bytes of the word equal to c, each marked by its high bit. Marks above the
+// first such byte can be wrong; the lowest one is always right.
+std::uint64_t MatchBytes(std::uint64_t nWord, unsigned char c)
+{
+    constexpr std::uint64_t ONES = 0x0101010101010101u;
+    const std::uint64_t x = nWord ^ (ONES * c);
+    return (x - ONES) & ~x & (ONES << 7);
+}
+
+// The first line feed in [p, pEnd), or pEnd; the first "=" before it goes to
+// pEquals unless that is set already. Eight bytes are looked at a time: this is
+// most of the work of reading a scenario.
+const char* FindLineEnd(const char* p, const char* pEnd, const char*& pEquals)
+{
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        for (; pEnd - p >= 8; p += 8)
+        {
+            std::uint64_t nWord;
+            std::memcpy(&nWord, p, sizeof nWord);
+            const std::uint64_t nLineFeeds = MatchBytes(nWord, '\n');
+            std::uint64_t nEquals = pEquals ? 0 : MatchBytes(nWord, '=');
+            if (nLineFeeds)
+                nEquals &= (nLineFeeds & (~nLineFeeds + 1)) - 1; // those before the line feed
+            if (nEquals)
+                pEquals = p + std::countr_zero(nEquals) / 8;
+            if (nLineFeeds)
+                return p + std::countr_zero(nLineFeeds) / 8;
+        }
+    }
+    for (; p < pEnd && *p != '\n'; ++p)
+    {
+        if (!pEquals && *p == '=')
+            pEquals = p;
+    }
+    return p;
+}
+} // namespace
+
+void CIniText::LoadText(std::string strText)
 {
     m_arrLines.clear();
-    m_arrLineNumbers.clear();
+    m_mapHeaders.clear();
     m_nCurLine = 0;
-    // The game reads its files in text mode: CR LF arrives as LF.
-    std::string strData;
-    strData.reserve(strText.size());
-    for (std::size_t i = 0; i < strText.size(); ++i)
-    {
-        if (strText[i] == '\r' && i + 1 < strText.size() && strText[i + 1] == '\n')
-            continue;
-        strData += strText[i];
-    }
+    m_strText = std::move(strText);
+    // Lines are kept by 32-bit positions; Load never reads more than this.
+    if (m_strText.size() > MAX_TEXT_FILE_SIZE)
+        m_strText.resize(MAX_TEXT_FILE_SIZE);
+
+    const char* const pText = m_strText.data();
+    const std::size_t nSize = m_strText.size();
+    // Room for lines of 16 bytes on average, what the game's files have; memory
+    // that is reserved but not used costs nothing.
+    m_arrLines.reserve(nSize / 16 + 16);
+    const bool bHasNul = std::memchr(pText, '\0', nSize) != nullptr;
     std::size_t nPos = 0;
-    int nLineNumber = 1;
-    while (nPos < strData.size())
+    std::uint32_t nNumber = 1;
+    for (; nPos < nSize; ++nNumber)
     {
-        // One piece ends after a LF or after INI_MAX_LINE bytes, whichever comes first.
-        const std::size_t nEnd = strData.find('\n', nPos);
-        std::size_t nNext = nEnd == std::string::npos ? strData.size() : nEnd + 1;
-        if (nNext - nPos > INI_MAX_LINE)
-            nNext = nPos + INI_MAX_LINE;
-        std::string_view piece(strData.data() + nPos, nNext - nPos);
-        // A line is a C string: a NUL byte ends it.
-        piece = piece.substr(0, piece.find('\0'));
-        m_arrLines.emplace_back(TrimWhite(piece));
-        m_arrLineNumbers.push_back(nLineNumber);
-        if (nEnd != std::string::npos && nNext == nEnd + 1)
-            ++nLineNumber;
+        // Most lines are short: one look at each byte finds the line's end and
+        // its first "=".
+        if (!bHasNul)
+        {
+            const char* pEquals = nullptr;
+            const char* pEnd = FindLineEnd(pText + nPos, pText + std::min(nSize, nPos + INI_MAX_LINE + 2), pEquals);
+            const std::size_t i = static_cast<std::size_t>(pEnd - pText);
+            const bool bLineFeed = i < nSize && pText[i] == '\n';
+            std::size_t nContentEnd = i;
+            if (bLineFeed && nContentEnd > nPos && pText[nContentEnd - 1] == '\r')
+                --nContentEnd;
+            if ((bLineFeed || i == nSize) && nContentEnd - nPos + (bLineFeed ? 1 : 0) <= INI_MAX_LINE)
+            {
+                AddLine(nPos, nContentEnd, pEquals, nNumber);
+                nPos = bLineFeed ? i + 1 : nSize;
+                continue;
+            }
+        }
+        // The game reads its files in text mode: a CR LF arrives as LF, so the CR
+        // takes no room among the 1023 bytes of a piece.
+        const char* pEnd = static_cast<const char*>(std::memchr(pText + nPos, '\n', nSize - nPos));
+        const bool bLineFeed = pEnd != nullptr;
+        std::size_t nContentEnd = bLineFeed ? static_cast<std::size_t>(pEnd - pText) : nSize;
+        const std::size_t nNext = bLineFeed ? nContentEnd + 1 : nSize;
+        if (bLineFeed && nContentEnd > nPos && pText[nContentEnd - 1] == '\r')
+            --nContentEnd;
+        // One piece per 1023 bytes of the line and its line feed; the line feed
+        // alone after a full piece makes an empty line.
+        const std::size_t nTranslated = nContentEnd - nPos + (bLineFeed ? 1 : 0);
+        for (std::size_t nPiece = 0; nPiece < nTranslated; nPiece += INI_MAX_LINE)
+        {
+            const std::size_t nStart = nPos + nPiece;
+            std::size_t nEnd = std::min(nStart + INI_MAX_LINE, nContentEnd);
+            if (bHasNul)
+            {
+                // A line is a C string: a NUL byte ends it.
+                if (const void* pNul = std::memchr(pText + nStart, '\0', nEnd - nStart))
+                    nEnd = static_cast<std::size_t>(static_cast<const char*>(pNul) - pText);
+            }
+            nEnd = std::max(nStart, nEnd);
+            AddLine(nStart, nEnd, static_cast<const char*>(std::memchr(pText + nStart, '=', nEnd - nStart)), nNumber);
+        }
         nPos = nNext;
+    }
+}
+
+void CIniText::AddLine(std::size_t nStart, std::size_t nEnd, const char* pEquals, std::uint32_t nNumber)
+{
+    const char* const pText = m_strText.data();
+    while (nStart < nEnd && IsWhite(pText[nStart]))
+        ++nStart;
+    while (nEnd > nStart && IsWhite(pText[nEnd - 1]))
+        --nEnd;
+    const std::size_t nLength = nEnd - nStart;
+    std::uint16_t nKeyTag = NO_KEY;
+    if (nLength > 0 && pText[nStart] == '[')
+        nKeyTag = SECTION;
+    else if (pEquals)
+    {
+        std::size_t nKeyEnd = static_cast<std::size_t>(pEquals - pText);
+        while (nKeyEnd > nStart && IsWhite(pText[nKeyEnd - 1]))
+            --nKeyEnd;
+        nKeyTag = KeyTag(std::string_view(pText + nStart, nKeyEnd - nStart));
+    }
+    const auto nLine = static_cast<std::uint32_t>(m_arrLines.size());
+    m_arrLines.push_back({static_cast<std::uint32_t>(nStart), static_cast<std::uint16_t>(nLength), nKeyTag, nNumber});
+    if (nLength >= 2 && pText[nStart] == '[' && pText[nEnd - 1] == ']')
+    {
+        m_mapHeaders[FoldName(std::string_view(pText + nStart, nLength))].arrLines.push_back(nLine);
     }
 }
 
 bool CIniText::Load(const char* pszPath, int* pnError)
 {
-    m_arrLines.clear();
-    m_arrLineNumbers.clear();
-    m_nCurLine = 0;
     std::string strText;
-    if (!ReadFileBytes(pszPath, strText, pnError))
-        return false;
-    LoadText(strText);
-    return true;
+    const bool bRead = ReadFileBytes(pszPath, strText, pnError);
+    LoadText(std::move(strText));
+    return bRead;
 }
 
-int CIniText::FindSection(const char* pszName)
+std::uint16_t CIniText::KeyTag(std::string_view key)
 {
-    const std::string strHeader = std::string("[") + pszName + "]";
+    const unsigned nFirst = key.empty() ? 0 : FoldAscii(static_cast<unsigned char>(key[0]));
+    return static_cast<std::uint16_t>(key.size() | (nFirst & 0x3F) << 10);
+}
+
+std::string_view CIniText::Line(std::size_t i) const
+{
+    const CLine& line = m_arrLines[i];
+    return std::string_view(m_strText.data() + line.nStart, line.nLength);
+}
+
+int CIniText::FindSection(std::string_view name)
+{
+    const auto it = m_mapHeaders.find("[" + FoldName(name) + "]");
+    if (it == m_mapHeaders.end())
+        return 0;
+    // The first of these lines at or after the cursor.
+    CHeaderLines& header = it->second;
+    const std::vector<std::uint32_t>& arrLines = header.arrLines;
+    const auto nCursor = static_cast<std::uint32_t>(m_nCurLine);
+    std::size_t i = header.nNext;
+    if (i > arrLines.size() || (i < arrLines.size() && arrLines[i] < nCursor) || (i > 0 && arrLines[i - 1] >= nCursor))
+        i = static_cast<std::size_t>(std::lower_bound(arrLines.begin(), arrLines.end(), nCursor) - arrLines.begin());
+    if (i == arrLines.size())
+        return 0;
+    m_nCurLine = static_cast<int>(arrLines[i]) + 1;
+    header.nNext = i + 1;
+    return 1;
+}
+
+int CIniText::FindKeyLine(std::string_view key, std::string_view* pValue) const
+{
+    const char* const pText = m_strText.data();
+    // No line holds a key this long.
+    if (key.size() >= INI_MAX_LINE)
+        return -1;
+    const std::uint16_t nKeyTag = KeyTag(key);
     for (std::size_t i = static_cast<std::size_t>(m_nCurLine); i < m_arrLines.size(); ++i)
     {
-        if (EqualNoCase(m_arrLines[i], strHeader))
+        const CLine& line = m_arrLines[i];
+        if (line.nKeyTag != nKeyTag)
         {
-            m_nCurLine = static_cast<int>(i) + 1;
-            return 1;
-        }
-    }
-    return 0;
-}
-
-bool CIniText::SplitKeyLine(std::string_view line, std::string_view& key, std::string_view& value)
-{
-    const std::size_t nEq = line.find('=');
-    if (nEq == std::string_view::npos)
-        return false;
-    key = TrimWhite(line.substr(0, nEq));
-    value = line.substr(nEq + 1);
-    return true;
-}
-
-int CIniText::FindKeyLine(const char* pszKey, std::string& strValue) const
-{
-    const std::string_view wanted = pszKey;
-    for (std::size_t i = static_cast<std::size_t>(m_nCurLine); i < m_arrLines.size(); ++i)
-    {
-        const std::string& strLine = m_arrLines[i];
-        if (strLine.empty())
+            if (line.nKeyTag == SECTION)
+                break;
             continue;
-        if (strLine[0] == '[')
-            break;
-        std::string_view key, value;
-        if (SplitKeyLine(strLine, key, value) && EqualNoCase(key, wanted))
-        {
-            strValue = value;
-            return static_cast<int>(i);
         }
+        // The line starts with its key, since it starts with no white space.
+        const char* const pLine = pText + line.nStart;
+        if (!EqualNoCase(std::string_view(pLine, key.size()), key))
+            continue;
+        // Only white space stands between the key and the first "=".
+        const char* pEquals = pLine + key.size();
+        while (*pEquals != '=')
+            ++pEquals;
+        *pValue = std::string_view(pEquals + 1, static_cast<std::size_t>(pLine + line.nLength - pEquals - 1));
+        return static_cast<int>(i);
     }
     return -1;
 }
 
-std::string CIniText::GetValue(const char* pszKey, int* pnLine) const
+std::string_view CIniText::GetValue(std::string_view key, int* pnLine) const
 {
-    std::string strValue;
-    const int nLine = FindKeyLine(pszKey, strValue);
+    std::string_view value;
+    const int nLine = FindKeyLine(key, &value);
     if (pnLine)
         *pnLine = nLine;
-    return strValue;
+    return value;
 }
 
-std::string CIniText::ReadNextValue(const char* pszKey, int* pnLine)
+std::string_view CIniText::ReadNextValue(std::string_view key, int* pnLine)
 {
-    std::string strValue;
-    const int nLine = FindKeyLine(pszKey, strValue);
+    std::string_view value;
+    const int nLine = FindKeyLine(key, &value);
     if (nLine >= 0)
         m_nCurLine = nLine + 1;
     if (pnLine)
         *pnLine = nLine;
-    return strValue;
+    return value;
+}
+
+bool CIniText::SplitKeyLine(std::string_view line, std::string_view& key, std::string_view& value)
+{
+    const std::size_t nEquals = line.find('=');
+    if (nEquals == std::string_view::npos)
+        return false;
+    key = TrimWhite(line.substr(0, nEquals));
+    value = line.substr(nEquals + 1);
+    return true;
 }

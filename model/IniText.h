@@ -1,9 +1,12 @@
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "Text.h"
 
 // The longest line the reader reads whole, as the game's own line buffer of 1024
 // bytes does; a longer physical line is read as several lines.
@@ -16,28 +19,64 @@ constexpr std::size_t INI_MAX_LINE = 1023;
 class CIniText
 {
 public:
-    // False when the file cannot be read, with the system's error number in
-    // *pnError (ENOENT for a missing file); the reader is then empty.
+    // False when the file cannot be read, with the error number in *pnError
+    // (ENOENT for a missing file, see ReadFileBytes); the reader is then empty.
     bool Load(const char* pszPath, int* pnError = nullptr);
     // Loads lines from bytes in memory, the same way Load reads a file.
-    void LoadText(const std::string& strText);
+    void LoadText(std::string strText);
 
-    int FindSection(const char* pszName);
+    int FindSection(std::string_view name);
+    // Values are views of the reader's text, valid while it keeps that text.
     // pnLine, when given, receives the index of the line the value comes from, or -1
     // when the key is not found.
-    std::string GetValue(const char* pszKey, int* pnLine = nullptr) const;
-    std::string ReadNextValue(const char* pszKey, int* pnLine = nullptr);
+    std::string_view GetValue(std::string_view key, int* pnLine = nullptr) const;
+    std::string_view ReadNextValue(std::string_view key, int* pnLine = nullptr);
 
     // Splits a line at its first "=" as the key lookups do: the key trimmed, the value
     // as it stands. False for a line without "=".
     static bool SplitKeyLine(std::string_view line, std::string_view& key, std::string_view& value);
 
-    std::vector<std::string> m_arrLines;
-    // The number in the file (from 1) of each line: a line longer than INI_MAX_LINE
-    // is several lines here, each with the same number.
-    std::vector<int> m_arrLineNumbers;
+    // The lines in file order, each trimmed of white space.
+    std::size_t LineCount() const { return m_arrLines.size(); }
+    std::string_view Line(std::size_t i) const;
+    // The number in the file (from 1) of line i: a line longer than INI_MAX_LINE is
+    // several lines here, each with the same number.
+    int LineNumber(std::size_t i) const { return static_cast<int>(m_arrLines[i].nNumber); }
+
     int m_nCurLine = 0;
 
 private:
-    int FindKeyLine(const char* pszKey, std::string& strValue) const;
+    // A line is kept as its place in the text and a tag of its key (the part
+    // before its first "=", trimmed), so that a scenario of millions of lines costs
+    // a few bytes a line, and a key search compares the text of few lines.
+    struct CLine
+    {
+        std::uint32_t nStart;
+        std::uint16_t nLength;
+        std::uint16_t nKeyTag;
+        std::uint32_t nNumber;
+    };
+    // A key's length (below 1023: the "=" takes a byte of the line) and the low six
+    // bits of its first letter, folded; 1023 as the length marks lines without a key.
+    static std::uint16_t KeyTag(std::string_view key);
+    static constexpr std::uint16_t NO_KEY = 0x3FF;                // the line holds no "="
+    static constexpr std::uint16_t SECTION = 0x3FF | 1 << 10;     // the line starts with "["
+
+    // Adds the piece of text from nStart to nEnd, whose first "=" is at pEquals
+    // (null for none), as a trimmed line of the file's line nNumber.
+    void AddLine(std::size_t nStart, std::size_t nEnd, const char* pEquals, std::uint32_t nNumber);
+    int FindKeyLine(std::string_view key, std::string_view* pValue) const;
+
+    std::string m_strText;
+    std::vector<CLine> m_arrLines;
+    // The lines that can be section headers, by their text with the letters folded,
+    // each with its line numbers in file order: a section is found without looking
+    // at the lines in between. Sections of one name are mostly asked for one after
+    // the other, so the search starts where the last one ended.
+    struct CHeaderLines
+    {
+        std::vector<std::uint32_t> arrLines;
+        std::size_t nNext = 0;
+    };
+    std::unordered_map<std::string, CHeaderLines> m_mapHeaders;
 };

@@ -29,7 +29,7 @@ enum class EValueUse
 // no record becomes none, a bad number 0, a section it passed is never seen. A report
 // given to LoadScenario hears, step by step, where the loader looks, which lines it
 // takes its values from and what it makes of them, so that a checker sees the file
-// exactly as the loader reads it. Lines are indices into the reader's m_arrLines.
+// exactly as the loader reads it. Lines are indices of the reader's lines (Line).
 class CLoadReport
 {
 public:

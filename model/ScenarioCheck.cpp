@@ -160,7 +160,7 @@ public:
     void FileRead(const CIniText& ini) override
     {
         m_pIni = &ini;
-        m_arrUsed.assign(ini.m_arrLines.size(), 0);
+        m_arrUsed.assign(ini.LineCount(), 0);
     }
 
     void SectionSought(const char* pszName, int nFrom, int nFound) override
@@ -296,7 +296,7 @@ public:
             SServing& serving = m_mapServing[general.m_pCity];
             if (++serving.nCount == MAX_CITY_GENERALS + 1)
             {
-                serving.nFirstUnlisted = m_pIni->m_arrLineNumbers[static_cast<std::size_t>(m_nSection)];
+                serving.nFirstUnlisted = m_pIni->LineNumber(static_cast<std::size_t>(m_nSection));
                 serving.strFirstUnlisted = strName;
             }
         }
@@ -384,7 +384,7 @@ private:
         m_arrUnknownNames.clear();
     }
 
-    int LineAt(int nIndex) const { return m_pIni->m_arrLineNumbers[static_cast<std::size_t>(nIndex)]; }
+    int LineAt(int nIndex) const { return m_pIni->LineNumber(static_cast<std::size_t>(nIndex)); }
 
     const SValue* Find(const char* pszKey) const
     {
@@ -424,7 +424,7 @@ private:
         // The key as the file spells it, for the message.
         auto keyText = [&] {
             std::string_view key, value;
-            CIniText::SplitKeyLine(m_pIni->m_arrLines[static_cast<std::size_t>(v.nIndex)], key, value);
+            CIniText::SplitKeyLine(m_pIni->Line(static_cast<std::size_t>(v.nIndex)), key, value);
             return std::string(key);
         };
         int a = 0, b = 0;
@@ -594,12 +594,12 @@ private:
     {
         if (!m_pIni)
             return;
-        const auto& arrLines = m_pIni->m_arrLines;
+        const CIniText& ini = *m_pIni;
         const std::size_t nStart = m_nSection < 0 ? 0 : static_cast<std::size_t>(m_nSection) + 1;
-        for (std::size_t i = nStart; i < arrLines.size() && (arrLines[i].empty() || arrLines[i][0] != '['); ++i)
+        for (std::size_t i = nStart; i < ini.LineCount() && (ini.Line(i).empty() || ini.Line(i)[0] != '['); ++i)
         {
             std::string_view key, value;
-            if (m_arrUsed[i] || !CIniText::SplitKeyLine(arrLines[i], key, value))
+            if (m_arrUsed[i] || !CIniText::SplitKeyLine(ini.Line(i), key, value))
                 continue;
             ClassifyUnreadKey(static_cast<int>(i), key);
         }
@@ -723,27 +723,26 @@ private:
 
 void CScenarioCheck::CheckHeadersAndLines()
 {
-    const auto& arrLines = m_pIni->m_arrLines;
-    const auto& arrNumbers = m_pIni->m_arrLineNumbers;
+    const CIniText& ini = *m_pIni;
     CHeaders arrHeaders, arrFound;
     int nLastLong = 0;
-    for (std::size_t i = 0; i < arrLines.size(); ++i)
+    for (std::size_t i = 0; i < ini.LineCount(); ++i)
     {
         // A later piece of a long line is no header, whatever it begins with.
-        if (i > 0 && arrNumbers[i] == arrNumbers[i - 1])
+        if (i > 0 && ini.LineNumber(i) == ini.LineNumber(i - 1))
         {
-            if (!arrLines[i].empty() && arrNumbers[i] != nLastLong)
+            if (!ini.Line(i).empty() && ini.LineNumber(i) != nLastLong)
             {
-                nLastLong = arrNumbers[i];
+                nLastLong = ini.LineNumber(i);
                 Add(nLastLong, EProblem::LineTooLong,
                     "the line is longer than " + std::to_string(INI_MAX_LINE) +
                         " bytes; the reader cuts it, and what follows the cut is read as a line of its own");
             }
             continue;
         }
-        if (arrLines[i].empty() || arrLines[i][0] != '[')
+        if (ini.Line(i).empty() || ini.Line(i)[0] != '[')
             continue;
-        arrHeaders.emplace_back(static_cast<int>(i), ParseHeader(arrLines[i]));
+        arrHeaders.emplace_back(static_cast<int>(i), ParseHeader(ini.Line(i)));
         if (m_arrUsed[i])
             arrFound.push_back(arrHeaders.back());
     }
@@ -755,10 +754,10 @@ void CScenarioCheck::CheckHeadersAndLines()
             "[" + Utf8(h.name) + "] is not read: " + UnreadReason(nIndex, h, arrFound));
         // Its NAME, found as the loader would have found it.
         for (std::size_t i = static_cast<std::size_t>(nIndex) + 1;
-             i < arrLines.size() && (arrLines[i].empty() || arrLines[i][0] != '['); ++i)
+             i < ini.LineCount() && (ini.Line(i).empty() || ini.Line(i)[0] != '['); ++i)
         {
             std::string_view key, value;
-            if (CIniText::SplitKeyLine(arrLines[i], key, value) && EqualNoCase(key, "NAME"))
+            if (CIniText::SplitKeyLine(ini.Line(i), key, value) && EqualNoCase(key, "NAME"))
             {
                 m_asetUnreadNames[h.kind].insert(FoldName(value));
                 break;
@@ -843,12 +842,12 @@ void CScenarioCheck::CheckCounts(const CHeaders& arrHeaders, const CHeaders& arr
     check("TotalCity", m_nTotalCityLine, m_nTotalCity, SECTION_CITY, "CITY");
 
     // TotalGeneral is not read, but the game may count on it.
-    const auto& arrLines = m_pIni->m_arrLines;
+    const CIniText& ini = *m_pIni;
     for (std::size_t i = static_cast<std::size_t>(nSystem + 1);
-         i < arrLines.size() && (arrLines[i].empty() || arrLines[i][0] != '['); ++i)
+         i < ini.LineCount() && (ini.Line(i).empty() || ini.Line(i)[0] != '['); ++i)
     {
         std::string_view key, value;
-        if (CIniText::SplitKeyLine(arrLines[i], key, value) && EqualNoCase(key, "TotalGeneral"))
+        if (CIniText::SplitKeyLine(ini.Line(i), key, value) && EqualNoCase(key, "TotalGeneral"))
         {
             check("TotalGeneral", static_cast<int>(i), ParseInt(value), SECTION_GENERAL, "GENERAL");
             break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,7 +16,18 @@ inline unsigned char FoldAscii(unsigned char c)
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b);
+// Inline: the readers compare every key and name they meet.
+inline bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+    {
+        if (FoldAscii(static_cast<unsigned char>(a[i])) != FoldAscii(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
 
 // The name with A to Z folded to a to z: equal for two names that EqualNoCase finds
 // equal, so it can key an index of names.
@@ -88,6 +100,6 @@ void StoreName(char (&szField)[N], std::string_view s, std::size_t nMax = N - 1)
         nMax = N - 1;
     if (n > nMax)
         n = nMax;
-    std::memcpy(szField, s.data(), n);
+    std::copy_n(s.data(), n, szField);
     std::memset(szField + n, 0, N - n);
 }

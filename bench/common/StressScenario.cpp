@@ -378,9 +378,9 @@ void BuildStressScenario(const StressOptions& options)
     BuildCities(options, chars, rand);
     BuildPaths(options, rand);
     BuildGenerals(options, chars, rand);
+    CollectCityGenerals();
     for (const auto& pCity : g_Cities)
     {
-        pCity->CollectGenerals();
         // Governor and strategist from the city's own generals, when it has two.
         if (pCity->m_nGenerals > 0)
             pCity->m_pMajor = pCity->m_apGenerals[0];

@@ -1,10 +1,12 @@
-// Loading, checking and saving a large scenario, each beside the least work the same
-// file needs: reading it into lines, and writing its bytes.
+// Loading, checking and saving large scenarios, each beside the least work the same
+// file needs: reading it and finding its line ends, and writing its bytes.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +22,6 @@
 
 namespace
 {
-constexpr const char STRESS_FILE[] = "Times1.ini";
 constexpr const char SAVE_FILE[] = "Out.ini";
 constexpr const char PLAIN_FILE[] = "Plain.ini";
 
@@ -58,9 +59,26 @@ void WriteFile(const char* pszPath, const std::string& strText, bool bSync)
     ::close(fd);
 }
 
-// The stress scenario saved in a folder of its own, with small catalogs beside it
-// since loading reads them from the current directory. Made once for every case;
-// the folder goes away at exit.
+// The scenarios measured: the stress scenario, and three without paths that grow
+// twice and four times over, up to 200,000 generals in 20,000 cities. A path number
+// without its section costs a load as much as one with it.
+struct CScale
+{
+    const char* pszFile;
+    StressOptions options;
+};
+const CScale SCALES[] = {
+    {"Times1.ini", {}},
+    {"Generals50k.ini", {.nCities = 5000, .nPaths = 0, .nGenerals = 50000}},
+    {"Generals100k.ini", {.nCities = 10000, .nPaths = 0, .nGenerals = 100000}},
+    {"Generals200k.ini", {.nCities = 20000, .nPaths = 0, .nGenerals = 200000}},
+};
+constexpr int SCALE_COUNT = static_cast<int>(sizeof(SCALES) / sizeof(SCALES[0]));
+
+// The scenarios saved in a folder of their own, with the catalogs and pictures they
+// refer to beside them, since loading and checking read them from the current
+// directory. Each is made when it is
+// first needed; the folder goes away at exit.
 class CStressFolder
 {
 public:
@@ -75,13 +93,6 @@ public:
         std::string strError;
         if (!WriteStressDataFolder(strError))
             Fail(strError);
-
-        BuildStressScenario(m_options);
-        int nError = 0;
-        if (!SaveScenario(STRESS_FILE, &nError))
-            Fail(std::string("cannot write ") + STRESS_FILE + ": " + std::strerror(nError));
-        DeleteAllRecords();
-        m_strText = ReadFile(STRESS_FILE);
     }
 
     ~CStressFolder()
@@ -92,68 +103,138 @@ public:
         std::filesystem::remove_all(m_strDir, ec);
     }
 
-    // Whether the registries hold the whole stress scenario.
-    bool IsLoaded() const
+    // The file of the scenario at that scale, made on first use.
+    const char* File(int nScale)
     {
-        return static_cast<int>(g_Kings.size()) == m_options.nKings &&
-               static_cast<int>(g_Cities.size()) == m_options.nCities &&
-               static_cast<int>(g_Paths.size()) == m_options.nPaths &&
-               static_cast<int>(g_Generals.size()) == m_options.nGenerals && !g_Magics.empty() &&
-               !g_Items.empty();
+        const CScale& scale = SCALES[nScale];
+        if (m_arrSizes[nScale] < 0)
+        {
+            DeleteAllRecords();
+            BuildStressScenario(scale.options);
+            int nError = 0;
+            if (!SaveScenario(scale.pszFile, &nError))
+                Fail(std::string("cannot write ") + scale.pszFile + ": " + std::strerror(nError));
+            DeleteAllRecords();
+            m_arrSizes[nScale] = static_cast<std::int64_t>(std::filesystem::file_size(scale.pszFile));
+        }
+        return scale.pszFile;
     }
 
-    const std::string& Text() const { return m_strText; }
-    std::int64_t Size() const { return static_cast<std::int64_t>(m_strText.size()); }
+    std::int64_t Size(int nScale)
+    {
+        File(nScale);
+        return m_arrSizes[nScale];
+    }
+
+    // Whether the registries hold the whole scenario of that scale.
+    static bool IsLoaded(int nScale)
+    {
+        const StressOptions& options = SCALES[nScale].options;
+        return static_cast<int>(g_Kings.size()) == options.nKings &&
+               static_cast<int>(g_Cities.size()) == options.nCities &&
+               static_cast<int>(g_Paths.size()) == options.nPaths &&
+               static_cast<int>(g_Generals.size()) == options.nGenerals && !g_Magics.empty() && !g_Items.empty();
+    }
 
 private:
-    StressOptions m_options;
     std::string m_strHome;
     std::string m_strDir;
-    std::string m_strText;
+    std::int64_t m_arrSizes[SCALE_COUNT] = {-1, -1, -1, -1};
 };
 
-const CStressFolder& Folder()
+CStressFolder& Folder()
 {
-    static const CStressFolder folder;
+    static CStressFolder folder;
     return folder;
 }
 
-void ReportSize(benchmark::State& state, const CStressFolder& folder)
+void ReportSize(benchmark::State& state, std::int64_t nSize)
 {
-    state.SetBytesProcessed(state.iterations() * folder.Size());
-    state.counters["file_MB"] = static_cast<double>(folder.Size()) / 1e6;
+    state.SetBytesProcessed(state.iterations() * nSize);
+    state.counters["file_MB"] = static_cast<double>(nSize) / 1e6;
 }
 
-void BM_LoadScenario(benchmark::State& state)
+// The least any reader of the file has to do: read it and find its line ends.
+std::size_t ReadAndFindLineEnds(const char* pszPath)
 {
-    const CStressFolder& folder = Folder();
+    const std::string strText = ReadFile(pszPath);
+    std::size_t nLines = 0;
+    for (const char* p = strText.data(); (p = static_cast<const char*>(std::memchr(p, '\n', strText.data() + strText.size() - p)));
+         ++p)
+        ++nLines;
+    return nLines;
+}
+
+// The processor time of the call, in seconds: the machine may be busy with other
+// work, and a file the system has let go of is read from disk.
+template <typename F>
+double CpuSeconds(F&& fn)
+{
+    timespec start, end;
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+    fn();
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+    return static_cast<double>(end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) * 1e-9;
+}
+
+// Loads the file at every iteration, each time between two plain reads of it
+// (ReadBaseline); x_floor is the processor time of the loads over that of the
+// faster read beside each.
+template <typename F>
+void LoadBesideFloor(benchmark::State& state, const char* pszFile, F&& fnCheck)
+{
+    double dFloor = 0;
+    double dLoading = 0;
     for (auto _ : state)
     {
-        LoadScenario(STRESS_FILE);
         state.PauseTiming();
-        const bool bLoaded = folder.IsLoaded();
+        const double dBefore = CpuSeconds([&] { benchmark::DoNotOptimize(ReadAndFindLineEnds(pszFile)); });
+        state.ResumeTiming();
+        dLoading += CpuSeconds([&] { LoadScenario(pszFile); });
+        state.PauseTiming();
+        const double dAfter = CpuSeconds([&] { benchmark::DoNotOptimize(ReadAndFindLineEnds(pszFile)); });
+        dFloor += std::min(dBefore, dAfter);
+        const bool bLoaded = fnCheck();
         DeleteAllRecords();
         state.ResumeTiming();
         if (!bLoaded)
         {
-            state.SkipWithError("the stress scenario did not load whole");
+            state.SkipWithError("the scenario did not load whole");
             break;
         }
     }
-    ReportSize(state, folder);
+    state.counters["x_floor"] = dLoading / dFloor;
 }
-BENCHMARK(BM_LoadScenario)->Unit(benchmark::kMillisecond);
+
+void BM_LoadScenario(benchmark::State& state)
+{
+    const int nScale = static_cast<int>(state.range(0));
+    LoadBesideFloor(state, Folder().File(nScale), [nScale] { return CStressFolder::IsLoaded(nScale); });
+    ReportSize(state, Folder().Size(nScale));
+    state.counters["generals"] = SCALES[nScale].options.nGenerals;
+}
+BENCHMARK(BM_LoadScenario)->DenseRange(0, SCALE_COUNT - 1)->Unit(benchmark::kMillisecond);
+
+void BM_ReadBaseline(benchmark::State& state)
+{
+    const int nScale = static_cast<int>(state.range(0));
+    const char* pszFile = Folder().File(nScale);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadAndFindLineEnds(pszFile));
+    ReportSize(state, Folder().Size(nScale));
+}
+BENCHMARK(BM_ReadBaseline)->DenseRange(0, SCALE_COUNT - 1)->Unit(benchmark::kMillisecond);
 
 // Checking reads the file as loading does and looks at every record besides; the
 // stress scenario has nothing to report.
 void BM_CheckScenario(benchmark::State& state)
 {
-    const CStressFolder& folder = Folder();
+    const char* pszFile = Folder().File(0);
     std::vector<CProblem> arrProblems;
     std::string strError;
     for (auto _ : state)
     {
-        if (!CheckScenario(STRESS_FILE, arrProblems, strError))
+        if (!CheckScenario(pszFile, arrProblems, strError))
         {
             state.SkipWithError(strError.c_str());
             break;
@@ -166,42 +247,30 @@ void BM_CheckScenario(benchmark::State& state)
             break;
         }
     }
-    ReportSize(state, folder);
+    ReportSize(state, Folder().Size(0));
 }
 BENCHMARK(BM_CheckScenario)->Unit(benchmark::kMillisecond);
 
-// What any reader of the file has to do at least: read it and cut it into lines.
-void BM_ReadLinesBaseline(benchmark::State& state)
+// A scenario whose one line is MB megabytes long: reading it costs what reading
+// its bytes costs, whatever the length of its lines.
+void BM_LoadLongLine(benchmark::State& state)
 {
-    const CStressFolder& folder = Folder();
-    for (auto _ : state)
-    {
-        const std::string strText = ReadFile(STRESS_FILE);
-        std::vector<std::string> arrLines;
-        std::size_t nPos = 0;
-        while (nPos < strText.size())
-        {
-            std::size_t nEnd = strText.find('\n', nPos);
-            if (nEnd == std::string::npos)
-                nEnd = strText.size();
-            std::size_t nLineEnd = nEnd;
-            if (nLineEnd > nPos && strText[nLineEnd - 1] == '\r')
-                --nLineEnd;
-            arrLines.emplace_back(strText, nPos, nLineEnd - nPos);
-            nPos = nEnd + 1;
-        }
-        benchmark::DoNotOptimize(arrLines.data());
-        benchmark::ClobberMemory();
-    }
-    ReportSize(state, folder);
+    Folder();
+    const std::string strFile = "Long" + std::to_string(state.range(0)) + ".ini";
+    std::string strText = "[SYSTEM]\r\nTotalKing=1\r\n[KING01]\r\nNAME=";
+    strText.append(static_cast<std::size_t>(state.range(0)) << 20, 'x');
+    strText += "\r\n";
+    WriteFile(strFile.c_str(), strText, false);
+    LoadBesideFloor(state, strFile.c_str(), [] { return g_Kings.size() == 1; });
+    ReportSize(state, static_cast<std::int64_t>(strText.size()));
+    std::filesystem::remove(strFile);
 }
-BENCHMARK(BM_ReadLinesBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLongLine)->ArgName("MB")->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 
 void BM_SaveScenario(benchmark::State& state)
 {
-    const CStressFolder& folder = Folder();
-    LoadScenario(STRESS_FILE);
-    if (!folder.IsLoaded())
+    LoadScenario(Folder().File(0));
+    if (!CStressFolder::IsLoaded(0))
         state.SkipWithError("the stress scenario did not load whole");
     int nError = 0;
     for (auto _ : state)
@@ -213,7 +282,7 @@ void BM_SaveScenario(benchmark::State& state)
         }
     }
     DeleteAllRecords();
-    ReportSize(state, folder);
+    ReportSize(state, Folder().Size(0));
 }
 BENCHMARK(BM_SaveScenario)->Unit(benchmark::kMillisecond);
 
@@ -221,11 +290,11 @@ BENCHMARK(BM_SaveScenario)->Unit(benchmark::kMillisecond);
 // syncs too (argument 1). Argument 0 shows the cost of the write alone.
 void BM_WriteBaseline(benchmark::State& state)
 {
-    const CStressFolder& folder = Folder();
+    const std::string strText = ReadFile(Folder().File(0));
     const bool bSync = state.range(0) != 0;
     for (auto _ : state)
-        WriteFile(PLAIN_FILE, folder.Text(), bSync);
-    ReportSize(state, folder);
+        WriteFile(PLAIN_FILE, strText, bSync);
+    ReportSize(state, static_cast<std::int64_t>(strText.size()));
 }
 BENCHMARK(BM_WriteBaseline)->ArgName("fsync")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 } // namespace

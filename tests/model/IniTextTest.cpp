@@ -19,6 +19,14 @@ CIniText FromText(const std::string& strText)
     return ini;
 }
 
+std::vector<int> LineNumbers(const CIniText& ini)
+{
+    std::vector<int> arrNumbers;
+    for (std::size_t i = 0; i < ini.LineCount(); ++i)
+        arrNumbers.push_back(ini.LineNumber(i));
+    return arrNumbers;
+}
+
 TEST(IniText, SectionsAreFoundOnlyBelowTheCursor)
 {
     CIniText ini = FromText("[A]\nx=1\n[B]\nx=2\n");
@@ -29,6 +37,22 @@ TEST(IniText, SectionsAreFoundOnlyBelowTheCursor)
     const int nCursor = ini.m_nCurLine;
     EXPECT_FALSE(ini.FindSection("A"));
     EXPECT_EQ(ini.m_nCurLine, nCursor);
+}
+
+// Sections of one name are found in file order, each from the cursor on; one that
+// the cursor has passed by way of another section is not found again.
+TEST(IniText, SectionsOfOneNameComeInOrder)
+{
+    CIniText ini = FromText("[G]\na=1\n[G]\na=2\n[H]\n[g]\na=3\n[G]\na=4\n");
+    ASSERT_TRUE(ini.FindSection("G"));
+    EXPECT_EQ(ini.GetValue("a"), "1");
+    ASSERT_TRUE(ini.FindSection("H"));
+    ASSERT_TRUE(ini.FindSection("G"));
+    EXPECT_EQ(ini.GetValue("a"), "3");
+    ASSERT_TRUE(ini.FindSection("G"));
+    EXPECT_EQ(ini.GetValue("a"), "4");
+    EXPECT_FALSE(ini.FindSection("G"));
+    EXPECT_FALSE(ini.FindSection("H"));
 }
 
 TEST(IniText, KeysAndValues)
@@ -66,10 +90,10 @@ TEST(IniText, LongLinesAreReadInPiecesOf1023Bytes)
 {
     const std::string strLong = "k=" + std::string(1500, 'v');
     CIniText ini = FromText("[S]\n" + strLong + "\nnext=1\n");
-    ASSERT_EQ(ini.m_arrLines.size(), 4u);
-    EXPECT_EQ(ini.m_arrLineNumbers, (std::vector<int>{1, 2, 2, 3}));
-    EXPECT_EQ(ini.m_arrLines[1].size(), 1023u);
-    EXPECT_EQ(ini.m_arrLines[2].size(), strLong.size() - 1023);
+    ASSERT_EQ(ini.LineCount(), 4u);
+    EXPECT_EQ(LineNumbers(ini), (std::vector<int>{1, 2, 2, 3}));
+    EXPECT_EQ(ini.Line(1).size(), 1023u);
+    EXPECT_EQ(ini.Line(2).size(), strLong.size() - 1023);
     ASSERT_TRUE(ini.FindSection("S"));
     EXPECT_EQ(ini.GetValue("k").size(), 1021u);
     EXPECT_EQ(ini.GetValue("next"), "1");
@@ -77,10 +101,10 @@ TEST(IniText, LongLinesAreReadInPiecesOf1023Bytes)
     // Exactly 1023 bytes before the line end: the end arrives as an empty line. With
     // CR LF the CR does not count, as in text mode.
     const std::string strFull(1023, 'x');
-    EXPECT_EQ(FromText(strFull + "\nA\n").m_arrLineNumbers, (std::vector<int>{1, 1, 2}));
-    EXPECT_EQ(FromText(std::string(1022, 'x') + "\r\nA\r\n").m_arrLines.size(), 2u);
+    EXPECT_EQ(LineNumbers(FromText(strFull + "\nA\n")), (std::vector<int>{1, 1, 2}));
+    EXPECT_EQ(FromText(std::string(1022, 'x') + "\r\nA\r\n").LineCount(), 2u);
     // Only LF ends a line; a CR alone is a byte of the line.
-    EXPECT_EQ(FromText("a\rb\r\nc").m_arrLineNumbers, (std::vector<int>{1, 2}));
+    EXPECT_EQ(LineNumbers(FromText("a\rb\r\nc")), (std::vector<int>{1, 2}));
 }
 
 TEST(IniText, MissingFileGivesAnEmptyReader)
@@ -90,7 +114,7 @@ TEST(IniText, MissingFileGivesAnEmptyReader)
     int nError = 0;
     EXPECT_FALSE(ini.Load("no-such-file.ini", &nError));
     EXPECT_EQ(nError, ENOENT);
-    EXPECT_TRUE(ini.m_arrLines.empty());
+    EXPECT_EQ(ini.LineCount(), 0u);
     EXPECT_FALSE(ini.FindSection("SYSTEM"));
     EXPECT_EQ(ini.GetValue("TotalKing"), "");
 

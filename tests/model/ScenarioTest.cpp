@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "Global.h"
 #include "Text.h"
@@ -259,6 +261,38 @@ TEST(LoadScenario, SectionNumbersAndCounts)
         strPaths += "[PATH" + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i) + "]\nPoint=1,1\n";
     LoadText(strPaths);
     EXPECT_EQ(g_Paths.size(), 512u);
+}
+
+// Each city's lists come from its generals in file order, however they are spread:
+// the first 32 serving ones, and every searchable one.
+TEST(LoadScenario, CityListsKeepTheOrderOfTheFile)
+{
+    CTempFolder folder;
+    std::string strText = "[SYSTEM]\nTotalCity=2\n[CITY01]\nNAME=A\n[CITY02]\nNAME=B\n";
+    for (int i = 0; i < 90; ++i)
+    {
+        strText += "[GENERAL]\nNAME=G" + std::to_string(i) + "\nCity=" + (i % 3 == 2 ? "B" : "A") +
+                   "\nStatus=" + (i % 5 == 4 ? STATUS_LETTER_WILD : STATUS_LETTER_ENLISTED) + "\n";
+    }
+    LoadText(strText);
+    ASSERT_EQ(g_Generals.size(), 90u);
+    for (const auto& pCity : g_Cities)
+    {
+        std::vector<CGeneral*> arrServing, arrSearchable;
+        for (const auto& pGeneral : g_Generals)
+        {
+            if (pGeneral->m_pCity != pCity.get())
+                continue;
+            if (pGeneral->m_nStatus == STATUS_WILD)
+                arrSearchable.push_back(pGeneral.get());
+            else if (arrServing.size() < 32)
+                arrServing.push_back(pGeneral.get());
+        }
+        ASSERT_EQ(pCity->m_nGenerals, static_cast<int>(arrServing.size()));
+        EXPECT_TRUE(std::equal(arrServing.begin(), arrServing.end(), pCity->m_apGenerals)) << pCity->m_szName;
+        EXPECT_EQ(pCity->m_arrFreeGenerals, arrSearchable) << pCity->m_szName;
+    }
+    EXPECT_EQ(g_Cities[0]->m_nGenerals, 32);
 }
 
 TEST(LoadScenario, ValueSyntax)
