@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <unordered_map>
 
 #include "DataPath.h"
@@ -615,9 +616,40 @@ bool IsReadOnly(const char* pszPath, const struct stat& st, int* pnError)
     return false;
 }
 
+// The file strPath names once symbolic links are followed, link by link; a link
+// that leads nowhere gives the name of the file it would create.
+bool FollowLinks(const std::string& strPath, std::string& strTarget, int& nError)
+{
+    std::filesystem::path target = strPath;
+    for (int nLinks = 0;; ++nLinks)
+    {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec)))
+            break;
+        if (nLinks == 40)
+        {
+            nError = ELOOP;
+            return false;
+        }
+        const std::filesystem::path link = std::filesystem::read_symlink(target, ec);
+        if (ec)
+        {
+            nError = ec.value();
+            return false;
+        }
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    strTarget = target.string();
+    return true;
+}
+
 // Puts the bytes on disk under strPath without ever leaving a half-written file
 // there: they go to a temporary file beside it first, which replaces the old file
-// only once it is complete and synced. The old file's permissions are kept.
+// only once it is complete and synced. A symbolic link is followed and stays: the
+// file it leads to is replaced, from beside it (a mod may link the game's folder
+// from elsewhere). A name that is no regular file (a folder, a device) is not
+// replaced: EISDIR or ENOTSUP. The old file's permissions are kept, and so is its
+// owner where the process may give the file away.
 bool WriteFileSafely(const std::string& strPath, const std::string& strText, int* pnError)
 {
     auto fail = [&](int nError) {
@@ -626,14 +658,19 @@ bool WriteFileSafely(const std::string& strPath, const std::string& strText, int
         return false;
     };
 
-    struct stat st;
-    const bool bExists = ::stat(strPath.c_str(), &st) == 0;
     int nError = 0;
-    if (bExists && IsReadOnly(strPath.c_str(), st, &nError))
+    std::string strTarget;
+    if (!FollowLinks(strPath, strTarget, nError))
+        return fail(nError);
+    struct stat st;
+    const bool bExists = ::stat(strTarget.c_str(), &st) == 0;
+    if (bExists && !S_ISREG(st.st_mode))
+        return fail(S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP);
+    if (bExists && IsReadOnly(strTarget.c_str(), st, &nError))
         return fail(nError);
 
-    const std::size_t nSlash = strPath.rfind('/');
-    std::string strTemp = (nSlash == std::string::npos ? std::string() : strPath.substr(0, nSlash + 1)) +
+    const std::size_t nSlash = strTarget.rfind('/');
+    std::string strTemp = (nSlash == std::string::npos ? std::string() : strTarget.substr(0, nSlash + 1)) +
                           ".rutmark-save-XXXXXX";
     const int fd = ::mkstemp(strTemp.data());
     if (fd < 0)
@@ -641,7 +678,10 @@ bool WriteFileSafely(const std::string& strPath, const std::string& strText, int
 
     mode_t nMode;
     if (bExists)
+    {
+        (void)!::fchown(fd, st.st_uid, st.st_gid);
         nMode = st.st_mode & 07777;
+    }
     else
     {
         const mode_t nMask = ::umask(0);
@@ -669,7 +709,7 @@ bool WriteFileSafely(const std::string& strPath, const std::string& strText, int
         nError = errno;
     if (::close(fd) != 0 && nError == 0)
         nError = errno;
-    if (nError == 0 && ::rename(strTemp.c_str(), strPath.c_str()) != 0)
+    if (nError == 0 && ::rename(strTemp.c_str(), strTarget.c_str()) != 0)
         nError = errno;
     if (nError != 0)
     {

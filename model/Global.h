@@ -63,8 +63,11 @@ bool LoadScenario(const char* pszPath, int* pnError = nullptr, std::vector<CFile
 
 // Writes every registry as a scenario file. The old file is replaced only once the
 // new one is completely on disk, and a file the user may not write is not replaced
-// at all. On failure the old file is left as it was, and the system's error number
-// goes to *pnError.
+// at all. A symbolic link is written through: the file it leads to changes and
+// keeps its permissions (and owner, where the process may give files away). A name
+// that is no regular file is refused: EISDIR for a folder, ENOTSUP for a FIFO or
+// device. On failure the old file is left as it was, and the error number goes to
+// *pnError.
 bool SaveScenario(const char* pszPath, int* pnError = nullptr);
 
 // Writes the scenario to "Temp.ini", then deletes every record. When "Temp.ini"

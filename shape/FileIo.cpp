@@ -1,7 +1,10 @@
 #include "FileIo.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,6 +21,46 @@ std::string Quoted(const std::string& strPath)
 std::string Reason(int nErrno)
 {
     return std::strerror(nErrno);
+}
+
+// The temporary file of the target being written, for the signal handler; the
+// name is set before the file exists and cleared once it is gone or renamed.
+std::atomic<const char*> g_pszPendingTemp{nullptr};
+
+void RemovePendingTemp(int nSignal)
+{
+    if (const char* pszTemp = g_pszPendingTemp.load())
+        unlink(pszTemp);
+    // Then end as the signal ends a program, so that the caller sees why.
+    signal(nSignal, SIG_DFL);
+    raise(nSignal);
+}
+
+// The file that strPath names once symbolic links are followed, link by link; a
+// link that leads nowhere gives the name of the file it would create.
+bool FollowLinks(const std::string& strPath, std::string& strTarget, int& nErrno)
+{
+    std::filesystem::path target = strPath;
+    for (int nLinks = 0;; ++nLinks)
+    {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec)))
+            break;
+        if (nLinks == 40)
+        {
+            nErrno = ELOOP;
+            return false;
+        }
+        const std::filesystem::path link = std::filesystem::read_symlink(target, ec);
+        if (ec)
+        {
+            nErrno = ec.value();
+            return false;
+        }
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    strTarget = target.string();
+    return true;
 }
 
 } // namespace
@@ -145,29 +188,56 @@ bool CTargetFile::Open(const std::string& strPath, std::string& strError)
     m_strPath = strPath;
     m_nWriteErrno = 0;
 
-    // A unique name beside the target, so that the final rename stays on the
-    // same file system. Created with the usual permissions, as the target would be.
-    int nFd = -1;
-    for (unsigned nTry = 0; nFd < 0 && nTry < 100; ++nTry)
+    // A link is followed: the file it leads to is the one that changes (a game's
+    // folder linked from elsewhere), and the link stays.
+    int nErrno = 0;
+    if (!FollowLinks(strPath, m_strTarget, nErrno))
     {
-        m_strTempPath = strPath + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(nTry);
-        nFd = open(m_strTempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (nFd < 0 && errno != EEXIST)
-            break;
+        strError = "cannot create " + Quoted(strPath) + ": " + Reason(nErrno);
+        return false;
     }
+    // Only a regular file is replaced; a device or a folder keeps its name.
+    struct stat st {};
+    const bool bExists = stat(m_strTarget.c_str(), &st) == 0;
+    if (bExists && !S_ISREG(st.st_mode))
+    {
+        strError = "cannot write " + Quoted(strPath) + ": " + (S_ISDIR(st.st_mode) ? Reason(EISDIR) : "not a regular file");
+        return false;
+    }
+
+    // A name of our own beside the target, so that the final rename stays on the
+    // same file system and works whatever the target's name is.
+    const std::size_t nSlash = m_strTarget.rfind('/');
+    m_strTempPath = (nSlash == std::string::npos ? std::string() : m_strTarget.substr(0, nSlash + 1)) + ".shpconv-XXXXXX";
+    g_pszPendingTemp = m_strTempPath.c_str();
+    const int nFd = mkostemp(m_strTempPath.data(), O_CLOEXEC);
     if (nFd < 0)
     {
         strError = "cannot create " + Quoted(strPath) + ": " + Reason(errno);
-        m_strTempPath.clear();
+        ForgetTemp();
         return false;
     }
-    m_pFile = fdopen(nFd, "wb");
+    // The new file gets the old one's permissions and, where the process may
+    // (giving a file away needs the superuser), its owner; a new target gets the
+    // usual permissions.
+    mode_t nMode;
+    if (bExists)
+    {
+        (void)!fchown(nFd, st.st_uid, st.st_gid);
+        nMode = st.st_mode & 07777;
+    }
+    else
+    {
+        const mode_t nMask = umask(0);
+        umask(nMask);
+        nMode = 0666 & ~nMask;
+    }
+    m_pFile = fchmod(nFd, nMode) == 0 ? fdopen(nFd, "wb") : nullptr;
     if (!m_pFile)
     {
         strError = "cannot create " + Quoted(strPath) + ": " + Reason(errno);
         close(nFd);
-        unlink(m_strTempPath.c_str());
-        m_strTempPath.clear();
+        Discard();
         return false;
     }
     m_arrBuffer.resize(1 << 20);
@@ -208,14 +278,17 @@ bool CTargetFile::Commit(std::string& strError)
         strError = "cannot write " + Quoted(m_strPath) + ": not open";
         return false;
     }
+    // On disk before it replaces the old file, so that a crash leaves one or the other.
     int nErrno = m_nWriteErrno;
     if (nErrno == 0 && std::fflush(m_pFile) != 0)
+        nErrno = errno;
+    if (nErrno == 0 && fsync(fileno(m_pFile)) != 0)
         nErrno = errno;
     std::FILE* pFile = m_pFile;
     m_pFile = nullptr;
     if (std::fclose(pFile) != 0 && nErrno == 0)
         nErrno = errno;
-    if (nErrno == 0 && std::rename(m_strTempPath.c_str(), m_strPath.c_str()) != 0)
+    if (nErrno == 0 && std::rename(m_strTempPath.c_str(), m_strTarget.c_str()) != 0)
         nErrno = errno;
     if (nErrno != 0)
     {
@@ -223,7 +296,7 @@ bool CTargetFile::Commit(std::string& strError)
         Discard();
         return false;
     }
-    m_strTempPath.clear();
+    ForgetTemp();
     return true;
 }
 
@@ -242,6 +315,21 @@ void CTargetFile::Discard()
     if (!m_strTempPath.empty())
     {
         unlink(m_strTempPath.c_str());
-        m_strTempPath.clear();
+        ForgetTemp();
     }
+}
+
+void CTargetFile::ForgetTemp()
+{
+    g_pszPendingTemp = nullptr;
+    m_strTempPath.clear();
+}
+
+void RemoveTemporaryFileOnSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = RemovePendingTemp;
+    sigemptyset(&action.sa_mask);
+    for (const int nSignal : {SIGINT, SIGTERM})
+        sigaction(nSignal, &action, nullptr);
 }

@@ -64,7 +64,14 @@ private:
 // The file a conversion writes. Everything goes to a temporary file beside the
 // target, which replaces the target only when Commit succeeds; a conversion that
 // fails half way therefore never leaves a partial file behind, nor destroys a
-// file that was already there.
+// file that was already there. A target that is a symbolic link is written
+// through it, beside the file it leads to; one that exists and is not a regular
+// file (a device, a folder) is refused. The new file keeps the old one's
+// permissions and, where the process may, its owner.
+// Makes SIGINT and SIGTERM remove the temporary file of a CTargetFile that is
+// being written before the program ends; for programs that write one target.
+void RemoveTemporaryFileOnSignals();
+
 class CTargetFile : public CByteSink
 {
 public:
@@ -85,7 +92,10 @@ public:
     std::string WriteErrorText() const;
 
 private:
+    void ForgetTemp();
+
     std::string m_strPath;
+    std::string m_strTarget; // m_strPath with its links followed
     std::string m_strTempPath;
     std::FILE* m_pFile = nullptr;
     std::vector<char> m_arrBuffer;

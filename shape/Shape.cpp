@@ -41,10 +41,11 @@ void FreeShapeRow(ShapeRun& head)
     head.Pixels = {};
 }
 
-void ReadShapeRow(CByteReader& stream, ShapeRun& head)
+void ReadShapeRow(CByteReader& stream, ShapeRun& head, std::uint32_t nWidth)
 {
     FreeShapeRow(head);
 
+    const std::uint64_t nRowStart = stream.Tell();
     std::uint16_t nStart = 0;
     if (!stream.ReadU16(nStart) || nStart == SHAPE_END)
         return; // empty row, or the file ends where the row should be
@@ -61,8 +62,9 @@ void ReadShapeRow(CByteReader& stream, ShapeRun& head)
             return; // a run of count 0 ends the row
 
         // Pixel words the file lacks stay 0, i.e. black.
-        pRun->Pixels.assign(nCount, 0);
-        const std::span<const std::uint8_t> bytes = stream.BytesAt(stream.Tell(), 2ull * nCount);
+        const std::size_t nKept = nStart < nWidth ? std::min<std::uint32_t>(nCount, nWidth - nStart) : 0;
+        pRun->Pixels.assign(nKept, 0);
+        const std::span<const std::uint8_t> bytes = stream.BytesAt(stream.Tell(), 2ull * nKept);
         const std::size_t nWords = bytes.size() / 2;
         if constexpr (std::endian::native == std::endian::little)
         {
@@ -75,6 +77,8 @@ void ReadShapeRow(CByteReader& stream, ShapeRun& head)
                 pRun->Pixels[i] = GetU16(bytes.data() + 2 * i);
         }
         stream.Seek(stream.Tell() + 2ull * nCount);
+        if (stream.Tell() - nRowStart >= ShapeRowSizeLimit(nWidth))
+            return;
 
         std::uint16_t nNext = 0;
         if (!stream.ReadU16(nNext) || nNext == SHAPE_END)
@@ -356,7 +360,7 @@ CConvertResult ShapeToBitmap(std::span<const std::uint8_t> shape, CByteSink& bit
     for (std::uint32_t k = nHeight; k-- > 0;)
     {
         reader.Seek(GetU32(shape.data() + SHAPE_HEADER_SIZE + 4ull * k));
-        ReadShapeRow(reader, head);
+        ReadShapeRow(reader, head, static_cast<std::uint32_t>(nDecoded));
         DecodeShapeRow(head, arrRow);
         PixelsToBytes(arrRow, arrBytes.data());
         if (!bitmap.Write(arrBytes.data(), arrBytes.size()) || !bitmap.WriteZeros(nTail))

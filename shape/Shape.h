@@ -90,9 +90,20 @@ constexpr std::uint64_t BitmapStride(std::uint64_t nWidth)
     return (3 * nWidth + 3) & ~std::uint64_t{3};
 }
 
-// Reads one row from the reader's position into head. A row that ends early
-// (the file is cut short) stops there; missing pixel words read as 0.
-void ReadShapeRow(CByteReader& stream, ShapeRun& head);
+// No row of a picture W pixels wide takes more than 3W + 6 bytes as the encoder
+// writes it: runs of one pixel between single transparent ones, then the run
+// {W, 0} and the terminator.
+constexpr std::uint64_t ShapeRowSizeLimit(std::uint64_t nWidth)
+{
+    return 3 * nWidth + 6;
+}
+
+// Reads one row of a picture nWidth pixels wide from the reader's position into
+// head. A row that ends early (the file is cut short) stops there; missing pixel
+// words read as 0. Only the pixels within the width are kept, and reading stops
+// once the row has taken ShapeRowSizeLimit bytes: rows that share their bytes in
+// a crafted file then cost no more than rows of their own.
+void ReadShapeRow(CByteReader& stream, ShapeRun& head, std::uint32_t nWidth);
 // Fills row with the decoded pixels (0x00RRGGBB, 0 where no run covers).
 // Usually row holds the picture's W pixels; runs reaching past its end are clipped.
 void DecodeShapeRow(const ShapeRun& head, std::span<std::uint32_t> row);

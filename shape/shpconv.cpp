@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FileIo.h"
 #include "Shape.h"
 
 namespace
@@ -96,6 +97,8 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // An interrupted conversion leaves the target as it was, and no temporary file.
+    RemoveTemporaryFileOnSignals();
     const CConvertResult result = bToShape ? BitmapToShape(arrFiles[0], arrFiles[1])
                                            : ShapeToBitmap(arrFiles[0], arrFiles[1]);
     if (!result)

@@ -227,9 +227,47 @@ void BM_DecodeBaselineIo(benchmark::State& state)
     ReportMemory(state, nHeapBefore);
 }
 
+// A crafted shape image of 320 KB: a table of 40,000 rows that all point into one
+// run list of 26,000 runs, at staggered places. Each row reads as far as a row
+// of its width can reach, so the conversion costs what writing the bitmap costs.
+void BM_DecodeSharedRows(benchmark::State& state)
+{
+    constexpr std::uint32_t WIDTH = 16;
+    constexpr std::uint32_t HEIGHT = 40000;
+    constexpr std::uint32_t RUNS = 26000;
+    std::vector<std::uint8_t> arrShape(36 + 4 * HEIGHT, 0);
+    auto put16 = [&](std::uint16_t n) {
+        arrShape.push_back(static_cast<std::uint8_t>(n));
+        arrShape.push_back(static_cast<std::uint8_t>(n >> 8));
+    };
+    PutU32(arrShape.data(), SHAPE_MAGIC);
+    PutU32(arrShape.data() + 20, WIDTH);
+    PutU32(arrShape.data() + 24, HEIGHT);
+    const auto nRow = static_cast<std::uint32_t>(arrShape.size());
+    for (std::uint32_t i = 0; i < RUNS; ++i)
+    {
+        put16(static_cast<std::uint16_t>(i % WIDTH));
+        put16(1);
+        put16(static_cast<std::uint16_t>(0xF800 | i));
+    }
+    put16(SHAPE_END);
+    for (std::uint32_t k = 0; k < HEIGHT; ++k)
+        PutU32(arrShape.data() + 36 + 4 * k, nRow + 6 * (k % RUNS));
+    for (auto _ : state)
+    {
+        CMemorySink bitmap;
+        if (!ShapeToBitmap(std::span<const std::uint8_t>(arrShape), bitmap))
+            state.SkipWithError("conversion failed");
+        benchmark::DoNotOptimize(bitmap.m_arrBytes.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * arrShape.size()));
+    state.counters["input_KB"] = static_cast<double>(arrShape.size()) / 1024;
+}
+
 BENCHMARK(BM_EncodeBitmapToShape)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeBaselineIo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeShapeToBitmap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeBaselineIo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeSharedRows)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -572,6 +572,80 @@ TEST(SaveScenario, ReadOnlyFolderFailsCleanly)
 // permission is not replaced, although the folder would allow it; the refusal
 // reads the permission bits, so it holds for the superuser too. Files of another
 // owner need the superuser to make; without it only the owner's cases run.
+// The names of a folder, without the entries "." and "..".
+std::vector<std::string> Entries(const std::string& strFolder)
+{
+    std::vector<std::string> arrNames;
+    for (const auto& entry : std::filesystem::directory_iterator(strFolder))
+        arrNames.push_back(entry.path().filename().string());
+    std::sort(arrNames.begin(), arrNames.end());
+    return arrNames;
+}
+
+// A save through a symbolic link changes the file the link leads to, which keeps
+// its permissions and (where the process may give files away) its owner; the link
+// stays a link, and no temporary file is left on either side.
+TEST(SaveScenario, WritesThroughSymbolicLinks)
+{
+    CTempFolder folder;
+    ASSERT_EQ(::mkdir("game", 0755), 0);
+    WriteFile("game/Times1.ini", "old");
+    ASSERT_EQ(::chmod("game/Times1.ini", 0660), 0);
+    // Another owner, in our group so that the group's bits let us write.
+    const bool bOtherOwner = ::chown("game/Times1.ini", 54321, ::getegid()) == 0;
+    ASSERT_EQ(::symlink("game/Times1.ini", "Link.ini"), 0);
+    ASSERT_EQ(::symlink("Link.ini", "Times1.ini"), 0); // a link to a link
+    ASSERT_EQ(::symlink("../game/New.ini", "game/Dangling.ini"), 0);
+    BuildSmallScenario();
+
+    ASSERT_TRUE(SaveScenario("Times1.ini"));
+    struct stat st;
+    ASSERT_EQ(::lstat("Times1.ini", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadFile("game/Times1.ini"), Golden());
+    ASSERT_EQ(::stat("game/Times1.ini", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    if (bOtherOwner)
+    {
+        EXPECT_EQ(st.st_uid, 54321u);
+    }
+
+    // A link that leads nowhere yet: the file is made where it leads.
+    ASSERT_TRUE(SaveScenario("game/Dangling.ini"));
+    EXPECT_EQ(ReadFile("game/New.ini"), Golden());
+    EXPECT_EQ(Entries("."), (std::vector<std::string>{"Link.ini", "Times1.ini", "game"}));
+    EXPECT_EQ(Entries("game"), (std::vector<std::string>{"Dangling.ini", "New.ini", "Times1.ini"}));
+}
+
+// What is no regular file keeps its name: a FIFO, a device behind a link, a folder.
+TEST(SaveScenario, RefusesWhatIsNoRegularFile)
+{
+    CTempFolder folder;
+    ASSERT_EQ(::mkfifo("Fifo.ini", 0644), 0);
+    ASSERT_EQ(::symlink("/dev/null", "Null.ini"), 0);
+    ASSERT_EQ(::mkdir("Folder.ini", 0755), 0);
+    BuildSmallScenario();
+    const struct
+    {
+        const char* pszName;
+        int nError;
+    } CASES[] = {{"Fifo.ini", ENOTSUP}, {"Null.ini", ENOTSUP}, {"Folder.ini", EISDIR}};
+    for (const auto& c : CASES)
+    {
+        int nError = 0;
+        EXPECT_FALSE(SaveScenario(c.pszName, &nError)) << c.pszName;
+        EXPECT_EQ(nError, c.nError) << c.pszName;
+    }
+    struct stat st;
+    ASSERT_EQ(::lstat("Null.ini", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::stat("Fifo.ini", &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(Entries("."), (std::vector<std::string>{"Fifo.ini", "Folder.ini", "Null.ini"}));
+}
+
 TEST(SaveScenario, RefusesAReadOnlyFile)
 {
     const uid_t OTHER = 54321;

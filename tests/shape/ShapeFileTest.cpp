@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "Shape.h"
@@ -104,6 +107,71 @@ TEST(ShapeFile, ReportsSourceAndTargetProblems)
         EXPECT_NE(result.m_strError.find(c.strReason), std::string::npos) << result.m_strError;
     }
     EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"a.shp"});
+}
+
+// A target that is a symbolic link is written through it: the file it leads to
+// changes, keeps its permissions and (where the process may give files away) its
+// owner, and the link stays.
+TEST(ShapeFile, WritesThroughLinksAndKeepsModeAndOwner)
+{
+    CTempDir dir;
+    std::filesystem::create_directory(dir.Path() / "game");
+    WriteAll(dir / "a.shp", MakeShape(1, {Hex("00 00 01 00 00 F8 FF FF")}));
+    WriteAll(dir / "game/a.bmp", Bytes(5000, 0x55));
+    ASSERT_EQ(chmod((dir / "game/a.bmp").c_str(), 0640), 0);
+    const bool bOtherOwner = chown((dir / "game/a.bmp").c_str(), 54321, 54322) == 0;
+    ASSERT_EQ(symlink("game/a.bmp", (dir / "a.bmp").c_str()), 0);
+
+    const CConvertResult result = ShapeToBitmap(dir / "a.shp", dir / "a.bmp");
+    ASSERT_TRUE(result) << result.m_strError;
+    struct stat st {};
+    ASSERT_EQ(lstat((dir / "a.bmp").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadAll(dir / "game/a.bmp").size(), 54u + 4u);
+    ASSERT_EQ(stat((dir / "game/a.bmp").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (bOtherOwner)
+    {
+        EXPECT_EQ(st.st_uid, 54321u);
+        EXPECT_EQ(st.st_gid, 54322u);
+    }
+    EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"a.bmp", "a.shp", "game"}));
+    EXPECT_EQ(Listing(dir.Path() / "game"), std::vector<std::string>{"a.bmp"});
+}
+
+// A target that exists and is no regular file keeps its name: a FIFO, a device
+// behind a link, a folder.
+TEST(ShapeFile, RefusesTargetsThatAreNoRegularFile)
+{
+    CTempDir dir;
+    WriteAll(dir / "a.shp", MakeShape(1, {Hex("FF FF")}));
+    ASSERT_EQ(mkfifo((dir / "fifo.bmp").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/null", (dir / "null.bmp").c_str()), 0);
+    std::filesystem::create_directory(dir.Path() / "folder.bmp");
+    const std::pair<const char*, const char*> CASES[] = {
+        {"fifo.bmp", "not a regular file"}, {"null.bmp", "not a regular file"}, {"folder.bmp", "Is a directory"}};
+    for (const auto& [pszName, pszReason] : CASES)
+    {
+        const CConvertResult result = ShapeToBitmap(dir / "a.shp", dir / pszName);
+        EXPECT_FALSE(result) << pszName;
+        EXPECT_EQ(result.m_strError, "cannot write '" + (dir / pszName) + "': " + pszReason);
+    }
+    struct stat st {};
+    ASSERT_EQ(stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"a.shp", "fifo.bmp", "folder.bmp", "null.bmp"}));
+}
+
+// The temporary file's name does not grow from the target's, so a target name as
+// long as the file system takes works.
+TEST(ShapeFile, TargetNameOfAnyLengthWorks)
+{
+    CTempDir dir;
+    WriteAll(dir / "a.shp", MakeShape(1, {Hex("FF FF")}));
+    const std::string strName(255, 'n');
+    const CConvertResult result = ShapeToBitmap(dir / "a.shp", dir / strName);
+    ASSERT_TRUE(result) << result.m_strError;
+    EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"a.shp", strName}));
 }
 
 } // namespace

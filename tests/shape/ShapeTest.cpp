@@ -26,7 +26,7 @@ std::vector<std::uint32_t> DecodeRow(const Bytes& arrRow, std::uint32_t nWidth)
 {
     CByteReader reader(arrRow);
     ShapeRun head;
-    ReadShapeRow(reader, head);
+    ReadShapeRow(reader, head, nWidth);
     std::vector<std::uint32_t> arrPixels(nWidth, 0xDEADBEEF);
     DecodeShapeRow(head, arrPixels);
     return arrPixels;
@@ -130,6 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"LaterRunOverwrites", "01 00 01 00 00 F8 00 00 02 00 1F 00 1F 00 FF FF", {BLUE, BLUE, 0}},
         DecodeCase{"CutInsidePixels", "00 00 03 00 00 F8 E0", {RED, 0, 0}},
         DecodeCase{"CutBeforeCount", "01 00", {0, 0}},
+        // No row of width 2 that the encoder writes is longer than 12 bytes; reading
+        // stops there.
+        DecodeCase{"LongerThanAnyRowOfItsWidth", "00 00 01 00 00 F8 01 00 01 00 E0 07 00 00 01 00 1F 00 FF FF",
+                   {RED, GREEN}},
         DecodeCase{"NothingLeft", "", {0, 0}}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return info.param.pszName; });
 
@@ -217,6 +221,31 @@ TEST(ShapeToBitmap, WidthBeyondAnyRunIsWrittenBlack)
         nBlue += bInRun;
     }
     EXPECT_EQ(nBlue, 0xFFFFu);
+}
+
+// Rows that share their bytes in a crafted file cost no more than rows of their
+// own: every row points into one long run list, and each decodes as far as a row
+// of its width can reach (the speed is measured in bench_shape).
+TEST(ShapeToBitmap, RowsSharingOneLongRowDecodeEachAsFarAsItsWidth)
+{
+    const std::uint32_t nWidth = 3;
+    const std::uint32_t nHeight = 2000;
+    Bytes arrShape = MakeShape(nWidth, std::vector<Bytes>(nHeight));
+    const auto nRow = static_cast<std::uint32_t>(arrShape.size());
+    for (int i = 0; i < 20000; ++i)
+        Append(arrShape, Hex(i % 2 ? "02 00 01 00 1F 00" : "00 00 01 00 00 F8"));
+    Append(arrShape, Hex("FF FF"));
+    for (std::uint32_t k = 0; k < nHeight; ++k)
+        Put32(arrShape, 36 + 4 * k, nRow + 6 * (k % 2));
+    const Bytes arrBitmap = ToBitmap(arrShape);
+    ASSERT_EQ(arrBitmap.size(), 54u + 12u * nHeight);
+    // Red, black, blue and the padding, from whichever of the two runs a row starts.
+    const Bytes arrRow = Hex("00 00 F8 00 00 00 F8 00 00 00 00 00");
+    for (std::uint32_t k = 0; k < nHeight; ++k)
+    {
+        const auto itRow = arrBitmap.begin() + 54 + 12 * k;
+        ASSERT_EQ(Bytes(itRow, itRow + 12), arrRow) << k;
+    }
 }
 
 TEST(BitmapToShape, TwoByTwoLayout)

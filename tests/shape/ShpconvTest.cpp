@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <chrono>
+#include <csignal>
+#include <thread>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -241,6 +246,59 @@ TEST(ShapeConverterCli, RefusalsPrintOneLineAndKeepFiles)
         EXPECT_EQ(std::count(result.strErr.begin(), result.strErr.end(), '\n'), 1) << result.strErr;
         EXPECT_EQ(ReadAll(dir / "old.bmp"), Hex("01 02 03"));
         EXPECT_EQ(Listing(dir), (std::vector<std::string>{"old.bmp", "pic.shp", "short.bmp"}));
+    }
+}
+
+// Interrupted while it writes, the converter removes its temporary file, leaves
+// the target as it was and ends by the signal. The source is a large bitmap that
+// the file system keeps sparse, so that the conversion is caught under way.
+TEST(ShapeConverterCli, InterruptedConversionLeavesNoTemporaryFile)
+{
+    for (const int nSignal : {SIGINT, SIGTERM})
+    {
+        CTempDir dir;
+        constexpr std::uint32_t SIDE = 16000;
+        Bytes arrHeader(54, 0);
+        arrHeader[0] = 'B';
+        arrHeader[1] = 'M';
+        Put32(arrHeader, 10, 54);
+        Put32(arrHeader, 14, 40);
+        Put32(arrHeader, 18, SIDE);
+        Put32(arrHeader, 22, SIDE);
+        arrHeader[26] = 1;
+        arrHeader[28] = 24;
+        WriteAll(dir / "big.bmp", arrHeader);
+        ASSERT_EQ(truncate((dir / "big.bmp").c_str(), 54 + 3 * SIDE * SIDE), 0);
+        WriteAll(dir / "old.shp", Hex("01 02 03"));
+
+        std::vector<std::string> arrArgs = {"shpconv", "-u", "big.bmp", "old.shp"};
+        std::vector<char*> argv;
+        for (std::string& strArg : arrArgs)
+            argv.push_back(strArg.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, dir.Path().c_str());
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, SHPCONV_PATH, &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+
+        // Once the temporary file is there, the conversion is under way.
+        bool bWriting = false;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!bWriting && std::chrono::steady_clock::now() < until)
+        {
+            bWriting = Listing(dir).size() == 3;
+            if (!bWriting)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        kill(pid, nSignal);
+        int nWait = 0;
+        ASSERT_EQ(waitpid(pid, &nWait, 0), pid);
+        ASSERT_TRUE(bWriting) << "no temporary file appeared";
+        EXPECT_TRUE(WIFSIGNALED(nWait) && WTERMSIG(nWait) == nSignal) << nWait;
+        EXPECT_EQ(Listing(dir), (std::vector<std::string>{"big.bmp", "old.shp"}));
+        EXPECT_EQ(ReadAll(dir / "old.shp"), Hex("01 02 03"));
     }
 }
 
