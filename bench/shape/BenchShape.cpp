@@ -12,6 +12,7 @@
 
 #include <malloc.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -152,7 +153,7 @@ const CFixture& Fixture()
 }
 
 // What any conversion has to do at least: read the source whole and write a
-// target of the converted size through a temporary file and a rename.
+// target of the converted size through a temporary file, synced, and a rename.
 void CopyWithSize(const std::string& strSource, const std::string& strTarget, std::uintmax_t nTargetSize)
 {
     FileBytes arrSource;
@@ -168,6 +169,8 @@ void CopyWithSize(const std::string& strSource, const std::string& strTarget, st
         std::fwrite(arrSource.data(), 1, nChunk, pFile);
         nLeft -= nChunk;
     }
+    std::fflush(pFile);
+    fsync(fileno(pFile));
     std::fclose(pFile);
     std::rename(strTemp.c_str(), strTarget.c_str());
 }
