@@ -10,7 +10,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <unordered_map>
 
 #include "DataPath.h"
@@ -614,33 +613,6 @@ bool IsReadOnly(const char* pszPath, const struct stat& st, int* pnError)
         return true;
     }
     return false;
-}
-
-// The file strPath names once symbolic links are followed, link by link; a link
-// that leads nowhere gives the name of the file it would create.
-bool FollowLinks(const std::string& strPath, std::string& strTarget, int& nError)
-{
-    std::filesystem::path target = strPath;
-    for (int nLinks = 0;; ++nLinks)
-    {
-        std::error_code ec;
-        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec)))
-            break;
-        if (nLinks == 40)
-        {
-            nError = ELOOP;
-            return false;
-        }
-        const std::filesystem::path link = std::filesystem::read_symlink(target, ec);
-        if (ec)
-        {
-            nError = ec.value();
-            return false;
-        }
-        target = link.is_absolute() ? link : target.parent_path() / link;
-    }
-    strTarget = target.string();
-    return true;
 }
 
 // Puts the bytes on disk under strPath without ever leaving a half-written file

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <filesystem>
 
 std::string FoldName(std::string_view name)
 {
@@ -186,5 +187,30 @@ bool ReadFileBytes(const char* pszPath, std::string& strBytes, int* pnError, std
     if (nError != 0)
         return fail(nError);
     strBytes.resize(nUsed);
+    return true;
+}
+
+bool FollowLinks(const std::string& strPath, std::string& strTarget, int& nError)
+{
+    std::filesystem::path target = strPath;
+    for (int nLinks = 0;; ++nLinks)
+    {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec)))
+            break;
+        if (nLinks == 40)
+        {
+            nError = ELOOP;
+            return false;
+        }
+        const std::filesystem::path link = std::filesystem::read_symlink(target, ec);
+        if (ec)
+        {
+            nError = ec.value();
+            return false;
+        }
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    strTarget = target.string();
     return true;
 }

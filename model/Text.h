@@ -89,6 +89,12 @@ int OpenRegularFile(const char* pszPath, int* pnError = nullptr);
 bool ReadFileBytes(const char* pszPath, std::string& strBytes, int* pnError = nullptr,
                    std::uint64_t nMaxSize = MAX_TEXT_FILE_SIZE);
 
+// The file strPath names once symbolic links are followed, link by link: a save
+// replaces that file and keeps the link. A link that leads nowhere gives the name
+// of the file it would create. False with the error number in nError when a link
+// cannot be read or there are too many (ELOOP).
+bool FollowLinks(const std::string& strPath, std::string& strTarget, int& nError);
+
 // Stores at most nMax bytes of s into a fixed NUL-terminated field; the field always
 // keeps its terminator. A cut may fall inside a double-byte character, as in the game.
 template <std::size_t N>

@@ -4,11 +4,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <filesystem>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "Text.h"
 
 namespace
 {
@@ -35,34 +36,6 @@ void RemovePendingTemp(int nSignal)
     signal(nSignal, SIG_DFL);
     raise(nSignal);
 }
-
-// The file that strPath names once symbolic links are followed, link by link; a
-// link that leads nowhere gives the name of the file it would create.
-bool FollowLinks(const std::string& strPath, std::string& strTarget, int& nErrno)
-{
-    std::filesystem::path target = strPath;
-    for (int nLinks = 0;; ++nLinks)
-    {
-        std::error_code ec;
-        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec)))
-            break;
-        if (nLinks == 40)
-        {
-            nErrno = ELOOP;
-            return false;
-        }
-        const std::filesystem::path link = std::filesystem::read_symlink(target, ec);
-        if (ec)
-        {
-            nErrno = ec.value();
-            return false;
-        }
-        target = link.is_absolute() ? link : target.parent_path() / link;
-    }
-    strTarget = target.string();
-    return true;
-}
-
 } // namespace
 
 bool ReadFileBytes(const std::string& strPath, FileBytes& arrBytes, std::string& strError)

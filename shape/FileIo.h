@@ -68,10 +68,6 @@ private:
 // through it, beside the file it leads to; one that exists and is not a regular
 // file (a device, a folder) is refused. The new file keeps the old one's
 // permissions and, where the process may, its owner.
-// Makes SIGINT and SIGTERM remove the temporary file of a CTargetFile that is
-// being written before the program ends; for programs that write one target.
-void RemoveTemporaryFileOnSignals();
-
 class CTargetFile : public CByteSink
 {
 public:
@@ -101,3 +97,7 @@ private:
     std::vector<char> m_arrBuffer;
     int m_nWriteErrno = 0;
 };
+
+// Makes SIGINT and SIGTERM remove the temporary file of a CTargetFile that is
+// being written before the program ends; for programs that write one target.
+void RemoveTemporaryFileOnSignals();

@@ -568,10 +568,6 @@ TEST(SaveScenario, ReadOnlyFolderFailsCleanly)
     EXPECT_EQ(nError, EACCES);
 }
 
-// A file whose mode gives the user's class (owner, group or others) no write
-// permission is not replaced, although the folder would allow it; the refusal
-// reads the permission bits, so it holds for the superuser too. Files of another
-// owner need the superuser to make; without it only the owner's cases run.
 // The names of a folder, without the entries "." and "..".
 std::vector<std::string> Entries(const std::string& strFolder)
 {
@@ -646,6 +642,10 @@ TEST(SaveScenario, RefusesWhatIsNoRegularFile)
     EXPECT_EQ(Entries("."), (std::vector<std::string>{"Fifo.ini", "Folder.ini", "Null.ini"}));
 }
 
+// A file whose mode gives the user's class (owner, group or others) no write
+// permission is not replaced, although the folder would allow it; the refusal
+// reads the permission bits, so it holds for the superuser too. Files of another
+// owner need the superuser to make; without it only the owner's cases run.
 TEST(SaveScenario, RefusesAReadOnlyFile)
 {
     const uid_t OTHER = 54321;
