@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "CityPropertyDlg.h"
 #include "DataPath.h"
@@ -55,12 +56,78 @@ QString SystemReason(int nError)
     return QString::fromLocal8Bit(std::strerror(nError));
 }
 
-// Records can hold any int. Only what reaches the painted area goes to the
-// painter, so that no position near the ends of the int range ever gets there.
-bool Reaches(const QRect& rc, long long left, long long top, long long width, long long height)
+// A box in map coordinates. Records can hold any int, so a box can lie anywhere
+// and reach beyond the int range.
+struct CBox
 {
-    return left < rc.left() + static_cast<long long>(rc.width()) && left + width > rc.left() &&
-           top < rc.top() + static_cast<long long>(rc.height()) && top + height > rc.top();
+    long long left;
+    long long top;
+    long long width;
+    long long height;
+};
+
+// Only what reaches the painted area goes to the painter, so that no position
+// near the ends of the int range ever gets there.
+bool Reaches(const QRect& rc, const CBox& box)
+{
+    return box.left < rc.left() + static_cast<long long>(rc.width()) && box.left + box.width > rc.left() &&
+           box.top < rc.top() + static_cast<long long>(rc.height()) && box.top + box.height > rc.top();
+}
+
+// The part of the box within rc.
+QRect PartWithin(const CBox& box, const QRect& rc)
+{
+    if (!Reaches(rc, box))
+        return QRect();
+    const long long left = std::max<long long>(box.left, rc.left());
+    const long long top = std::max<long long>(box.top, rc.top());
+    const long long right = std::min(box.left + box.width, rc.left() + static_cast<long long>(rc.width()));
+    const long long bottom = std::min(box.top + box.height, rc.top() + static_cast<long long>(rc.height()));
+    return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                 static_cast<int>(bottom - top));
+}
+
+// The name, the icon and the flag of a city all lie within this box.
+CBox CityBox(const CRect& rcIcon)
+{
+    return {rcIcon.left - 32LL, rcIcon.top - 20LL, rcIcon.Width() + 64LL, rcIcon.Height() + 20LL};
+}
+
+// The pixels an image drawn at pt can touch.
+CBox ImageBox(QPointF pt, const QImage& image)
+{
+    const QSizeF size = image.deviceIndependentSize();
+    return {std::llround(std::floor(pt.x())), std::llround(std::floor(pt.y())), qCeil(size.width()) + 1LL,
+            qCeil(size.height()) + 1LL};
+}
+
+// A path's circles are drawn with this much room around them for the pen.
+constexpr int CIRCLE_MARGIN = 3;
+constexpr int FIRST_CIRCLE_RADIUS = 10;
+constexpr int CIRCLE_RADIUS = 5;
+
+// The smallest box holding both.
+CBox Bounding(const CBox& a, const CBox& b)
+{
+    const long long left = std::min(a.left, b.left);
+    const long long top = std::min(a.top, b.top);
+    return {left, top, std::max(a.left + a.width, b.left + b.width) - left,
+            std::max(a.top + a.height, b.top + b.height) - top};
+}
+
+CBox CircleBox(CPoint pt, int nRadius)
+{
+    const int nHalf = nRadius + CIRCLE_MARGIN;
+    return {pt.x - 1LL * nHalf, pt.y - 1LL * nHalf, 2LL * nHalf, 2LL * nHalf};
+}
+
+// All that a path's points draw: the circles and the segments between them.
+CBox PathBox(std::span<const CPoint> arrPoints)
+{
+    CBox box = CircleBox(arrPoints[0], FIRST_CIRCLE_RADIUS);
+    for (const CPoint& pt : arrPoints.subspan(1))
+        box = Bounding(box, CircleBox(pt, FIRST_CIRCLE_RADIUS));
+    return box;
 }
 
 // The part of the segment a to b inside rc (Liang-Barsky); false when none is.
@@ -256,7 +323,12 @@ void CRutmarkView::paintEvent(QPaintEvent* pEvent)
     QPainter dc(viewport());
     const QPoint ptOffset = ScrollOffset();
     dc.translate(-ptOffset);
+    m_bSceneRedrawn = false;
     OnDraw(dc, pEvent->rect().translated(ptOffset));
+    // A change that a drag step did not announce shows in the whole view, not only
+    // where this paint was asked for.
+    if (m_bSceneRedrawn && !(QRegion(viewport()->rect()) - pEvent->region()).isEmpty())
+        viewport()->update();
 }
 
 void CRutmarkView::resizeEvent(QResizeEvent* pEvent)
@@ -418,10 +490,25 @@ void CRutmarkView::OnDraw(QPainter& dc, const QRect& rcClip)
     if (!m_bFrameValid || nSignature != m_nFrameSignature)
     {
         QPainter dcFrame(&m_frameImage);
-        DrawScene(dcFrame, rcMap);
+        if (m_bFrameValid && !m_rgnFrameStale.isEmpty() && nSignature == m_nStaleSignature)
+        {
+            // Drag steps changed only this part. It is cut at whole pixels of the
+            // picture, so that its edges match a paint of the whole map at any ratio.
+            const QRect rc = m_rgnFrameStale.boundingRect() & rcMap;
+            const QRect rcDevice = QRectF(QPointF(rc.topLeft()) * dRatio, QSizeF(rc.size()) * dRatio).toAlignedRect();
+            const QRectF rcPart(QPointF(rcDevice.topLeft()) / dRatio, QSizeF(rcDevice.size()) / dRatio);
+            dcFrame.setClipRect(rcPart);
+            DrawScene(dcFrame, rcPart.toAlignedRect());
+        }
+        else
+        {
+            DrawScene(dcFrame, rcMap);
+            m_bSceneRedrawn = true;
+        }
         m_nFrameSignature = nSignature;
         m_bFrameValid = true;
     }
+    m_rgnFrameStale = QRegion();
     const QRect rcShown = rcClip & rcMap;
     if (!rcShown.isEmpty())
         dc.drawImage(QRectF(rcShown), m_frameImage,
@@ -449,9 +536,14 @@ std::uint64_t CRutmarkView::BeginPaint(qreal dRatio)
         m_strFontKey = font().key();
         m_dRatio = dRatio;
         m_textImages.clear();
+        m_lengthLabels.clear();
         m_circleImages.clear();
     }
+    return SceneSignature();
+}
 
+std::uint64_t CRutmarkView::SceneSignature()
+{
     // Everything a paint shows, so that an unchanged scene is copied instead of
     // drawn again. Records change in place, from anywhere, so nothing short of
     // looking at every drawn field can tell.
@@ -519,21 +611,34 @@ void CRutmarkView::DrawScene(QPainter& dc, const QRect& rcClip)
     // Every length label, also while the paths themselves are hidden.
     for (const auto& pPath : g_Paths)
     {
-        const std::vector<CPoint>& arrPoints = pPath->m_arrPoints;
-        if (arrPoints.empty())
-            continue;
+        QPointF ptText;
+        const CTextImage* pText = LengthLabel(*pPath, ptText);
+        if (pText && Reaches(m_rcPainted, ImageBox(ptText, pText->image)))
+            dc.drawImage(ptText, pText->image);
+    }
+}
+
+const CRutmarkView::CTextImage* CRutmarkView::LengthLabel(const CPath& path, QPointF& ptText)
+{
+    const std::vector<CPoint>& arrPoints = path.m_arrPoints;
+    if (arrPoints.empty())
+        return nullptr;
+    // Found by the length, which spares writing out every label at every paint.
+    auto it = m_lengthLabels.find(path.m_nLength);
+    if (it == m_lengthLabels.end())
+    {
         // Shown in the game's distance unit of fifty pixels; the product wraps at 32 bits as the game's does.
-        const std::uint32_t nScaled = static_cast<std::uint32_t>(pPath->m_nLength) * 6u;
+        const std::uint32_t nScaled = static_cast<std::uint32_t>(path.m_nLength) * 6u;
         char szLength[32];
         std::snprintf(szLength, sizeof(szLength), "%.2f", nScaled / 300.0);
-        const CPoint pt = arrPoints[arrPoints.size() / 2];
-        const CTextImage& text = LabelImage(szLength);
-        const QPointF ptText = QPointF(pt.x, pt.y) + text.ptOffset;
-        const QSizeF sizeText = text.image.deviceIndependentSize();
-        if (Reaches(m_rcPainted, std::llround(std::floor(ptText.x())), std::llround(std::floor(ptText.y())),
-                    qCeil(sizeText.width()) + 1, qCeil(sizeText.height()) + 1))
-            dc.drawImage(ptText, text.image);
+        // Made first: making it can start the kept texts over.
+        const CTextImage* pNew = &LabelImage(szLength);
+        it = m_lengthLabels.emplace(path.m_nLength, pNew).first;
     }
+    const CTextImage* pText = it->second;
+    const CPoint pt = arrPoints[arrPoints.size() / 2];
+    ptText = QPointF(pt.x, pt.y) + pText->ptOffset;
+    return pText;
 }
 
 void CRutmarkView::DrawCity(QPainter& dc, CCity& city)
@@ -542,8 +647,7 @@ void CRutmarkView::DrawCity(QPainter& dc, CCity& city)
     const CRect& rc = city.m_rcIcon;
     const int w = rc.Width();
     const int h = rc.Height();
-    // The name, the icon and the flag all lie within this box.
-    if (!Reaches(m_rcPainted, rc.left - 32LL, rc.top - 20LL, w + 64LL, h + 20LL))
+    if (!Reaches(m_rcPainted, CityBox(rc)))
     {
         if (city.m_pKing)
             city.GetFlagAnchor();
@@ -571,7 +675,7 @@ void CRutmarkView::DrawCity(QPainter& dc, CCity& city)
 void CRutmarkView::DrawPath(QPainter& dc, const CPath& path)
 {
     const std::vector<CPoint>& arrPoints = path.m_arrPoints;
-    if (arrPoints.empty() || path.m_nLength > MAX_DRAWN_PATH_LENGTH)
+    if (arrPoints.empty() || path.m_nLength > MAX_DRAWN_PATH_LENGTH || !Reaches(m_rcPainted, PathBox(arrPoints)))
         return;
     const QRgb crPath = path.m_bSelected ? YELLOW : BLUE;
     // For a line two pixels wide a square end covers the pixels a round one does.
@@ -583,11 +687,11 @@ void CRutmarkView::DrawPath(QPainter& dc, const CPath& path)
     // Each circle covers the end of the segment that reaches it; the next segment
     // starts at its centre and runs across it.
     const CPoint ptFirst = arrPoints[0];
-    DrawCircle(dc, ptFirst, 10, circlePen(0));
+    DrawCircle(dc, ptFirst, FIRST_CIRCLE_RADIUS, circlePen(0));
     for (std::size_t i = 1; i < arrPoints.size(); ++i)
     {
         DrawSegment(dc, arrPoints[i - 1], arrPoints[i]);
-        DrawCircle(dc, arrPoints[i], 5, circlePen(i));
+        DrawCircle(dc, arrPoints[i], CIRCLE_RADIUS, circlePen(i));
     }
 }
 
@@ -599,8 +703,14 @@ void CRutmarkView::DrawSegment(QPainter& dc, CPoint ptFrom, CPoint ptTo)
     {
         const long long left = std::min(ptFrom.x, ptTo.x) - 2LL;
         const long long top = std::min(ptFrom.y, ptTo.y) - 2LL;
-        if (Reaches(m_rcPainted, left, top, std::llabs(1LL * ptTo.x - ptFrom.x) + 4, std::llabs(1LL * ptTo.y - ptFrom.y) + 4))
-            dc.drawLine(ptFrom.x, ptFrom.y, ptTo.x, ptTo.y);
+        if (Reaches(m_rcPainted, {left, top, std::llabs(1LL * ptTo.x - ptFrom.x) + 4, std::llabs(1LL * ptTo.y - ptFrom.y) + 4}))
+        {
+            // Stroked as an outline rather than as a line: a line is cut at the edge
+            // of the painted area before it is drawn, which can move its pixels, so a
+            // drag step that draws part of the map would not match a whole paint.
+            const QPoint POINTS[] = {QPoint(ptFrom.x, ptFrom.y), QPoint(ptTo.x, ptTo.y)};
+            dc.drawPolyline(POINTS, 2);
+        }
         return;
     }
     // A far end: only the part over the painted area is drawn, and its cut ends
@@ -615,9 +725,8 @@ void CRutmarkView::DrawCircle(QPainter& dc, CPoint pt, int nRadius, QRgb crPen)
 {
     // Thousands of circles per paint: each kind is drawn once and copied, which
     // gives the same pixels as drawing it in place.
-    constexpr int MARGIN = 3;
-    if (!Reaches(m_rcPainted, pt.x - (nRadius + MARGIN) * 1LL, pt.y - (nRadius + MARGIN) * 1LL,
-                 2 * (nRadius + MARGIN), 2 * (nRadius + MARGIN)))
+    constexpr int MARGIN = CIRCLE_MARGIN;
+    if (!Reaches(m_rcPainted, CircleBox(pt, nRadius)))
         return;
     QImage& image = m_circleImages[(static_cast<std::uint64_t>(crPen) << 8) | static_cast<unsigned>(nRadius)];
     if (image.isNull())
@@ -683,7 +792,10 @@ const CRutmarkView::CTextImage& CRutmarkView::AddTextImage(const std::string& st
 {
     // Names come and go with edits; start over now and then rather than grow.
     if (m_textImages.size() >= 16384)
+    {
         m_textImages.clear();
+        m_lengthLabels.clear();
+    }
     // Kept only where there is ink, which makes the copies small.
     QRect rcInk;
     for (int y = 0; y < image.height(); ++y)
@@ -855,24 +967,76 @@ void CRutmarkView::OnLButtonDblClk(CPoint)
 void CRutmarkView::OnMouseMove(CPoint pt, bool bLeftButton)
 {
     m_ptMouse = pt;
-    if (bLeftButton)
+    CCity* pCity = bLeftButton ? FindSelectedCity() : nullptr;
+    CPath* pPath = bLeftButton ? DraggedPath() : nullptr;
+    if (pCity || pPath)
     {
         BeginDrag();
+        const bool bFrameCurrent = FrameShowsScene();
+        const QRegion rgnBefore = DraggedArea();
         // The view keeps the mouse while the button is held, so the cursor can be
         // far beyond the map; what it drags stays on the map.
         const CPoint ptOnMap = ClampToMap(pt);
         // The centre follows the cursor exactly, whatever the offset of the press.
-        if (CCity* pCity = FindSelectedCity())
+        if (pCity)
         {
             pCity->m_nX = ptOnMap.x;
             pCity->m_nY = ptOnMap.y;
             pCity->UpdateIconRect();
-            Repaint();
         }
-        if (CPath* pPath = DraggedPath())
+        if (pPath)
             MovePathPoint(*pPath, ptOnMap);
+        RepaintDragged(rgnBefore, bFrameCurrent);
     }
     UpdateStatusText();
+}
+
+bool CRutmarkView::FrameShowsScene()
+{
+    if (!m_bFrameValid)
+        return false;
+    const std::uint64_t nSignature = SceneSignature();
+    return nSignature == m_nFrameSignature || (!m_rgnFrameStale.isEmpty() && nSignature == m_nStaleSignature);
+}
+
+QRegion CRutmarkView::DraggedArea()
+{
+    // What a paint can show: the map, and beyond its edges the rest of the window.
+    const QRect rcBound = QRect(0, 0, m_nMapWidth, m_nMapHeight) | QRect(ScrollOffset(), viewport()->size());
+    QRegion rgnArea;
+    if (const CCity* pCity = FindSelectedCity())
+        rgnArea += PartWithin(CityBox(pCity->m_rcIcon), rcBound);
+    if (const CPath* pPath = DraggedPath())
+    {
+        // The point's circle and the segments to its neighbours, whose circles are
+        // drawn over the segments' ends.
+        const std::vector<CPoint>& arrPoints = pPath->m_arrPoints;
+        const std::size_t nPoint = static_cast<std::size_t>(pPath->m_nSelPoint);
+        const std::size_t nFirst = nPoint > 0 ? nPoint - 1 : 0;
+        const std::size_t nLast = std::min(nPoint + 1, arrPoints.size() - 1);
+        rgnArea += PartWithin(PathBox(std::span(arrPoints).subspan(nFirst, nLast - nFirst + 1)), rcBound);
+        // The length label stands at the middle point.
+        QPointF ptText;
+        const CTextImage* pText = nPoint == arrPoints.size() / 2 ? LengthLabel(*pPath, ptText) : nullptr;
+        if (pText)
+            rgnArea += PartWithin(ImageBox(ptText, pText->image), rcBound);
+    }
+    return rgnArea;
+}
+
+void CRutmarkView::RepaintDragged(const QRegion& rgnBefore, bool bFrameCurrent)
+{
+    if (!bFrameCurrent)
+    {
+        // Something else has changed as well: all of it is drawn again.
+        m_rgnFrameStale = QRegion();
+        Repaint();
+        return;
+    }
+    const QRegion rgnChanged = rgnBefore + DraggedArea();
+    m_rgnFrameStale += rgnChanged;
+    m_nStaleSignature = SceneSignature();
+    viewport()->update(rgnChanged.translated(-ScrollOffset()));
 }
 
 CPoint CRutmarkView::ClampToMap(CPoint pt) const
@@ -904,7 +1068,6 @@ void CRutmarkView::MovePathPoint(CPath& path, CPoint pt)
         return;
     }
     ShowPathNote(false);
-    Repaint();
 }
 
 void CRutmarkView::ShowPathNote(bool bShow)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QRegion>
 #include <QTimer>
 
 #include <cstdint>
@@ -155,7 +156,18 @@ private:
     CPoint MapPosition(const QMouseEvent* pEvent) const;
     // Checks the pictures, sets FLAGPOS, and returns a digest of all that a paint shows.
     std::uint64_t BeginPaint(qreal dRatio);
+    // The same digest, from the pictures of the last paint.
+    std::uint64_t SceneSignature();
+    // A drag step draws again only the area it changes, when the kept map shows
+    // all the rest as it is.
+    bool FrameShowsScene();
+    // What the dragged city and path point cover: the city's name, icon and flag,
+    // the point's circle and segments, and the length label at a middle point.
+    QRegion DraggedArea();
+    void RepaintDragged(const QRegion& rgnBefore, bool bFrameCurrent);
     void DrawScene(QPainter& dc, const QRect& rcClip);
+    // The length label of a path and where it goes; none for a path without points.
+    const CTextImage* LengthLabel(const CPath& path, QPointF& ptText);
     void DrawSegment(QPainter& dc, CPoint ptFrom, CPoint ptTo);
     void DrawCircle(QPainter& dc, CPoint pt, int nRadius, QRgb crPen);
     const QImage& FlagImage(int nFlagNum);
@@ -184,12 +196,20 @@ private:
     QImage m_frameImage;
     std::uint64_t m_nFrameSignature = 0;
     bool m_bFrameValid = false;
+    // The parts of the kept map that drag steps have changed since it was drawn,
+    // and the digest of the scene once they are drawn again.
+    QRegion m_rgnFrameStale;
+    std::uint64_t m_nStaleSignature = 0;
+    // Whether the last paint drew the whole scene again.
+    bool m_bSceneRedrawn = false;
     // Per paint: the map picture and the flags by number.
     QImage m_mapImage;
     std::unordered_map<int, QImage> m_flagImages;
     // Drawn once, copied at every paint.
     std::unordered_map<std::uint64_t, QImage> m_circleImages;
     std::unordered_map<std::string, CTextImage> m_textImages;
+    // The length labels among them, by path length.
+    std::unordered_map<int, const CTextImage*> m_lengthLabels;
     QString m_strFontKey;
     qreal m_dRatio = 1.0;
 };

@@ -5,6 +5,12 @@
 // a pixel before each paint, as a drag does, so that the whole scene is drawn
 // again from the kept pictures. "Uncached" decodes the map and every flag again
 // at each paint, and so draws the whole scene too.
+//
+// The drag steps run the view as a user does, in a shown window as large as the
+// map: a mouse move with a city or a path point held, then the paint the view asks
+// for. "Whole" makes the same move as a plain edit, which paints the whole map
+// again, as every drag step did before steps drew only what they changed.
+#include <QApplication>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -107,6 +113,88 @@ void PaintStressScenario(benchmark::State& state, Mode mode)
     std::filesystem::current_path(pathPrevious);
     std::filesystem::remove_all(strFolder);
 }
+
+// Counts the paints of a widget, to show that each step is painted.
+class CPaintCounter : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Paint)
+            ++m_nPaints;
+        return false;
+    }
+
+    long long m_nPaints = 0;
+};
+
+enum class Dragged
+{
+    City,
+    PathPoint
+};
+
+void BM_Drag(benchmark::State& state, Dragged dragged, bool bWhole)
+{
+    const std::string strFolder = MakeDataFolder();
+    const std::filesystem::path pathPrevious = std::filesystem::current_path();
+    std::filesystem::current_path(strFolder);
+    LoadCityIcons();
+    {
+        CRutmarkView view;
+        view.OnInitialUpdate();
+        DeleteAllRecords();
+        BuildStressScenario();
+        view.m_bShowPaths = 1;
+        view.resize(view.sizeHint());
+        view.show();
+        QApplication::processEvents();
+        CCity& city = *g_Cities[500];
+        // The path's middle point: its length label moves with it.
+        CPath& path = *g_Paths[100];
+        path.m_nSelPoint = static_cast<int>(path.m_arrPoints.size() / 2);
+        if (dragged == Dragged::City)
+            city.m_bSelected = 1;
+        else
+            path.m_bSelected = 1;
+        const CPoint ptStart = dragged == Dragged::City ? CPoint(city.m_nX, city.m_nY)
+                                                        : path.m_arrPoints[static_cast<std::size_t>(path.m_nSelPoint)];
+        view.viewport()->update();
+        QApplication::processEvents();
+        CPaintCounter counter;
+        view.viewport()->installEventFilter(&counter);
+        int nStep = 0;
+        for (auto _ : state)
+        {
+            const CPoint pt(ptStart.x + (++nStep & 1), ptStart.y);
+            if (!bWhole)
+                view.OnMouseMove(pt, true);
+            else
+            {
+                if (dragged == Dragged::City)
+                {
+                    city.m_nX = pt.x;
+                    city.m_nY = pt.y;
+                    city.UpdateIconRect();
+                }
+                else
+                    path.m_arrPoints[static_cast<std::size_t>(path.m_nSelPoint)] = pt;
+                view.viewport()->update();
+            }
+            QApplication::processEvents();
+        }
+        state.counters["paints_per_step"] =
+            benchmark::Counter(static_cast<double>(counter.m_nPaints), benchmark::Counter::kAvgIterations);
+    }
+    DeleteAllRecords();
+    std::filesystem::current_path(pathPrevious);
+    std::filesystem::remove_all(strFolder);
+}
+
+BENCHMARK_CAPTURE(BM_Drag, City, Dragged::City, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Drag, CityWhole, Dragged::City, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Drag, PathPoint, Dragged::PathPoint, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Drag, PathPointWhole, Dragged::PathPoint, true)->Unit(benchmark::kMicrosecond);
 
 void BM_PaintCached(benchmark::State& state)
 {

@@ -1,3 +1,4 @@
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
@@ -262,6 +263,123 @@ TEST_F(DrawTest, EveryChangeShowsAtTheNextPaint)
         EXPECT_TRUE(painted == fresh.RenderMap()) << "edit " << i;
     }
     EXPECT_TRUE(ColourNear(m_view.RenderMap(), 41, 40, 0xFF123456, 0)); // the new flag of A
+}
+
+namespace
+{
+// A view that draws everything from scratch, for the records as they are now.
+QImage PaintFromScratch(const CRutmarkView& view, qreal dRatio = 1.0)
+{
+    CRutmarkView fresh;
+    fresh.m_nMapWidth = view.m_nMapWidth;
+    fresh.m_nMapHeight = view.m_nMapHeight;
+    fresh.m_bShowPaths = view.m_bShowPaths;
+    return fresh.RenderMap(dRatio);
+}
+
+void SelectOnly(CCity* pCity, CPath* pPath, int nPoint)
+{
+    for (auto& pOther : g_Cities)
+        pOther->m_bSelected = pOther.get() == pCity;
+    for (auto& pOther : g_Paths)
+        pOther->m_bSelected = pOther.get() == pPath;
+    if (pPath)
+        pPath->m_nSelPoint = nPoint;
+}
+} // namespace
+
+TEST_F(DrawTest, DragStepsDrawWhatAWholePaintDraws)
+{
+    // A drag step draws again only what it moves; each step is compared with a
+    // view that draws everything. The cases cover what a city and a point carry
+    // along: a flag, a selection frame, neighbouring segments, the length label.
+    struct CCase
+    {
+        const char* pszCity;
+        int nPath; // with the point, when no city
+        int nPoint;
+        std::vector<CPoint> arrSteps;
+    };
+    const CCase CASES[] = {
+        {"D", -1, 0, {{240, 62}, {185, 70}, {140, 125}, {400, -50}}}, // with a flag, onto C, a label, off the map
+        {"E", -1, 0, {{62, 150}, {45, 115}}},                          // no lord, over path 1
+        {nullptr, 1, 1, {{251, 121}, {200, 150}, {110, 70}}},          // the middle point: the label goes along
+        {nullptr, 0, 0, {{35, 118}, {60, 140}}},                       // the first point, the large circle
+        {nullptr, 1, 2, {{250, 200}, {299, 219}}},                     // the last point, to the corner
+        {nullptr, 2, 1, {{150, 100}}},                                 // a path too long to draw: only its label
+    };
+    m_view.m_bShowPaths = 1;
+    for (const qreal dRatio : {1.0, 2.0})
+    {
+        for (const CCase& c : CASES)
+        {
+            SelectOnly(c.pszCity ? &City(c.pszCity) : nullptr, c.pszCity ? nullptr : g_Paths[c.nPath].get(),
+                       c.nPoint);
+            m_view.RenderMap(dRatio);
+            for (const CPoint& pt : c.arrSteps)
+            {
+                m_view.OnMouseMove(pt, true);
+                ASSERT_TRUE(m_view.RenderMap(dRatio) == PaintFromScratch(m_view, dRatio))
+                    << (c.pszCity ? c.pszCity : "path") << " " << c.nPath << " to " << pt.x << ", " << pt.y
+                    << " at " << dRatio;
+            }
+            m_view.OnLButtonUp();
+        }
+    }
+
+    // A change the drag did not make, made before the step and not yet painted,
+    // is drawn as well.
+    SelectOnly(&City("A"), nullptr, 0);
+    m_view.RenderMap();
+    std::strcpy(City("C").m_szName, "Renamed");
+    m_view.OnMouseMove(CPoint(45, 65), true);
+    EXPECT_TRUE(m_view.RenderMap() == PaintFromScratch(m_view));
+    m_view.OnLButtonUp();
+}
+
+namespace
+{
+// The areas a widget is asked to paint.
+class CPaintRecorder : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Paint)
+            m_rgnPainted += static_cast<QPaintEvent*>(pEvent)->region();
+        return false;
+    }
+
+    QRegion m_rgnPainted;
+};
+} // namespace
+
+TEST_F(DrawTest, DragStepPaintsOnlyWhatItMoves)
+{
+    m_view.m_bShowPaths = 1;
+    SelectOnly(nullptr, g_Paths[1].get(), 2);
+    m_view.resize(m_view.sizeHint());
+    m_view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_view.viewport()->size(), QSize(300, 220));
+    CPaintRecorder recorder;
+    m_view.viewport()->installEventFilter(&recorder);
+
+    // The last point of path 2, from (250, 180) to (240, 190): its circle and the
+    // segment from (250, 120), with room for the circles, and nothing else.
+    m_view.OnMouseMove(CPoint(240, 190), true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder.m_rgnPainted.boundingRect(), QRect(QPoint(227, 107), QPoint(262, 202)));
+    EXPECT_EQ(m_view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32), PaintFromScratch(m_view));
+
+    // With another change not yet painted, the whole view is painted.
+    recorder.m_rgnPainted = QRegion();
+    std::strcpy(City("A").m_szName, "Renamed");
+    m_view.OnMouseMove(CPoint(245, 185), true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder.m_rgnPainted, QRegion(m_view.viewport()->rect()));
+    m_view.OnLButtonUp();
 }
 
 TEST(DrawBadInput, PositionsAtTheEndsOfTheNumberRangeAreDrawable)
