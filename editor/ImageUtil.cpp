@@ -104,6 +104,13 @@ void DrawTransparentBitmapFramed(QPainter& dc, int x, int y, const QImage& bitma
         dc.fillRect(rc, colour);
 }
 
+bool SavePng(const QImage& image, const QString& strPath)
+{
+    // The quality picks zlib's level: 80 gives level 1, the fastest that compresses.
+    constexpr int PNG_QUALITY = 80;
+    return image.save(strPath, "PNG", PNG_QUALITY);
+}
+
 QRegion CreateRegionFromBitmap(const QImage& bitmap, QRgb crTransparent, QRgb crTolerance)
 {
     if (bitmap.isNull())

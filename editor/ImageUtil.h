@@ -38,6 +38,10 @@ void DrawTransparentBitmapFramed(QPainter& dc, int x, int y, const QImage& bitma
 // crTransparent + crTolerance (per component, up to 255). Empty for a null bitmap.
 QRegion CreateRegionFromBitmap(const QImage& bitmap, QRgb crTransparent, QRgb crTolerance);
 
+// Writes the picture as a PNG file at a fast compression level: zlib's default
+// level spends most of a render compressing, for a file only a little smaller.
+bool SavePng(const QImage& image, const QString& strPath);
+
 // Decoded pictures of the data folder, kept between paints. Each file is compared
 // with the disk once per paint, so a replaced picture shows at the next one.
 class CBitmapCache

@@ -194,7 +194,7 @@ int Render(const CCommandLineInfo& info)
                      view.m_nMapHeight);
         return 1;
     }
-    if (!image.save(QString::fromLocal8Bit(strOutput.c_str()), "PNG"))
+    if (!SavePng(image, QString::fromLocal8Bit(strOutput.c_str())))
     {
         std::fprintf(stderr, "Rutmark: cannot write \"%s\"\n", strOutput.c_str());
         return 1;
