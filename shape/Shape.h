@@ -90,12 +90,12 @@ constexpr std::uint64_t BitmapStride(std::uint64_t nWidth)
     return (3 * nWidth + 3) & ~std::uint64_t{3};
 }
 
-// No row of a picture W pixels wide takes more than 3W + 6 bytes as the encoder
-// writes it: runs of one pixel between single transparent ones, then the run
-// {W, 0} and the terminator.
+// No row of a picture W pixels wide whose runs do not overlap takes more than 6W
+// bytes before its end, whoever wrote it: at most W runs, each of a start, a count
+// and a pixel word. Rows as this program's encoder writes them take half that.
 constexpr std::uint64_t ShapeRowSizeLimit(std::uint64_t nWidth)
 {
-    return 3 * nWidth + 6;
+    return 6 * nWidth;
 }
 
 // Reads one row of a picture nWidth pixels wide from the reader's position into

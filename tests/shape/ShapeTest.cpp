@@ -130,10 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"LaterRunOverwrites", "01 00 01 00 00 F8 00 00 02 00 1F 00 1F 00 FF FF", {BLUE, BLUE, 0}},
         DecodeCase{"CutInsidePixels", "00 00 03 00 00 F8 E0", {RED, 0, 0}},
         DecodeCase{"CutBeforeCount", "01 00", {0, 0}},
-        // No row of width 2 that the encoder writes is longer than 12 bytes; reading
-        // stops there.
+        // No row of width 2 whose runs do not overlap is longer than 12 bytes; reading
+        // stops there. A run for every pixel still reads whole.
         DecodeCase{"LongerThanAnyRowOfItsWidth", "00 00 01 00 00 F8 01 00 01 00 E0 07 00 00 01 00 1F 00 FF FF",
                    {RED, GREEN}},
+        DecodeCase{"ARunForEveryPixel",
+                   "00 00 01 00 00 F8 01 00 01 00 E0 07 02 00 01 00 1F 00 03 00 01 00 00 F8 FF FF",
+                   {RED, GREEN, BLUE, RED}},
         DecodeCase{"NothingLeft", "", {0, 0}}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return info.param.pszName; });
 
