@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -54,6 +55,8 @@ void CIniText::LoadText(std::string strText)
 {
     m_arrLines.clear();
     m_mapHeaders.clear();
+    m_keys = CKeyIndex();
+    m_arrNumbers.clear();
     m_nCurLine = 0;
     m_strText = std::move(strText);
     // Lines are kept by 32-bit positions; Load never reads more than this.
@@ -67,8 +70,7 @@ void CIniText::LoadText(std::string strText)
     m_arrLines.reserve(nSize / 16 + 16);
     const bool bHasNul = std::memchr(pText, '\0', nSize) != nullptr;
     std::size_t nPos = 0;
-    std::uint32_t nNumber = 1;
-    for (; nPos < nSize; ++nNumber)
+    while (nPos < nSize)
     {
         // Most lines are short: one look at each byte finds the line's end and
         // its first "=".
@@ -83,7 +85,7 @@ void CIniText::LoadText(std::string strText)
                 --nContentEnd;
             if ((bLineFeed || i == nSize) && nContentEnd - nPos + (bLineFeed ? 1 : 0) <= INI_MAX_LINE)
             {
-                AddLine(nPos, nContentEnd, pEquals, nNumber);
+                AddLine(nPos, nContentEnd, pEquals);
                 nPos = bLineFeed ? i + 1 : nSize;
                 continue;
             }
@@ -110,13 +112,13 @@ void CIniText::LoadText(std::string strText)
                     nEnd = static_cast<std::size_t>(static_cast<const char*>(pNul) - pText);
             }
             nEnd = std::max(nStart, nEnd);
-            AddLine(nStart, nEnd, static_cast<const char*>(std::memchr(pText + nStart, '=', nEnd - nStart)), nNumber);
+            AddLine(nStart, nEnd, static_cast<const char*>(std::memchr(pText + nStart, '=', nEnd - nStart)));
         }
         nPos = nNext;
     }
 }
 
-void CIniText::AddLine(std::size_t nStart, std::size_t nEnd, const char* pEquals, std::uint32_t nNumber)
+void CIniText::AddLine(std::size_t nStart, std::size_t nEnd, const char* pEquals)
 {
     const char* const pText = m_strText.data();
     while (nStart < nEnd && IsWhite(pText[nStart]))
@@ -135,7 +137,7 @@ void CIniText::AddLine(std::size_t nStart, std::size_t nEnd, const char* pEquals
         nKeyTag = KeyTag(std::string_view(pText + nStart, nKeyEnd - nStart));
     }
     const auto nLine = static_cast<std::uint32_t>(m_arrLines.size());
-    m_arrLines.push_back({static_cast<std::uint32_t>(nStart), static_cast<std::uint16_t>(nLength), nKeyTag, nNumber});
+    m_arrLines.push_back({static_cast<std::uint32_t>(nStart), static_cast<std::uint16_t>(nLength), nKeyTag});
     if (nLength >= 2 && pText[nStart] == '[' && pText[nEnd - 1] == ']')
     {
         m_mapHeaders[FoldName(std::string_view(pText + nStart, nLength))].arrLines.push_back(nLine);
@@ -188,7 +190,13 @@ int CIniText::FindKeyLine(std::string_view key, std::string_view* pValue) const
     if (key.size() >= INI_MAX_LINE)
         return -1;
     const std::uint16_t nKeyTag = KeyTag(key);
-    for (std::size_t i = static_cast<std::size_t>(m_nCurLine); i < m_arrLines.size(); ++i)
+    const auto nCursor = static_cast<std::size_t>(m_nCurLine);
+    if (nCursor < m_keys.nFrom || nCursor > m_keys.nTo)
+        IndexKeys();
+    const std::uint32_t nFirst = m_keys.anFirst[KeyBucket(nKeyTag)];
+    if (nFirst == UINT32_MAX)
+        return -1;
+    for (std::size_t i = std::max<std::size_t>(nFirst, nCursor); i < m_arrLines.size(); ++i)
     {
         const CLine& line = m_arrLines[i];
         if (line.nKeyTag != nKeyTag)
@@ -209,6 +217,40 @@ int CIniText::FindKeyLine(std::string_view key, std::string_view* pValue) const
         return static_cast<int>(i);
     }
     return -1;
+}
+
+void CIniText::IndexKeys() const
+{
+    std::fill(std::begin(m_keys.anFirst), std::end(m_keys.anFirst), UINT32_MAX);
+    m_keys.nFrom = static_cast<std::size_t>(m_nCurLine);
+    std::size_t i = m_keys.nFrom;
+    for (; i < m_arrLines.size() && m_arrLines[i].nKeyTag != SECTION; ++i)
+    {
+        std::uint32_t& nFirst = m_keys.anFirst[KeyBucket(m_arrLines[i].nKeyTag)];
+        if (nFirst == UINT32_MAX)
+            nFirst = static_cast<std::uint32_t>(i);
+    }
+    m_keys.nTo = i;
+}
+
+int CIniText::LineNumber(std::size_t i) const
+{
+    if (m_arrNumbers.size() != m_arrLines.size())
+    {
+        // Lines start in file order; each is numbered by the line feeds before it.
+        m_arrNumbers.resize(m_arrLines.size());
+        std::uint32_t nNumber = 1;
+        std::size_t nCounted = 0;
+        for (std::size_t k = 0; k < m_arrLines.size(); ++k)
+        {
+            const std::size_t nStart = m_arrLines[k].nStart;
+            nNumber += static_cast<std::uint32_t>(
+                std::count(m_strText.data() + nCounted, m_strText.data() + nStart, '\n'));
+            nCounted = nStart;
+            m_arrNumbers[k] = nNumber;
+        }
+    }
+    return static_cast<int>(m_arrNumbers[i]);
 }
 
 std::string_view CIniText::GetValue(std::string_view key, int* pnLine) const

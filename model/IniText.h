@@ -41,7 +41,7 @@ public:
     std::string_view Line(std::size_t i) const;
     // The number in the file (from 1) of line i: a line longer than INI_MAX_LINE is
     // several lines here, each with the same number.
-    int LineNumber(std::size_t i) const { return static_cast<int>(m_arrLines[i].nNumber); }
+    int LineNumber(std::size_t i) const;
 
     int m_nCurLine = 0;
 
@@ -54,7 +54,6 @@ private:
         std::uint32_t nStart;
         std::uint16_t nLength;
         std::uint16_t nKeyTag;
-        std::uint32_t nNumber;
     };
     // A key's length (below 1023: the "=" takes a byte of the line) and the low six
     // bits of its first letter, folded; 1023 as the length marks lines without a key.
@@ -63,9 +62,11 @@ private:
     static constexpr std::uint16_t SECTION = 0x3FF | 1 << 10;     // the line starts with "["
 
     // Adds the piece of text from nStart to nEnd, whose first "=" is at pEquals
-    // (null for none), as a trimmed line of the file's line nNumber.
-    void AddLine(std::size_t nStart, std::size_t nEnd, const char* pEquals, std::uint32_t nNumber);
+    // (null for none), as a trimmed line.
+    void AddLine(std::size_t nStart, std::size_t nEnd, const char* pEquals);
     int FindKeyLine(std::string_view key, std::string_view* pValue) const;
+    void IndexKeys() const;
+    static std::size_t KeyBucket(std::uint16_t nKeyTag) { return (nKeyTag + (nKeyTag >> 10) * 5u) & 63u; }
 
     std::string m_strText;
     std::vector<CLine> m_arrLines;
@@ -79,4 +80,19 @@ private:
         std::size_t nNext = 0;
     };
     std::unordered_map<std::string, CHeaderLines> m_mapHeaders;
+    // The keys of the section at the cursor, lines nFrom to nTo (its end): for each
+    // bucket of key tags, the first line whose tag falls in it. A key is looked for
+    // from there on, since no line before it can hold the key; a section of dozens
+    // of keys is then not read again for each of them. Made when a key is first
+    // looked for below a new cursor.
+    struct CKeyIndex
+    {
+        std::size_t nFrom = 1;
+        std::size_t nTo = 0;
+        std::uint32_t anFirst[64];
+    };
+    mutable CKeyIndex m_keys;
+    // The number of each line in the file, counted when first asked for: loading
+    // needs none, a check needs them all.
+    mutable std::vector<std::uint32_t> m_arrNumbers;
 };
