@@ -43,7 +43,7 @@ using EP = EProblem;
 struct CLine
 {
     std::string strText;
-    std::vector<EP> arrKinds;
+    std::vector<EP> arrKinds = {};
 };
 using CLines = std::vector<CLine>;
 
