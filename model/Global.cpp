@@ -48,37 +48,69 @@ template <typename T>
 class CNameIndex
 {
 public:
-    explicit CNameIndex(const std::vector<std::unique_ptr<T>>& registry)
+    explicit CNameIndex(const std::vector<std::unique_ptr<T>>& registry) : CNameIndex(registry.size())
     {
-        std::size_t nSlots = 16;
-        while (nSlots < 2 * registry.size())
-            nSlots *= 2;
-        m_arrSlots.resize(nSlots);
         for (const auto& pRecord : registry)
         {
             CSlot& slot = m_arrSlots[Probe(pRecord->m_szName)];
-            if (!slot.pRecord)
-                slot = {Hash(pRecord->m_szName), pRecord->m_szName, pRecord.get()};
+            if (!slot.bUsed)
+                slot = {Hash(pRecord->m_szName), pRecord->m_szName, true, pRecord.get()};
         }
+    }
+
+    // Only the names asked for, each without its record until one is offered.
+    explicit CNameIndex(const std::vector<std::string_view>& arrNames) : CNameIndex(arrNames.size())
+    {
+        for (const std::string_view name : arrNames)
+        {
+            CSlot& slot = m_arrSlots[Probe(name)];
+            if (!slot.bUsed)
+                slot = {Hash(name), name, true, nullptr};
+        }
+    }
+
+    // The record becomes the one of its name, if that name is asked for and has
+    // none yet: offered in registry order, the first of the name is kept.
+    void Offer(T* pRecord)
+    {
+        CSlot& slot = m_arrSlots[Probe(pRecord->m_szName)];
+        if (slot.bUsed && !slot.pRecord)
+            slot.pRecord = pRecord;
     }
 
     T* Find(std::string_view name) const { return m_arrSlots[Probe(name)].pRecord; }
 
 private:
+    explicit CNameIndex(std::size_t nNames)
+    {
+        std::size_t nSlots = 16;
+        while (nSlots < 2 * nNames)
+            nSlots *= 2;
+        m_arrSlots.resize(nSlots);
+    }
+
     struct CSlot
     {
         std::size_t nHash = 0;
         std::string_view name;
+        bool bUsed = false;
         T* pRecord = nullptr;
     };
 
-    // FNV-1a of the name with its letters folded.
+    // A hash of the name with its letters folded, eight bytes at a time: a load
+    // looks up several names for every general.
     static std::size_t Hash(std::string_view name)
     {
-        std::uint64_t nHash = 0xCBF29CE484222325u;
-        for (char c : name)
-            nHash = (nHash ^ FoldAscii(static_cast<unsigned char>(c))) * 0x100000001B3u;
-        return static_cast<std::size_t>(nHash);
+        constexpr std::uint64_t MULTIPLIER = 0x9E3779B97F4A7C15u;
+        std::uint64_t nHash = name.size();
+        for (std::size_t i = 0; i < name.size(); i += 8)
+        {
+            std::uint64_t nWord = 0;
+            std::memcpy(&nWord, name.data() + i, std::min<std::size_t>(8, name.size() - i));
+            nHash = (nHash ^ FoldAsciiWord(nWord)) * MULTIPLIER;
+            nHash ^= nHash >> 29;
+        }
+        return static_cast<std::size_t>(nHash ^ nHash >> 32);
     }
 
     // The slot of the name, or the empty slot where it would go.
@@ -89,7 +121,7 @@ private:
         for (std::size_t i = nHash & nMask;; i = (i + 1) & nMask)
         {
             const CSlot& slot = m_arrSlots[i];
-            if (!slot.pRecord || (slot.nHash == nHash && EqualNoCase(slot.name, name)))
+            if (!slot.bUsed || (slot.nHash == nHash && EqualNoCase(slot.name, name)))
                 return i;
         }
     }
@@ -104,9 +136,8 @@ private:
 std::vector<int> KingNumbers(const CIniText& ini)
 {
     std::vector<int> arrNumbers;
-    for (std::size_t i = static_cast<std::size_t>(ini.m_nCurLine); i < ini.LineCount(); ++i)
+    for (const std::string_view line : ini.HeadersFromCursor())
     {
-        const std::string_view line = ini.Line(i);
         if (line.size() < 8 || line.back() != ']' || !EqualNoCase(line.substr(0, 5), "[KING"))
             continue;
         const std::string_view digits = line.substr(5, line.size() - 6);
@@ -141,40 +172,41 @@ public:
         return bFound;
     }
 
-    // Values are views of the reader's text.
-    std::string_view Value(const char* pszKey, EValueUse use = EValueUse::Text, int nMax = 0)
+    // Values are views of the reader's text. Keys are the loader's literals: their
+    // length is known where they are written, and a report keeps their address.
+    std::string_view Value(std::string_view key, EValueUse use = EValueUse::Text, int nMax = 0)
     {
         if (!m_pReport)
-            return m_ini.GetValue(pszKey);
+            return m_ini.GetValue(key);
         int nLine = -1;
-        const std::string_view value = m_ini.GetValue(pszKey, &nLine);
-        m_pReport->ValueRead(pszKey, nLine, std::string(value), use, nMax);
+        const std::string_view value = m_ini.GetValue(key, &nLine);
+        m_pReport->ValueRead(key.data(), nLine, std::string(value), use, nMax);
         return value;
     }
 
     // The value of a repeated key below the last one read; the cursor moves past it.
-    std::string_view NextValue(const char* pszKey, EValueUse use)
+    std::string_view NextValue(std::string_view key, EValueUse use)
     {
         if (!m_pReport)
-            return m_ini.ReadNextValue(pszKey);
+            return m_ini.ReadNextValue(key);
         int nLine = -1;
-        const std::string_view value = m_ini.ReadNextValue(pszKey, &nLine);
-        m_pReport->ValueRead(pszKey, nLine, std::string(value), use, 0);
+        const std::string_view value = m_ini.ReadNextValue(key, &nLine);
+        m_pReport->ValueRead(key.data(), nLine, std::string(value), use, 0);
         return value;
     }
 
-    int Int(const char* pszKey) { return ParseInt(Value(pszKey, EValueUse::Number)); }
+    int Int(std::string_view key) { return ParseInt(Value(key, EValueUse::Number)); }
 
-    void TwoInts(const char* pszKey, int& nFirst, int& nSecond)
+    void TwoInts(std::string_view key, int& nFirst, int& nSecond)
     {
-        ParseTwoInts(Value(pszKey, EValueUse::TwoNumbers), nFirst, nSecond);
+        ParseTwoInts(Value(key, EValueUse::TwoNumbers), nFirst, nSecond);
     }
 
     // A name cut to the first nMax bytes, as its field keeps it.
     template <std::size_t N>
-    void Name(char (&szField)[N], const char* pszKey, std::size_t nMax, EValueUse use = EValueUse::Name)
+    void Name(char (&szField)[N], std::string_view key, std::size_t nMax, EValueUse use = EValueUse::Name)
     {
-        StoreName(szField, Value(pszKey, use, static_cast<int>(nMax)), nMax);
+        StoreName(szField, Value(key, use, static_cast<int>(nMax)), nMax);
     }
 
 private:
@@ -338,6 +370,18 @@ bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* pa
         g_Paths.push_back(std::move(pPath));
     }
 
+    // A city names its governor and strategist; the first general of each such
+    // name is meant. Generals are offered while they are read, so that no index
+    // of every general's name is needed.
+    std::vector<std::string_view> arrCityGenerals;
+    arrCityGenerals.reserve(2 * g_Cities.size());
+    for (const auto& pCity : g_Cities)
+    {
+        arrCityGenerals.push_back(pCity->m_strMajor);
+        arrCityGenerals.push_back(pCity->m_strWise);
+    }
+    CNameIndex<CGeneral> cityGenerals(arrCityGenerals);
+
     CGeneral* pPrevious = nullptr;
     while (r.FindSection("GENERAL"))
     {
@@ -379,12 +423,12 @@ bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* pa
 
         // Skill lines are read in order with the moving cursor: the strategist
         // skills must stand below the general skills.
-        for (auto [pszKey, pArr] : {std::pair{"SKILL", &pGeneral->m_arrSkills},
-                                    std::pair{"WISESKILL", &pGeneral->m_arrWiseSkills}})
+        for (auto [key, pArr] : {std::pair{std::string_view("SKILL"), &pGeneral->m_arrSkills},
+                                 std::pair{std::string_view("WISESKILL"), &pGeneral->m_arrWiseSkills}})
         {
             for (int i = 0; i < MAX_LOADED_SKILLS; ++i)
             {
-                const std::string_view value = r.NextValue(pszKey, EValueUse::SkillEntry);
+                const std::string_view value = r.NextValue(key, EValueUse::SkillEntry);
                 if (value.empty())
                     break;
                 if (pArr->empty())
@@ -399,17 +443,17 @@ bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* pa
             pGeneral->m_pPrev = pPrevious;
         }
         pPrevious = pGeneral.get();
+        cityGenerals.Offer(pGeneral.get());
         if (pReport)
             pReport->GeneralRead(*pGeneral);
         g_Generals.push_back(std::move(pGeneral));
     }
 
     CollectCityGenerals();
-    const CNameIndex<CGeneral> generals(g_Generals);
     for (const auto& pCity : g_Cities)
     {
-        pCity->m_pMajor = generals.Find(pCity->m_strMajor);
-        pCity->m_pWise = generals.Find(pCity->m_strWise);
+        pCity->m_pMajor = cityGenerals.Find(pCity->m_strMajor);
+        pCity->m_pWise = cityGenerals.Find(pCity->m_strWise);
     }
     if (pReport)
         pReport->ScenarioRead();

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <iterator>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 bool IsWhite(char c)
@@ -26,6 +30,24 @@ std::uint64_t MatchBytes(std::uint64_t nWord, unsigned char c)
 // most of the work of reading a scenario.
 const char* FindLineEnd(const char* p, const char* pEnd, const char*& pEquals)
 {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time where the processor can: most lines end within the
+    // first sixteen.
+    const __m128i vLineFeed = _mm_set1_epi8('\n');
+    const __m128i vEquals = _mm_set1_epi8('=');
+    for (; pEnd - p >= 16; p += 16)
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto nLineFeeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, vLineFeed)));
+        unsigned nEquals = pEquals ? 0 : static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, vEquals)));
+        if (nLineFeeds)
+            nEquals &= (nLineFeeds & (~nLineFeeds + 1)) - 1; // those before the line feed
+        if (nEquals)
+            pEquals = p + std::countr_zero(nEquals);
+        if (nLineFeeds)
+            return p + std::countr_zero(nLineFeeds);
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little)
     {
         for (; pEnd - p >= 8; p += 8)
@@ -51,10 +73,45 @@ const char* FindLineEnd(const char* p, const char* pEnd, const char*& pEquals)
 }
 } // namespace
 
+// Inline: every line of a file comes through here.
+inline void CIniText::AddLine(std::size_t nStart, std::size_t nEnd, const char* pEquals)
+{
+    const char* const pText = m_strText.data();
+    while (nStart < nEnd && IsWhite(pText[nStart]))
+        ++nStart;
+    while (nEnd > nStart && IsWhite(pText[nEnd - 1]))
+        --nEnd;
+    const std::size_t nLength = nEnd - nStart;
+    std::uint16_t nKeyTag = NO_KEY;
+    if (nLength > 0 && pText[nStart] == '[')
+        nKeyTag = SECTION;
+    else if (pEquals)
+    {
+        std::size_t nKeyEnd = static_cast<std::size_t>(pEquals - pText);
+        while (nKeyEnd > nStart && IsWhite(pText[nKeyEnd - 1]))
+            --nKeyEnd;
+        nKeyTag = KeyTag(std::string_view(pText + nStart, nKeyEnd - nStart));
+    }
+    const auto nLine = static_cast<std::uint32_t>(m_arrLines.size());
+    m_arrLines.push_back({static_cast<std::uint32_t>(nStart), static_cast<std::uint16_t>(nLength), nKeyTag});
+    if (nLength >= 2 && pText[nStart] == '[' && pText[nEnd - 1] == ']')
+    {
+        // Most headers are the one before them again ([GENERAL] after [GENERAL]).
+        const std::string_view header(pText + nStart, nLength);
+        if (!m_pLastHeader || header != m_lastHeader)
+        {
+            m_pLastHeader = &m_mapHeaders[FoldName(header)];
+            m_lastHeader = header;
+        }
+        m_pLastHeader->arrLines.push_back(nLine);
+    }
+}
+
 void CIniText::LoadText(std::string strText)
 {
     m_arrLines.clear();
     m_mapHeaders.clear();
+    m_pLastHeader = nullptr;
     m_keys = CKeyIndex();
     m_arrNumbers.clear();
     m_nCurLine = 0;
@@ -65,9 +122,10 @@ void CIniText::LoadText(std::string strText)
 
     const char* const pText = m_strText.data();
     const std::size_t nSize = m_strText.size();
-    // Room for lines of 16 bytes on average, what the game's files have; memory
-    // that is reserved but not used costs nothing.
-    m_arrLines.reserve(nSize / 16 + 16);
+    // Room for lines of 8 bytes on average, shorter than any file of records has
+    // (growing the lines would copy them all); memory that is reserved but not
+    // used costs nothing.
+    m_arrLines.reserve(nSize / 8 + 16);
     const bool bHasNul = std::memchr(pText, '\0', nSize) != nullptr;
     std::size_t nPos = 0;
     while (nPos < nSize)
@@ -118,32 +176,6 @@ void CIniText::LoadText(std::string strText)
     }
 }
 
-void CIniText::AddLine(std::size_t nStart, std::size_t nEnd, const char* pEquals)
-{
-    const char* const pText = m_strText.data();
-    while (nStart < nEnd && IsWhite(pText[nStart]))
-        ++nStart;
-    while (nEnd > nStart && IsWhite(pText[nEnd - 1]))
-        --nEnd;
-    const std::size_t nLength = nEnd - nStart;
-    std::uint16_t nKeyTag = NO_KEY;
-    if (nLength > 0 && pText[nStart] == '[')
-        nKeyTag = SECTION;
-    else if (pEquals)
-    {
-        std::size_t nKeyEnd = static_cast<std::size_t>(pEquals - pText);
-        while (nKeyEnd > nStart && IsWhite(pText[nKeyEnd - 1]))
-            --nKeyEnd;
-        nKeyTag = KeyTag(std::string_view(pText + nStart, nKeyEnd - nStart));
-    }
-    const auto nLine = static_cast<std::uint32_t>(m_arrLines.size());
-    m_arrLines.push_back({static_cast<std::uint32_t>(nStart), static_cast<std::uint16_t>(nLength), nKeyTag});
-    if (nLength >= 2 && pText[nStart] == '[' && pText[nEnd - 1] == ']')
-    {
-        m_mapHeaders[FoldName(std::string_view(pText + nStart, nLength))].arrLines.push_back(nLine);
-    }
-}
-
 bool CIniText::Load(const char* pszPath, int* pnError)
 {
     std::string strText;
@@ -181,6 +213,17 @@ int CIniText::FindSection(std::string_view name)
     m_nCurLine = static_cast<int>(arrLines[i]) + 1;
     header.nNext = i + 1;
     return 1;
+}
+
+std::vector<std::string_view> CIniText::HeadersFromCursor() const
+{
+    std::vector<std::string_view> arrHeaders;
+    for (const auto& [strHeader, header] : m_mapHeaders)
+    {
+        if (header.arrLines.back() >= static_cast<std::uint32_t>(m_nCurLine))
+            arrHeaders.push_back(strHeader);
+    }
+    return arrHeaders;
 }
 
 int CIniText::FindKeyLine(std::string_view key, std::string_view* pValue) const

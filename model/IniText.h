@@ -26,6 +26,9 @@ public:
     void LoadText(std::string strText);
 
     int FindSection(std::string_view name);
+    // The header lines ("[...]") at or after the cursor, each text once with its
+    // letters folded, in no order.
+    std::vector<std::string_view> HeadersFromCursor() const;
     // Values are views of the reader's text, valid while it keeps that text.
     // pnLine, when given, receives the index of the line the value comes from, or -1
     // when the key is not found.
@@ -80,6 +83,9 @@ private:
         std::size_t nNext = 0;
     };
     std::unordered_map<std::string, CHeaderLines> m_mapHeaders;
+    // The header line added last, as it stands, and its entry, while lines are added.
+    std::string_view m_lastHeader;
+    CHeaderLines* m_pLastHeader = nullptr;
     // The keys of the section at the cursor, lines nFrom to nTo (its end): for each
     // bucket of key tags, the first line whose tag falls in it. A key is looked for
     // from there on, since no line before it can hold the key; a section of dozens

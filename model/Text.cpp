@@ -31,26 +31,20 @@ int ReadInt(std::string_view s, bool& bWhole)
     if (i < s.size() && (s[i] == '+' || s[i] == '-'))
         bNegative = s[i++] == '-';
     const std::size_t nDigits = i;
-    const long long nLimit = static_cast<long long>(INT_MAX) + 1;
-    long long nValue = 0;
-    bool bInRange = true;
+    // Past the limit a number stays past it: its further digits are not added.
+    const std::uint64_t nLimit = static_cast<std::uint64_t>(INT_MAX) + 1;
+    std::uint64_t nValue = 0;
     for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
     {
-        nValue = nValue * 10 + (s[i] - '0');
-        if (nValue > nLimit)
-        {
-            nValue = nLimit;
-            bInRange = false;
-        }
-        else if (nValue == nLimit && !bNegative)
-            bInRange = false;
+        if (nValue <= nLimit)
+            nValue = nValue * 10 + static_cast<unsigned>(s[i] - '0');
     }
+    const bool bInRange = nValue < nLimit || (nValue == nLimit && bNegative);
+    nValue = std::min(nValue, nLimit);
     bWhole = i > nDigits && i == s.size() && bInRange;
     if (bNegative)
-        nValue = -nValue;
-    if (nValue > INT_MAX)
-        return INT_MAX;
-    return static_cast<int>(nValue);
+        return static_cast<int>(-static_cast<long long>(nValue));
+    return static_cast<int>(std::min<std::uint64_t>(nValue, INT_MAX));
 }
 
 // The text before the first separator and the text after it, each read as a number;

@@ -16,14 +16,42 @@ inline unsigned char FoldAscii(unsigned char c)
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
-// Inline: the readers compare every key and name they meet.
+// FoldAscii on each of the eight bytes of a word at once.
+inline std::uint64_t FoldAsciiWord(std::uint64_t nWord)
+{
+    constexpr std::uint64_t ONES = 0x0101010101010101u;
+    constexpr std::uint64_t HIGH = ONES * 0x80;
+    // Each byte's low seven bits plus a bias sets its high bit from 'A', and from
+    // past 'Z'; no sum carries into the next byte. Bytes with the high bit set are
+    // no letters.
+    const std::uint64_t nLow = nWord & ~HIGH;
+    const std::uint64_t nFromA = nLow + ONES * (0x80 - 'A');
+    const std::uint64_t nPastZ = nLow + ONES * (0x80 - 'Z' - 1);
+    const std::uint64_t nUpper = nFromA & ~nPastZ & ~nWord & HIGH;
+    return nWord | nUpper >> 2;
+}
+
+// Inline: the readers compare every key and name they meet. Two bytes fold to
+// the same one when they are equal, or one letter in both cases (they differ by
+// 0x20 only); eight bytes are compared at a time while there are as many.
 inline bool EqualNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
+    std::size_t i = 0;
+    for (; a.size() - i >= 8; i += 8)
     {
-        if (FoldAscii(static_cast<unsigned char>(a[i])) != FoldAscii(static_cast<unsigned char>(b[i])))
+        std::uint64_t nA, nB;
+        std::memcpy(&nA, a.data() + i, sizeof nA);
+        std::memcpy(&nB, b.data() + i, sizeof nB);
+        if (nA != nB && FoldAsciiWord(nA) != FoldAsciiWord(nB))
+            return false;
+    }
+    for (; i < a.size(); ++i)
+    {
+        const auto cA = static_cast<unsigned char>(a[i]);
+        const auto cB = static_cast<unsigned char>(b[i]);
+        if (cA != cB && ((cA ^ cB) != 0x20 || static_cast<unsigned char>((cA | 0x20) - 'a') > 'z' - 'a'))
             return false;
     }
     return true;

@@ -27,6 +27,26 @@ std::vector<int> LineNumbers(const CIniText& ini)
     return arrNumbers;
 }
 
+// Keys and names compare with A to Z folded and every other byte as it is: each
+// pair of bytes, alone and in the middle of a name long enough to be compared eight
+// bytes at a time, against folding both bytes.
+TEST(Text, OnlyTheLettersAToZFold)
+{
+    for (int a = 0; a < 256; ++a)
+    {
+        for (int b = 0; b < 256; ++b)
+        {
+            const bool bFold = FoldAscii(static_cast<unsigned char>(a)) == FoldAscii(static_cast<unsigned char>(b));
+            const std::string strA(1, static_cast<char>(a));
+            const std::string strB(1, static_cast<char>(b));
+            ASSERT_EQ(EqualNoCase(strA, strB), bFold) << a << " " << b;
+            ASSERT_EQ(EqualNoCase("Name_" + strA + "_and more", "nAME_" + strB + "_AND MORE"), bFold) << a << " " << b;
+        }
+    }
+    EXPECT_FALSE(EqualNoCase("Name", "Names"));
+    EXPECT_FALSE(EqualNoCase("NAME_AND_MORE", "NAME_AND_MORF"));
+}
+
 TEST(IniText, SectionsAreFoundOnlyBelowTheCursor)
 {
     CIniText ini = FromText("[A]\nx=1\n[B]\nx=2\n");

@@ -349,6 +349,7 @@ TEST(ScenarioCheck, NumbersAreWholeOnlyWhenAtoiReadsThemToTheEnd)
         {"-", 0, false},           {"x", 0, false},         {"2147483647", 2147483647, true},
         {"2147483648", 2147483647, false},                  {"-2147483648", -2147483647 - 1, true},
         {"-2147483649", -2147483647 - 1, false},            {"-21474836480", -2147483647 - 1, false},
+        {"99999999999999999999999", 2147483647, false},     {"0000000000002147483647", 2147483647, true},
     };
     for (const Case& c : cases)
     {
