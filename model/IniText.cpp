@@ -25,27 +25,30 @@ std::uint64_t MatchBytes(std::uint64_t nWord, unsigned char c)
     return (x - ONES) & ~x & (ONES << 7);
 }
 
-// The first line feed in [p, pEnd), or pEnd; the first "=" before it goes to
-// pEquals unless that is set already. Eight bytes are looked at a time: this is
-// most of the work of reading a scenario.
+// The first line feed or NUL in [p, pEnd), or pEnd; the first "=" before it goes
+// to pEquals unless that is set already. Many bytes are looked at a time: this is
+// most of the work of reading a scenario. A NUL is left to the caller, since it
+// ends a line without being its end in the file.
 const char* FindLineEnd(const char* p, const char* pEnd, const char*& pEquals)
 {
 #if defined(__SSE2__)
     // Sixteen bytes at a time where the processor can: most lines end within the
     // first sixteen.
     const __m128i vLineFeed = _mm_set1_epi8('\n');
+    const __m128i vNul = _mm_setzero_si128();
     const __m128i vEquals = _mm_set1_epi8('=');
     for (; pEnd - p >= 16; p += 16)
     {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const auto nLineFeeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, vLineFeed)));
+        const auto nEnds = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, vLineFeed), _mm_cmpeq_epi8(v, vNul))));
         unsigned nEquals = pEquals ? 0 : static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, vEquals)));
-        if (nLineFeeds)
-            nEquals &= (nLineFeeds & (~nLineFeeds + 1)) - 1; // those before the line feed
+        if (nEnds)
+            nEquals &= (nEnds & (~nEnds + 1)) - 1; // those before the end
         if (nEquals)
             pEquals = p + std::countr_zero(nEquals);
-        if (nLineFeeds)
-            return p + std::countr_zero(nLineFeeds);
+        if (nEnds)
+            return p + std::countr_zero(nEnds);
     }
 #endif
     if constexpr (std::endian::native == std::endian::little)
@@ -54,17 +57,18 @@ const char* FindLineEnd(const char* p, const char* pEnd, const char*& pEquals)
         {
             std::uint64_t nWord;
             std::memcpy(&nWord, p, sizeof nWord);
-            const std::uint64_t nLineFeeds = MatchBytes(nWord, '\n');
+            // The lowest mark of either kind is right, so the lowest of both is.
+            const std::uint64_t nEnds = MatchBytes(nWord, '\n') | MatchBytes(nWord, '\0');
             std::uint64_t nEquals = pEquals ? 0 : MatchBytes(nWord, '=');
-            if (nLineFeeds)
-                nEquals &= (nLineFeeds & (~nLineFeeds + 1)) - 1; // those before the line feed
+            if (nEnds)
+                nEquals &= (nEnds & (~nEnds + 1)) - 1; // those before the end
             if (nEquals)
                 pEquals = p + std::countr_zero(nEquals) / 8;
-            if (nLineFeeds)
-                return p + std::countr_zero(nLineFeeds) / 8;
+            if (nEnds)
+                return p + std::countr_zero(nEnds) / 8;
         }
     }
-    for (; p < pEnd && *p != '\n'; ++p)
+    for (; p < pEnd && *p != '\n' && *p != '\0'; ++p)
     {
         if (!pEquals && *p == '=')
             pEquals = p;
@@ -126,13 +130,11 @@ void CIniText::LoadText(std::string strText)
     // (growing the lines would copy them all); memory that is reserved but not
     // used costs nothing.
     m_arrLines.reserve(nSize / 8 + 16);
-    const bool bHasNul = std::memchr(pText, '\0', nSize) != nullptr;
     std::size_t nPos = 0;
     while (nPos < nSize)
     {
-        // Most lines are short: one look at each byte finds the line's end and
-        // its first "=".
-        if (!bHasNul)
+        // Most lines are short and hold no NUL: one look at each byte finds the
+        // line's end and its first "=".
         {
             const char* pEquals = nullptr;
             const char* pEnd = FindLineEnd(pText + nPos, pText + std::min(nSize, nPos + INI_MAX_LINE + 2), pEquals);
@@ -163,12 +165,9 @@ void CIniText::LoadText(std::string strText)
         {
             const std::size_t nStart = nPos + nPiece;
             std::size_t nEnd = std::min(nStart + INI_MAX_LINE, nContentEnd);
-            if (bHasNul)
-            {
-                // A line is a C string: a NUL byte ends it.
-                if (const void* pNul = std::memchr(pText + nStart, '\0', nEnd - nStart))
-                    nEnd = static_cast<std::size_t>(static_cast<const char*>(pNul) - pText);
-            }
+            // A line is a C string: a NUL byte ends it.
+            if (const void* pNul = std::memchr(pText + nStart, '\0', nEnd - nStart))
+                nEnd = static_cast<std::size_t>(static_cast<const char*>(pNul) - pText);
             nEnd = std::max(nStart, nEnd);
             AddLine(nStart, nEnd, static_cast<const char*>(std::memchr(pText + nStart, '=', nEnd - nStart)));
         }

@@ -127,6 +127,45 @@ TEST(IniText, LongLinesAreReadInPiecesOf1023Bytes)
     EXPECT_EQ(LineNumbers(FromText("a\rb\r\nc")), (std::vector<int>{1, 2}));
 }
 
+std::vector<std::string> Lines(const CIniText& ini)
+{
+    std::vector<std::string> arrLines;
+    for (std::size_t i = 0; i < ini.LineCount(); ++i)
+        arrLines.emplace_back(ini.Line(i));
+    return arrLines;
+}
+
+// The game reads lines as C strings: a NUL ends the line (or the piece of a long
+// line) and the rest up to the line feed is lost; the lines around it are read as
+// in any file.
+TEST(IniText, ANulEndsItsLine)
+{
+    using namespace std::string_literals;
+    const std::string strPiece(1023, 'v');
+    struct Case
+    {
+        std::string strText;
+        std::vector<std::string> arrLines;
+    } cases[] = {
+        {"[S]\nk=ab\0cd=e\nnext=1\n"s, {"[S]", "k=ab", "next=1"}},
+        {"a\0=b\r\nc=d"s, {"a", "c=d"}},
+        {"\0x=1\n[S]\n"s, {"", "[S]"}},
+        {"x \r\0\r\ny\n"s, {"x", "y"}},
+        {"[S\0]\nk=1\n"s, {"[S", "k=1"}},
+        {strPiece + "ab\0cd\nz\0\n"s, {strPiece, "ab", "z"}},
+        {"k=1234567890abcdef\0ghij\nlast=2"s, {"k=1234567890abcdef", "last=2"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Lines(FromText(c.strText)), c.arrLines) << c.strText.size();
+
+    CIniText ini = FromText(cases[0].strText);
+    ASSERT_TRUE(ini.FindSection("S"));
+    EXPECT_EQ(ini.GetValue("k"), "ab");
+    EXPECT_EQ(ini.GetValue("next"), "1");
+    EXPECT_EQ(LineNumbers(ini), (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(FromText(cases[4].strText).FindSection("S"));
+}
+
 TEST(IniText, MissingFileGivesAnEmptyReader)
 {
     CTempFolder folder;
