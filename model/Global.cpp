@@ -53,8 +53,8 @@ public:
         for (const auto& pRecord : registry)
         {
             CSlot& slot = m_arrSlots[Probe(pRecord->m_szName)];
-            if (!slot.bUsed)
-                slot = {Hash(pRecord->m_szName), pRecord->m_szName, true, pRecord.get()};
+            if (!IsUsed(slot))
+                slot = {Hash(pRecord->m_szName), pRecord->m_szName, pRecord.get()};
         }
     }
 
@@ -64,8 +64,8 @@ public:
         for (const std::string_view name : arrNames)
         {
             CSlot& slot = m_arrSlots[Probe(name)];
-            if (!slot.bUsed)
-                slot = {Hash(name), name, true, nullptr};
+            if (!IsUsed(slot))
+                slot = {Hash(name), name.data() ? name : std::string_view(""), nullptr};
         }
     }
 
@@ -74,7 +74,7 @@ public:
     void Offer(T* pRecord)
     {
         CSlot& slot = m_arrSlots[Probe(pRecord->m_szName)];
-        if (slot.bUsed && !slot.pRecord)
+        if (IsUsed(slot) && !slot.pRecord)
             slot.pRecord = pRecord;
     }
 
@@ -92,10 +92,11 @@ private:
     struct CSlot
     {
         std::size_t nHash = 0;
-        std::string_view name;
-        bool bUsed = false;
+        std::string_view name; // without data in an empty slot
         T* pRecord = nullptr;
     };
+
+    static bool IsUsed(const CSlot& slot) { return slot.name.data() != nullptr; }
 
     // A hash of the name with its letters folded, eight bytes at a time: a load
     // looks up several names for every general.
@@ -121,7 +122,7 @@ private:
         for (std::size_t i = nHash & nMask;; i = (i + 1) & nMask)
         {
             const CSlot& slot = m_arrSlots[i];
-            if (!slot.bUsed || (slot.nHash == nHash && EqualNoCase(slot.name, name)))
+            if (!IsUsed(slot) || (slot.nHash == nHash && EqualNoCase(slot.name, name)))
                 return i;
         }
     }

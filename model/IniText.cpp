@@ -295,26 +295,6 @@ int CIniText::LineNumber(std::size_t i) const
     return static_cast<int>(m_arrNumbers[i]);
 }
 
-std::string_view CIniText::GetValue(std::string_view key, int* pnLine) const
-{
-    std::string_view value;
-    const int nLine = FindKeyLine(key, &value);
-    if (pnLine)
-        *pnLine = nLine;
-    return value;
-}
-
-std::string_view CIniText::ReadNextValue(std::string_view key, int* pnLine)
-{
-    std::string_view value;
-    const int nLine = FindKeyLine(key, &value);
-    if (nLine >= 0)
-        m_nCurLine = nLine + 1;
-    if (pnLine)
-        *pnLine = nLine;
-    return value;
-}
-
 bool CIniText::SplitKeyLine(std::string_view line, std::string_view& key, std::string_view& value)
 {
     const std::size_t nEquals = line.find('=');

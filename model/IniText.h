@@ -32,8 +32,25 @@ public:
     // Values are views of the reader's text, valid while it keeps that text.
     // pnLine, when given, receives the index of the line the value comes from, or -1
     // when the key is not found.
-    std::string_view GetValue(std::string_view key, int* pnLine = nullptr) const;
-    std::string_view ReadNextValue(std::string_view key, int* pnLine = nullptr);
+    // Inline: a load looks up dozens of keys for every record.
+    std::string_view GetValue(std::string_view key, int* pnLine = nullptr) const
+    {
+        std::string_view value;
+        const int nLine = FindKeyLine(key, &value);
+        if (pnLine)
+            *pnLine = nLine;
+        return value;
+    }
+    std::string_view ReadNextValue(std::string_view key, int* pnLine = nullptr)
+    {
+        std::string_view value;
+        const int nLine = FindKeyLine(key, &value);
+        if (nLine >= 0)
+            m_nCurLine = nLine + 1;
+        if (pnLine)
+            *pnLine = nLine;
+        return value;
+    }
 
     // Splits a line at its first "=" as the key lookups do: the key trimmed, the value
     // as it stands. False for a line without "=".
