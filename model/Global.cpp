@@ -54,7 +54,7 @@ public:
         {
             CSlot& slot = m_arrSlots[Probe(pRecord->m_szName)];
             if (!IsUsed(slot))
-                slot = {Hash(pRecord->m_szName), pRecord->m_szName, pRecord.get()};
+                slot = {Hash(pRecord->m_szName), Head(pRecord->m_szName), pRecord->m_szName, pRecord.get()};
         }
     }
 
@@ -65,7 +65,7 @@ public:
         {
             CSlot& slot = m_arrSlots[Probe(name)];
             if (!IsUsed(slot))
-                slot = {Hash(name), name.data() ? name : std::string_view(""), nullptr};
+                slot = {Hash(name), Head(name), name.data() ? name : std::string_view(""), nullptr};
         }
     }
 
@@ -92,11 +92,22 @@ private:
     struct CSlot
     {
         std::size_t nHash = 0;
+        std::uint64_t nHead = 0;
         std::string_view name; // without data in an empty slot
         T* pRecord = nullptr;
     };
 
     static bool IsUsed(const CSlot& slot) { return slot.name.data() != nullptr; }
+
+    // The first eight bytes of the name, folded, padded with zeros: with the length,
+    // all of most names, so that they compare without reading the record.
+    static std::uint64_t Head(std::string_view name)
+    {
+        std::uint64_t nWord = 0;
+        if (!name.empty())
+            std::memcpy(&nWord, name.data(), std::min<std::size_t>(8, name.size()));
+        return FoldAsciiWord(nWord);
+    }
 
     // A hash of the name with its letters folded, eight bytes at a time: a load
     // looks up several names for every general.
@@ -118,11 +129,13 @@ private:
     std::size_t Probe(std::string_view name) const
     {
         const std::size_t nHash = Hash(name);
+        const std::uint64_t nHead = Head(name);
         const std::size_t nMask = m_arrSlots.size() - 1;
         for (std::size_t i = nHash & nMask;; i = (i + 1) & nMask)
         {
             const CSlot& slot = m_arrSlots[i];
-            if (!IsUsed(slot) || (slot.nHash == nHash && EqualNoCase(slot.name, name)))
+            if (!IsUsed(slot) || (slot.nHash == nHash && slot.nHead == nHead && slot.name.size() == name.size() &&
+                                  (name.size() <= 8 || EqualNoCase(slot.name.substr(8), name.substr(8)))))
                 return i;
         }
     }

@@ -369,6 +369,22 @@ TEST(LoadScenario, ReferencesResolveToTheFirstRecordOfAName)
     EXPECT_EQ(g_Generals[2]->m_pLoyalKing, g_Kings[0].get());
 }
 
+// Names longer than eight bytes match in every byte, letters in either case.
+TEST(LoadScenario, LongNamesMatchWhole)
+{
+    CTempFolder folder;
+    LoadText("[SYSTEM]\nTotalKing=0\nTotalCity=2\n"
+             "[CITY01]\nNAME=LongCityOne\nMAJOR=General Of Names\n[CITY02]\nNAME=LongCityTwo\n"
+             "[GENERAL]\nNAME=General Of Namez\nCity=longcityonf\nPOS=LONGCITYTWO longcityone\n"
+             "[GENERAL]\nNAME=GENERAL OF NAMES\nCity=LongCityTWO\n");
+    ASSERT_EQ(g_Generals.size(), 2u);
+    EXPECT_EQ(g_Cities[0]->m_pMajor, g_Generals[1].get());
+    EXPECT_EQ(g_Generals[0]->m_pCity, nullptr);
+    EXPECT_EQ(g_Generals[0]->m_apPos[0], g_Cities[1].get());
+    EXPECT_EQ(g_Generals[0]->m_apPos[1], g_Cities[0].get());
+    EXPECT_EQ(g_Generals[1]->m_pCity, g_Cities[1].get());
+}
+
 TEST(LoadScenario, CatalogsLoadWithoutAScenario)
 {
     CTempFolder folder;
