@@ -19,6 +19,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "Global.h"
@@ -70,6 +71,36 @@ std::string MakeDataFolder()
     return strFolder;
 }
 
+// The stress scenario in a view with paths shown, run in a data folder of its own
+// that is removed afterwards.
+class CStressView
+{
+public:
+    CStressView() : m_strFolder(MakeDataFolder()), m_pathPrevious(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(m_strFolder);
+        LoadCityIcons();
+        m_view.emplace();
+        m_view->OnInitialUpdate();
+        DeleteAllRecords();
+        BuildStressScenario();
+        m_view->m_bShowPaths = 1;
+    }
+    ~CStressView()
+    {
+        m_view.reset();
+        DeleteAllRecords();
+        std::filesystem::current_path(m_pathPrevious);
+        std::filesystem::remove_all(m_strFolder);
+    }
+    CRutmarkView& View() { return *m_view; }
+
+private:
+    const std::string m_strFolder;
+    const std::filesystem::path m_pathPrevious;
+    std::optional<CRutmarkView> m_view;
+};
+
 enum class Mode
 {
     Cached,
@@ -79,39 +110,27 @@ enum class Mode
 
 void PaintStressScenario(benchmark::State& state, Mode mode)
 {
-    const std::string strFolder = MakeDataFolder();
-    const std::filesystem::path pathPrevious = std::filesystem::current_path();
-    std::filesystem::current_path(strFolder);
-    LoadCityIcons();
+    CStressView stress;
+    CRutmarkView& view = stress.View();
+    QImage image(view.m_nMapWidth, view.m_nMapHeight, QImage::Format_RGB32);
     {
-        CRutmarkView view;
-        view.OnInitialUpdate();
-        DeleteAllRecords();
-        BuildStressScenario();
-        view.m_bShowPaths = 1;
-        QImage image(view.m_nMapWidth, view.m_nMapHeight, QImage::Format_RGB32);
-        {
-            QPainter dc(&image);
-            view.OnDraw(dc, image.rect()); // the first paint of a run is never cached
-        }
-        for (auto _ : state)
-        {
-            if (mode == Mode::Uncached)
-                view.m_bitmapCache.Clear();
-            if (mode == Mode::AfterEdit)
-            {
-                CCity& city = *g_Cities[500];
-                city.m_nX += (state.iterations() & 1) ? 1 : -1;
-                city.UpdateIconRect();
-            }
-            QPainter dc(&image);
-            view.OnDraw(dc, image.rect());
-        }
-        benchmark::DoNotOptimize(image.constBits());
+        QPainter dc(&image);
+        view.OnDraw(dc, image.rect()); // the first paint of a run is never cached
     }
-    DeleteAllRecords();
-    std::filesystem::current_path(pathPrevious);
-    std::filesystem::remove_all(strFolder);
+    for (auto _ : state)
+    {
+        if (mode == Mode::Uncached)
+            view.m_bitmapCache.Clear();
+        if (mode == Mode::AfterEdit)
+        {
+            CCity& city = *g_Cities[500];
+            city.m_nX += (state.iterations() & 1) ? 1 : -1;
+            city.UpdateIconRect();
+        }
+        QPainter dc(&image);
+        view.OnDraw(dc, image.rect());
+    }
+    benchmark::DoNotOptimize(image.constBits());
 }
 
 // Counts the paints of a widget, to show that each step is painted.
@@ -136,59 +155,47 @@ enum class Dragged
 
 void BM_Drag(benchmark::State& state, Dragged dragged, bool bWhole)
 {
-    const std::string strFolder = MakeDataFolder();
-    const std::filesystem::path pathPrevious = std::filesystem::current_path();
-    std::filesystem::current_path(strFolder);
-    LoadCityIcons();
+    CStressView stress;
+    CRutmarkView& view = stress.View();
+    view.resize(view.sizeHint());
+    view.show();
+    QApplication::processEvents();
+    CCity& city = *g_Cities[500];
+    // The path's middle point: its length label moves with it.
+    CPath& path = *g_Paths[100];
+    path.m_nSelPoint = static_cast<int>(path.m_arrPoints.size() / 2);
+    if (dragged == Dragged::City)
+        city.m_bSelected = 1;
+    else
+        path.m_bSelected = 1;
+    const CPoint ptStart = dragged == Dragged::City ? CPoint(city.m_nX, city.m_nY)
+                                                    : path.m_arrPoints[static_cast<std::size_t>(path.m_nSelPoint)];
+    view.viewport()->update();
+    QApplication::processEvents();
+    CPaintCounter counter;
+    view.viewport()->installEventFilter(&counter);
+    int nStep = 0;
+    for (auto _ : state)
     {
-        CRutmarkView view;
-        view.OnInitialUpdate();
-        DeleteAllRecords();
-        BuildStressScenario();
-        view.m_bShowPaths = 1;
-        view.resize(view.sizeHint());
-        view.show();
-        QApplication::processEvents();
-        CCity& city = *g_Cities[500];
-        // The path's middle point: its length label moves with it.
-        CPath& path = *g_Paths[100];
-        path.m_nSelPoint = static_cast<int>(path.m_arrPoints.size() / 2);
-        if (dragged == Dragged::City)
-            city.m_bSelected = 1;
+        const CPoint pt(ptStart.x + (++nStep & 1), ptStart.y);
+        if (!bWhole)
+            view.OnMouseMove(pt, true);
         else
-            path.m_bSelected = 1;
-        const CPoint ptStart = dragged == Dragged::City ? CPoint(city.m_nX, city.m_nY)
-                                                        : path.m_arrPoints[static_cast<std::size_t>(path.m_nSelPoint)];
-        view.viewport()->update();
-        QApplication::processEvents();
-        CPaintCounter counter;
-        view.viewport()->installEventFilter(&counter);
-        int nStep = 0;
-        for (auto _ : state)
         {
-            const CPoint pt(ptStart.x + (++nStep & 1), ptStart.y);
-            if (!bWhole)
-                view.OnMouseMove(pt, true);
-            else
+            if (dragged == Dragged::City)
             {
-                if (dragged == Dragged::City)
-                {
-                    city.m_nX = pt.x;
-                    city.m_nY = pt.y;
-                    city.UpdateIconRect();
-                }
-                else
-                    path.m_arrPoints[static_cast<std::size_t>(path.m_nSelPoint)] = pt;
-                view.viewport()->update();
+                city.m_nX = pt.x;
+                city.m_nY = pt.y;
+                city.UpdateIconRect();
             }
-            QApplication::processEvents();
+            else
+                path.m_arrPoints[static_cast<std::size_t>(path.m_nSelPoint)] = pt;
+            view.viewport()->update();
         }
-        state.counters["paints_per_step"] =
-            benchmark::Counter(static_cast<double>(counter.m_nPaints), benchmark::Counter::kAvgIterations);
+        QApplication::processEvents();
     }
-    DeleteAllRecords();
-    std::filesystem::current_path(pathPrevious);
-    std::filesystem::remove_all(strFolder);
+    state.counters["paints_per_step"] =
+        benchmark::Counter(static_cast<double>(counter.m_nPaints), benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK_CAPTURE(BM_Drag, City, Dragged::City, false)->Unit(benchmark::kMicrosecond);
