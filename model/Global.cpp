@@ -103,10 +103,7 @@ private:
     // all of most names, so that they compare without reading the record.
     static std::uint64_t Head(std::string_view name)
     {
-        std::uint64_t nWord = 0;
-        if (!name.empty())
-            std::memcpy(&nWord, name.data(), std::min<std::size_t>(8, name.size()));
-        return FoldAsciiWord(nWord);
+        return FoldAsciiWord(LoadWord(name.data(), std::min<std::size_t>(8, name.size())));
     }
 
     // A hash of the name with its letters folded, eight bytes at a time: a load
@@ -117,8 +114,7 @@ private:
         std::uint64_t nHash = name.size();
         for (std::size_t i = 0; i < name.size(); i += 8)
         {
-            std::uint64_t nWord = 0;
-            std::memcpy(&nWord, name.data() + i, std::min<std::size_t>(8, name.size() - i));
+            const std::uint64_t nWord = LoadWord(name.data() + i, std::min<std::size_t>(8, name.size() - i));
             nHash = (nHash ^ FoldAsciiWord(nWord)) * MULTIPLIER;
             nHash ^= nHash >> 29;
         }
@@ -188,13 +184,14 @@ public:
 
     // Values are views of the reader's text. Keys are the loader's literals: their
     // length is known where they are written, and a report keeps their address.
+    // Without a report a value costs its lookup alone.
     std::string_view Value(std::string_view key, EValueUse use = EValueUse::Text, int nMax = 0)
     {
         if (!m_pReport)
             return m_ini.GetValue(key);
         int nLine = -1;
         const std::string_view value = m_ini.GetValue(key, &nLine);
-        m_pReport->ValueRead(key.data(), nLine, std::string(value), use, nMax);
+        Report(key, nLine, value, use, nMax);
         return value;
     }
 
@@ -205,7 +202,7 @@ public:
             return m_ini.ReadNextValue(key);
         int nLine = -1;
         const std::string_view value = m_ini.ReadNextValue(key, &nLine);
-        m_pReport->ValueRead(key.data(), nLine, std::string(value), use, 0);
+        Report(key, nLine, value, use, 0);
         return value;
     }
 
@@ -224,15 +221,23 @@ public:
     }
 
 private:
+    // Kept out of line, so that the lookups without a report stay small.
+    [[gnu::noinline]] void Report(std::string_view key, int nLine, std::string_view value, EValueUse use, int nMax)
+    {
+        m_pReport->ValueRead(key.data(), nLine, std::string(value), use, nMax);
+    }
+
     CIniText& m_ini;
     CLoadReport* m_pReport;
 };
 
 CPoint ParsePoint(std::string_view value)
 {
-    CPoint pt;
-    ParseCommaPair(value, pt.x, pt.y);
-    return pt;
+    // Two ints of their own, read back one by one: a point filled in place would be
+    // read back as one word right after its two halves are stored, which stalls.
+    int x, y;
+    ParseCommaPair(value, x, y);
+    return CPoint(x, y);
 }
 
 // Loads a catalog into the reader; one that is there but cannot be read is

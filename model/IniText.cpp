@@ -78,7 +78,7 @@ const char* FindLineEnd(const char* p, const char* pEnd, const char*& pEquals)
 } // namespace
 
 // Inline: every line of a file comes through here.
-inline void CIniText::AddLine(std::size_t nStart, std::size_t nEnd, const char* pEquals)
+[[gnu::always_inline]] inline void CIniText::AddLine(std::size_t nStart, std::size_t nEnd, const char* pEquals)
 {
     const char* const pText = m_strText.data();
     while (nStart < nEnd && IsWhite(pText[nStart]))

@@ -31,27 +31,51 @@ inline std::uint64_t FoldAsciiWord(std::uint64_t nWord)
     return nWord | nUpper >> 2;
 }
 
+// The n bytes at p (at most eight) as one word, in memory order from its low
+// byte, padded with zeros. A shorter piece is put together from loads of four,
+// two and one byte: copied into a zeroed word in memory, it would be read back
+// before the stores of the copy can reach the read, which stalls.
+inline std::uint64_t LoadWord(const char* p, std::size_t n)
+{
+    std::uint64_t nWord = 0;
+    if (n >= 8)
+    {
+        std::memcpy(&nWord, p, sizeof nWord);
+        return nWord;
+    }
+    std::size_t nAt = 0;
+    if (n & 4)
+    {
+        std::uint32_t nPart;
+        std::memcpy(&nPart, p, sizeof nPart);
+        nWord = nPart;
+        nAt = 4;
+    }
+    if (n & 2)
+    {
+        std::uint16_t nPart;
+        std::memcpy(&nPart, p + nAt, sizeof nPart);
+        nWord |= static_cast<std::uint64_t>(nPart) << (8 * nAt);
+        nAt += 2;
+    }
+    if (n & 1)
+        nWord |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[nAt])) << (8 * nAt);
+    return nWord;
+}
+
 // Inline: the readers compare every key and name they meet. Two bytes fold to
-// the same one when they are equal, or one letter in both cases (they differ by
-// 0x20 only); eight bytes are compared at a time while there are as many.
+// the same one when they are equal, or one letter in both cases; eight bytes are
+// compared at a time, the last few as one word too.
 inline bool EqualNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
-    std::size_t i = 0;
-    for (; a.size() - i >= 8; i += 8)
+    for (std::size_t i = 0; i < a.size(); i += 8)
     {
-        std::uint64_t nA, nB;
-        std::memcpy(&nA, a.data() + i, sizeof nA);
-        std::memcpy(&nB, b.data() + i, sizeof nB);
+        const std::size_t n = std::min<std::size_t>(8, a.size() - i);
+        const std::uint64_t nA = LoadWord(a.data() + i, n);
+        const std::uint64_t nB = LoadWord(b.data() + i, n);
         if (nA != nB && FoldAsciiWord(nA) != FoldAsciiWord(nB))
-            return false;
-    }
-    for (; i < a.size(); ++i)
-    {
-        const auto cA = static_cast<unsigned char>(a[i]);
-        const auto cB = static_cast<unsigned char>(b[i]);
-        if (cA != cB && ((cA ^ cB) != 0x20 || static_cast<unsigned char>((cA | 0x20) - 'a') > 'z' - 'a'))
             return false;
     }
     return true;
