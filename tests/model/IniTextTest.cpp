@@ -41,6 +41,13 @@ TEST(Text, OnlyTheLettersAToZFold)
             const std::string strB(1, static_cast<char>(b));
             ASSERT_EQ(EqualNoCase(strA, strB), bFold) << a << " " << b;
             ASSERT_EQ(EqualNoCase("Name_" + strA + "_and more", "nAME_" + strB + "_AND MORE"), bFold) << a << " " << b;
+            // Shorter than a word: the byte in each part a short piece is put
+            // together from (four, two and one bytes).
+            for (const std::string strAround : {"NAM", "NAME_", "NAME_x"})
+            {
+                const std::string strFolded = FoldName(strAround);
+                ASSERT_EQ(EqualNoCase(strAround + strA, strFolded + strB), bFold) << strAround << " " << a << " " << b;
+            }
         }
     }
     EXPECT_FALSE(EqualNoCase("Name", "Names"));
