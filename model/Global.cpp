@@ -182,10 +182,10 @@ public:
         return bFound;
     }
 
-    // Values are views of the reader's text. Keys are the loader's literals: their
-    // length is known where they are written, and a report keeps their address.
-    // Without a report a value costs its lookup alone.
-    std::string_view Value(std::string_view key, EValueUse use = EValueUse::Text, int nMax = 0)
+    // Values are views of the reader's text. Keys are the loader's literals: what a
+    // lookup compares is worked out where they are written (hence inline), and a
+    // report keeps their address. Without a report a value costs its lookup alone.
+    [[gnu::always_inline]] std::string_view Value(std::string_view key, EValueUse use = EValueUse::Text, int nMax = 0)
     {
         if (!m_pReport)
             return m_ini.GetValue(key);
@@ -196,7 +196,7 @@ public:
     }
 
     // The value of a repeated key below the last one read; the cursor moves past it.
-    std::string_view NextValue(std::string_view key, EValueUse use)
+    [[gnu::always_inline]] std::string_view NextValue(std::string_view key, EValueUse use)
     {
         if (!m_pReport)
             return m_ini.ReadNextValue(key);
@@ -206,16 +206,16 @@ public:
         return value;
     }
 
-    int Int(std::string_view key) { return ParseInt(Value(key, EValueUse::Number)); }
+    [[gnu::always_inline]] int Int(std::string_view key) { return ParseInt(Value(key, EValueUse::Number)); }
 
-    void TwoInts(std::string_view key, int& nFirst, int& nSecond)
+    [[gnu::always_inline]] void TwoInts(std::string_view key, int& nFirst, int& nSecond)
     {
         ParseTwoInts(Value(key, EValueUse::TwoNumbers), nFirst, nSecond);
     }
 
     // A name cut to the first nMax bytes, as its field keeps it.
     template <std::size_t N>
-    void Name(char (&szField)[N], std::string_view key, std::size_t nMax, EValueUse use = EValueUse::Name)
+    [[gnu::always_inline]] void Name(char (&szField)[N], std::string_view key, std::size_t nMax, EValueUse use = EValueUse::Name)
     {
         StoreName(szField, Value(key, use, static_cast<int>(nMax)), nMax);
     }
@@ -238,6 +238,21 @@ CPoint ParsePoint(std::string_view value)
     int x, y;
     ParseCommaPair(value, x, y);
     return CPoint(x, y);
+}
+
+// The values of a repeated key, from the cursor on, up to the first empty one.
+// Inline, so that the key is the literal it is.
+[[gnu::always_inline]] inline void ReadSkills(CScenarioReader& r, std::string_view key, std::vector<CPoint>& arrSkills)
+{
+    for (int i = 0; i < MAX_LOADED_SKILLS; ++i)
+    {
+        const std::string_view value = r.NextValue(key, EValueUse::SkillEntry);
+        if (value.empty())
+            break;
+        if (arrSkills.empty())
+            arrSkills.reserve(MAX_LOADED_SKILLS);
+        arrSkills.push_back(ParsePoint(value));
+    }
 }
 
 // Loads a catalog into the reader; one that is there but cannot be read is
@@ -442,19 +457,8 @@ bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* pa
 
         // Skill lines are read in order with the moving cursor: the strategist
         // skills must stand below the general skills.
-        for (auto [key, pArr] : {std::pair{std::string_view("SKILL"), &pGeneral->m_arrSkills},
-                                 std::pair{std::string_view("WISESKILL"), &pGeneral->m_arrWiseSkills}})
-        {
-            for (int i = 0; i < MAX_LOADED_SKILLS; ++i)
-            {
-                const std::string_view value = r.NextValue(key, EValueUse::SkillEntry);
-                if (value.empty())
-                    break;
-                if (pArr->empty())
-                    pArr->reserve(MAX_LOADED_SKILLS);
-                pArr->push_back(ParsePoint(value));
-            }
-        }
+        ReadSkills(r, "SKILL", pGeneral->m_arrSkills);
+        ReadSkills(r, "WISESKILL", pGeneral->m_arrWiseSkills);
 
         if (pPrevious)
         {

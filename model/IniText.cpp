@@ -1,9 +1,9 @@
 #include "IniText.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
-#include <iterator>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -11,70 +11,55 @@
 
 namespace
 {
+// Space, tab, line feed, vertical tab, form feed and CR, looked up: every line is
+// trimmed at both ends and before its "=".
+constexpr auto WHITE = [] {
+    std::array<bool, 256> abWhite{};
+    for (const unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'})
+        abWhite[c] = true;
+    return abWhite;
+}();
+
 bool IsWhite(char c)
 {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+    return WHITE[static_cast<unsigned char>(c)];
 }
 
-// The bytes of the word equal to c, each marked by its high bit. Marks above the
-// first such byte can be wrong; the lowest one is always right.
-std::uint64_t MatchBytes(std::uint64_t nWord, unsigned char c)
+// The line feeds and NULs (either may end a line) and the "=" among the 64 bytes
+// at p, one bit a byte from the lowest. Reading a scenario is mostly this:
+// looking at every byte for these three.
+struct CBlockMarks
 {
-    constexpr std::uint64_t ONES = 0x0101010101010101u;
-    const std::uint64_t x = nWord ^ (ONES * c);
-    return (x - ONES) & ~x & (ONES << 7);
-}
+    std::uint64_t nEnds = 0;
+    std::uint64_t nEquals = 0;
+};
 
-// The first line feed or NUL in [p, pEnd), or pEnd; the first "=" before it goes
-// to pEquals unless that is set already. Many bytes are looked at a time: this is
-// most of the work of reading a scenario. A NUL is left to the caller, since it
-// ends a line without being its end in the file.
-const char* FindLineEnd(const char* p, const char* pEnd, const char*& pEquals)
+CBlockMarks ScanBlock(const char* p)
 {
+    CBlockMarks marks;
 #if defined(__SSE2__)
-    // Sixteen bytes at a time where the processor can: most lines end within the
-    // first sixteen.
     const __m128i vLineFeed = _mm_set1_epi8('\n');
     const __m128i vNul = _mm_setzero_si128();
     const __m128i vEquals = _mm_set1_epi8('=');
-    for (; pEnd - p >= 16; p += 16)
+    for (int i = 0; i < 4; ++i)
     {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const auto nEnds = static_cast<unsigned>(
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const auto nEnds = static_cast<std::uint16_t>(
             _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, vLineFeed), _mm_cmpeq_epi8(v, vNul))));
-        unsigned nEquals = pEquals ? 0 : static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, vEquals)));
-        if (nEnds)
-            nEquals &= (nEnds & (~nEnds + 1)) - 1; // those before the end
-        if (nEquals)
-            pEquals = p + std::countr_zero(nEquals);
-        if (nEnds)
-            return p + std::countr_zero(nEnds);
+        const auto nEquals = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, vEquals)));
+        marks.nEnds |= std::uint64_t{nEnds} << (16 * i);
+        marks.nEquals |= std::uint64_t{nEquals} << (16 * i);
+    }
+#else
+    for (int i = 0; i < 64; ++i)
+    {
+        marks.nEnds |= std::uint64_t{p[i] == '\n' || p[i] == '\0'} << i;
+        marks.nEquals |= std::uint64_t{p[i] == '='} << i;
     }
 #endif
-    if constexpr (std::endian::native == std::endian::little)
-    {
-        for (; pEnd - p >= 8; p += 8)
-        {
-            std::uint64_t nWord;
-            std::memcpy(&nWord, p, sizeof nWord);
-            // The lowest mark of either kind is right, so the lowest of both is.
-            const std::uint64_t nEnds = MatchBytes(nWord, '\n') | MatchBytes(nWord, '\0');
-            std::uint64_t nEquals = pEquals ? 0 : MatchBytes(nWord, '=');
-            if (nEnds)
-                nEquals &= (nEnds & (~nEnds + 1)) - 1; // those before the end
-            if (nEquals)
-                pEquals = p + std::countr_zero(nEquals) / 8;
-            if (nEnds)
-                return p + std::countr_zero(nEnds) / 8;
-        }
-    }
-    for (; p < pEnd && *p != '\n' && *p != '\0'; ++p)
-    {
-        if (!pEquals && *p == '=')
-            pEquals = p;
-    }
-    return p;
+    return marks;
 }
+
 } // namespace
 
 // Inline: every line of a file comes through here.
@@ -86,29 +71,34 @@ const char* FindLineEnd(const char* p, const char* pEnd, const char*& pEquals)
     while (nEnd > nStart && IsWhite(pText[nEnd - 1]))
         --nEnd;
     const std::size_t nLength = nEnd - nStart;
-    std::uint16_t nKeyTag = NO_KEY;
     if (nLength > 0 && pText[nStart] == '[')
-        nKeyTag = SECTION;
-    else if (pEquals)
+    {
+        m_arrLines.push_back({static_cast<std::uint32_t>(nStart), static_cast<std::uint16_t>(nLength), SECTION});
+        if (nLength >= 2 && pText[nEnd - 1] == ']')
+            AddHeader(m_arrLines.size() - 1);
+        return;
+    }
+    std::uint16_t nKeyTag = NO_KEY;
+    if (pEquals)
     {
         std::size_t nKeyEnd = static_cast<std::size_t>(pEquals - pText);
         while (nKeyEnd > nStart && IsWhite(pText[nKeyEnd - 1]))
             --nKeyEnd;
         nKeyTag = KeyTag(std::string_view(pText + nStart, nKeyEnd - nStart));
     }
-    const auto nLine = static_cast<std::uint32_t>(m_arrLines.size());
     m_arrLines.push_back({static_cast<std::uint32_t>(nStart), static_cast<std::uint16_t>(nLength), nKeyTag});
-    if (nLength >= 2 && pText[nStart] == '[' && pText[nEnd - 1] == ']')
+}
+
+void CIniText::AddHeader(std::size_t i)
+{
+    // Most headers are the one before them again ([GENERAL] after [GENERAL]).
+    const std::string_view header = Line(i);
+    if (!m_pLastHeader || header != m_lastHeader)
     {
-        // Most headers are the one before them again ([GENERAL] after [GENERAL]).
-        const std::string_view header(pText + nStart, nLength);
-        if (!m_pLastHeader || header != m_lastHeader)
-        {
-            m_pLastHeader = &m_mapHeaders[FoldName(header)];
-            m_lastHeader = header;
-        }
-        m_pLastHeader->arrLines.push_back(nLine);
+        m_pLastHeader = &m_mapHeaders[FoldName(header)];
+        m_lastHeader = header;
     }
+    m_pLastHeader->arrLines.push_back(static_cast<std::uint32_t>(i));
 }
 
 void CIniText::LoadText(std::string strText)
@@ -124,55 +114,100 @@ void CIniText::LoadText(std::string strText)
     if (m_strText.size() > MAX_TEXT_FILE_SIZE)
         m_strText.resize(MAX_TEXT_FILE_SIZE);
 
-    const char* const pText = m_strText.data();
     const std::size_t nSize = m_strText.size();
     // Room for lines of 8 bytes on average, shorter than any file of records has
     // (growing the lines would copy them all); memory that is reserved but not
     // used costs nothing.
     m_arrLines.reserve(nSize / 8 + 16);
+    // Most lines are short, end within the whole blocks of 64 bytes and hold no
+    // NUL: those are cut from the marks of their blocks. Any other line, and the
+    // text after the last whole block, is cut on its own.
+    const std::size_t nBlocksEnd = nSize & ~std::size_t{63};
     std::size_t nPos = 0;
     while (nPos < nSize)
     {
-        // Most lines are short and hold no NUL: one look at each byte finds the
-        // line's end and its first "=".
+        if (nPos < nBlocksEnd)
         {
-            const char* pEquals = nullptr;
-            const char* pEnd = FindLineEnd(pText + nPos, pText + std::min(nSize, nPos + INI_MAX_LINE + 2), pEquals);
-            const std::size_t i = static_cast<std::size_t>(pEnd - pText);
-            const bool bLineFeed = i < nSize && pText[i] == '\n';
-            std::size_t nContentEnd = i;
-            if (bLineFeed && nContentEnd > nPos && pText[nContentEnd - 1] == '\r')
-                --nContentEnd;
-            if ((bLineFeed || i == nSize) && nContentEnd - nPos + (bLineFeed ? 1 : 0) <= INI_MAX_LINE)
-            {
-                AddLine(nPos, nContentEnd, pEquals);
-                nPos = bLineFeed ? i + 1 : nSize;
-                continue;
-            }
+            nPos = CutBlockLines(nPos, nBlocksEnd);
+            if (nPos == nSize)
+                break;
         }
-        // The game reads its files in text mode: a CR LF arrives as LF, so the CR
-        // takes no room among the 1023 bytes of a piece.
-        const char* pEnd = static_cast<const char*>(std::memchr(pText + nPos, '\n', nSize - nPos));
-        const bool bLineFeed = pEnd != nullptr;
-        std::size_t nContentEnd = bLineFeed ? static_cast<std::size_t>(pEnd - pText) : nSize;
-        const std::size_t nNext = bLineFeed ? nContentEnd + 1 : nSize;
-        if (bLineFeed && nContentEnd > nPos && pText[nContentEnd - 1] == '\r')
-            --nContentEnd;
-        // One piece per 1023 bytes of the line and its line feed; the line feed
-        // alone after a full piece makes an empty line.
-        const std::size_t nTranslated = nContentEnd - nPos + (bLineFeed ? 1 : 0);
-        for (std::size_t nPiece = 0; nPiece < nTranslated; nPiece += INI_MAX_LINE)
-        {
-            const std::size_t nStart = nPos + nPiece;
-            std::size_t nEnd = std::min(nStart + INI_MAX_LINE, nContentEnd);
-            // A line is a C string: a NUL byte ends it.
-            if (const void* pNul = std::memchr(pText + nStart, '\0', nEnd - nStart))
-                nEnd = static_cast<std::size_t>(static_cast<const char*>(pNul) - pText);
-            nEnd = std::max(nStart, nEnd);
-            AddLine(nStart, nEnd, static_cast<const char*>(std::memchr(pText + nStart, '=', nEnd - nStart)));
-        }
-        nPos = nNext;
+        nPos = CutLine(nPos);
     }
+}
+
+std::size_t CIniText::CutBlockLines(std::size_t nPos, std::size_t nBlocksEnd)
+{
+    const char* const pText = m_strText.data();
+    const char* pEquals = nullptr; // the first "=" of the line at nPos, once seen
+    for (std::size_t nBase = nPos & ~std::size_t{63}; nBase < nBlocksEnd; nBase += 64)
+    {
+        // A line this long is cut into pieces by CutLine.
+        if (nBase - std::min(nBase, nPos) > INI_MAX_LINE)
+            return nPos;
+        CBlockMarks marks = ScanBlock(pText + nBase);
+        if (nPos > nBase)
+        {
+            // The bytes below nPos belong to lines already cut.
+            const std::uint64_t nFrom = ~std::uint64_t{0} << (nPos - nBase);
+            marks.nEnds &= nFrom;
+            marks.nEquals &= nFrom;
+        }
+        while (true)
+        {
+            // The line's end, and every "=" before it (all of them when the line
+            // goes on in the next block).
+            const std::uint64_t nEndBit = marks.nEnds & (~marks.nEnds + 1);
+            const std::uint64_t nEquals = marks.nEquals & (nEndBit - 1);
+            if (!pEquals && nEquals)
+                pEquals = pText + nBase + std::countr_zero(nEquals);
+            if (!nEndBit)
+                break;
+            const std::size_t nEnd = nBase + static_cast<std::size_t>(std::countr_zero(nEndBit));
+            std::size_t nContentEnd = nEnd;
+            if (pText[nEnd] == '\0')
+                return nPos;
+            // The game reads its files in text mode: a CR LF arrives as LF.
+            if (nContentEnd > nPos && pText[nContentEnd - 1] == '\r')
+                --nContentEnd;
+            if (nContentEnd - nPos + 1 > INI_MAX_LINE)
+                return nPos;
+            AddLine(nPos, nContentEnd, pEquals);
+            nPos = nEnd + 1;
+            pEquals = nullptr;
+            marks.nEnds &= marks.nEnds - 1;
+            marks.nEquals &= ~(nEndBit | (nEndBit - 1));
+        }
+    }
+    return nPos;
+}
+
+std::size_t CIniText::CutLine(std::size_t nPos)
+{
+    const char* const pText = m_strText.data();
+    const std::size_t nSize = m_strText.size();
+    // The game reads its files in text mode: a CR LF arrives as LF, so the CR
+    // takes no room among the 1023 bytes of a piece.
+    const char* pEnd = static_cast<const char*>(std::memchr(pText + nPos, '\n', nSize - nPos));
+    const bool bLineFeed = pEnd != nullptr;
+    std::size_t nContentEnd = bLineFeed ? static_cast<std::size_t>(pEnd - pText) : nSize;
+    const std::size_t nNext = bLineFeed ? nContentEnd + 1 : nSize;
+    if (bLineFeed && nContentEnd > nPos && pText[nContentEnd - 1] == '\r')
+        --nContentEnd;
+    // One piece per 1023 bytes of the line and its line feed; the line feed
+    // alone after a full piece makes an empty line.
+    const std::size_t nTranslated = nContentEnd - nPos + (bLineFeed ? 1 : 0);
+    for (std::size_t nPiece = 0; nPiece < nTranslated; nPiece += INI_MAX_LINE)
+    {
+        const std::size_t nStart = nPos + nPiece;
+        std::size_t nEnd = std::min(nStart + INI_MAX_LINE, nContentEnd);
+        // A line is a C string: a NUL byte ends it.
+        if (const void* pNul = std::memchr(pText + nStart, '\0', nEnd - nStart))
+            nEnd = static_cast<std::size_t>(static_cast<const char*>(pNul) - pText);
+        nEnd = std::max(nStart, nEnd);
+        AddLine(nStart, nEnd, static_cast<const char*>(std::memchr(pText + nStart, '=', nEnd - nStart)));
+    }
+    return nNext;
 }
 
 bool CIniText::Load(const char* pszPath, int* pnError)
@@ -181,12 +216,6 @@ bool CIniText::Load(const char* pszPath, int* pnError)
     const bool bRead = ReadFileBytes(pszPath, strText, pnError);
     LoadText(std::move(strText));
     return bRead;
-}
-
-std::uint16_t CIniText::KeyTag(std::string_view key)
-{
-    const unsigned nFirst = key.empty() ? 0 : FoldAscii(static_cast<unsigned char>(key[0]));
-    return static_cast<std::uint16_t>(key.size() | (nFirst & 0x3F) << 10);
 }
 
 std::string_view CIniText::Line(std::size_t i) const
@@ -225,52 +254,71 @@ std::vector<std::string_view> CIniText::HeadersFromCursor() const
     return arrHeaders;
 }
 
-int CIniText::FindKeyLine(std::string_view key, std::string_view* pValue) const
+int CIniText::FindKeyLineInBucket(std::string_view key, std::string_view* pValue) const
 {
-    const char* const pText = m_strText.data();
     // No line holds a key this long.
     if (key.size() >= INI_MAX_LINE)
         return -1;
-    const std::uint16_t nKeyTag = KeyTag(key);
-    const auto nCursor = static_cast<std::size_t>(m_nCurLine);
-    if (nCursor < m_keys.nFrom || nCursor > m_keys.nTo)
-        IndexKeys();
-    const std::uint32_t nFirst = m_keys.anFirst[KeyBucket(nKeyTag)];
-    if (nFirst == UINT32_MAX)
+    const CKeyIndex::CFirst& first = m_keys.aFirst[KeyBucket(KeyWord(key, 0), key.size())];
+    if (first.nIndex != m_keys.nIndex)
         return -1;
-    for (std::size_t i = std::max<std::size_t>(nFirst, nCursor); i < m_arrLines.size(); ++i)
+    const std::uint16_t nKeyTag = KeyTag(key);
+    for (std::size_t i = std::max<std::size_t>(first.nLine, static_cast<std::size_t>(m_nCurLine)); i <= first.nLast; ++i)
     {
-        const CLine& line = m_arrLines[i];
-        if (line.nKeyTag != nKeyTag)
-        {
-            if (line.nKeyTag == SECTION)
-                break;
-            continue;
-        }
-        // The line starts with its key, since it starts with no white space.
-        const char* const pLine = pText + line.nStart;
-        if (!EqualNoCase(std::string_view(pLine, key.size()), key))
-            continue;
-        // Only white space stands between the key and the first "=".
-        const char* pEquals = pLine + key.size();
-        while (*pEquals != '=')
-            ++pEquals;
-        *pValue = std::string_view(pEquals + 1, static_cast<std::size_t>(pLine + line.nLength - pEquals - 1));
-        return static_cast<int>(i);
+        if (m_arrLines[i].nKeyTag == nKeyTag && HoldsKey(i, key, pValue))
+            return static_cast<int>(i);
     }
     return -1;
 }
 
 void CIniText::IndexKeys() const
 {
-    std::fill(std::begin(m_keys.anFirst), std::end(m_keys.anFirst), UINT32_MAX);
+    // A new number for the index leaves every bucket empty; numbers are not used
+    // again before every bucket is emptied.
+    if (++m_keys.nIndex == 0)
+    {
+        for (CKeyIndex::CFirst& first : m_keys.aFirst)
+            first.nIndex = 0;
+        m_keys.nIndex = 1;
+    }
+    const char* const pText = m_strText.data();
     m_keys.nFrom = static_cast<std::size_t>(m_nCurLine);
     std::size_t i = m_keys.nFrom;
     for (; i < m_arrLines.size() && m_arrLines[i].nKeyTag != SECTION; ++i)
     {
-        std::uint32_t& nFirst = m_keys.anFirst[KeyBucket(m_arrLines[i].nKeyTag)];
-        if (nFirst == UINT32_MAX)
-            nFirst = static_cast<std::uint32_t>(i);
+        const CLine& line = m_arrLines[i];
+        if (line.nKeyTag == NO_KEY)
+            continue;
+        // The line starts with its key, of the length its tag tells. Its first
+        // word is read whole where the text goes on that far.
+        const std::string_view key(pText + line.nStart, line.nKeyTag & 0x3FF);
+        std::uint64_t nWord;
+        if (line.nStart + 8 <= m_strText.size())
+        {
+            std::memcpy(&nWord, key.data(), sizeof nWord);
+            if (key.size() < 8)
+                nWord &= (std::uint64_t{1} << (8 * key.size())) - 1;
+            nWord = FoldAsciiWord(nWord);
+        }
+        else
+            nWord = KeyWord(key, 0);
+        CKeyIndex::CFirst& first = m_keys.aFirst[KeyBucket(nWord, key.size())];
+        const auto nLine = static_cast<std::uint32_t>(i);
+        first.nLast = nLine;
+        if (first.nIndex == m_keys.nIndex)
+            continue;
+        first.nIndex = m_keys.nIndex;
+        first.nLine = nLine;
+        first.nKeyTag = NO_KEY;
+        if (key.size() <= INDEXED_KEY)
+        {
+            first.nKeyTag = line.nKeyTag;
+            first.anWords[0] = nWord;
+            first.anWords[1] = KeyWord(key, 1);
+            const std::string_view value = ValueAfterKey(line, key.size());
+            first.nValueStart = static_cast<std::uint32_t>(value.data() - pText);
+            first.nValueLength = static_cast<std::uint16_t>(value.size());
+        }
     }
     m_keys.nTo = i;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,8 +33,9 @@ public:
     // Values are views of the reader's text, valid while it keeps that text.
     // pnLine, when given, receives the index of the line the value comes from, or -1
     // when the key is not found.
-    // Inline: a load looks up dozens of keys for every record.
-    std::string_view GetValue(std::string_view key, int* pnLine = nullptr) const
+    // Inline, and in the callers too: a load looks up dozens of keys for every
+    // record, and for a literal key most of a lookup is worked out when compiled.
+    [[gnu::always_inline]] std::string_view GetValue(std::string_view key, int* pnLine = nullptr) const
     {
         std::string_view value;
         const int nLine = FindKeyLine(key, &value);
@@ -41,10 +43,14 @@ public:
             *pnLine = nLine;
         return value;
     }
-    std::string_view ReadNextValue(std::string_view key, int* pnLine = nullptr)
+    [[gnu::always_inline]] std::string_view ReadNextValue(std::string_view key, int* pnLine = nullptr)
     {
         std::string_view value;
-        const int nLine = FindKeyLine(key, &value);
+        // Repeated keys mostly stand one below the other: the line at the cursor
+        // is looked at first.
+        int nLine = m_nCurLine;
+        if (!HoldsKey(static_cast<std::size_t>(nLine), key, &value))
+            nLine = FindKeyLine(key, &value);
         if (nLine >= 0)
             m_nCurLine = nLine + 1;
         if (pnLine)
@@ -77,16 +83,80 @@ private:
     };
     // A key's length (below 1023: the "=" takes a byte of the line) and the low six
     // bits of its first letter, folded; 1023 as the length marks lines without a key.
-    static std::uint16_t KeyTag(std::string_view key);
+    static std::uint16_t KeyTag(std::string_view key)
+    {
+        const unsigned nFirst = key.empty() ? 0 : FoldAscii(static_cast<unsigned char>(key[0]));
+        return static_cast<std::uint16_t>(key.size() | (nFirst & 0x3F) << 10);
+    }
     static constexpr std::uint16_t NO_KEY = 0x3FF;                // the line holds no "="
     static constexpr std::uint16_t SECTION = 0x3FF | 1 << 10;     // the line starts with "["
 
+    // Cuts the lines from nPos on that end before nBlocksEnd (a multiple of 64),
+    // hold no NUL and fit in INI_MAX_LINE bytes with their line feed, and returns
+    // where it stopped: the start of the first line that does not.
+    std::size_t CutBlockLines(std::size_t nPos, std::size_t nBlocksEnd);
+    // Cuts the line at nPos, however long and whatever it holds, into the pieces
+    // the game reads, and returns the start of the next line.
+    std::size_t CutLine(std::size_t nPos);
     // Adds the piece of text from nStart to nEnd, whose first "=" is at pEquals
     // (null for none), as a trimmed line.
     void AddLine(std::size_t nStart, std::size_t nEnd, const char* pEquals);
-    int FindKeyLine(std::string_view key, std::string_view* pValue) const;
+    // Files line i, which reads "[...]", under its header text.
+    void AddHeader(std::size_t i);
+    // The longest key a lookup can find in the index of the section's keys.
+    static constexpr std::size_t INDEXED_KEY = 16;
+    // The value of line i when it holds the key, which starts it.
+    [[gnu::always_inline]] bool HoldsKey(std::size_t i, std::string_view key, std::string_view* pValue) const
+    {
+        if (key.size() >= INI_MAX_LINE || i >= m_arrLines.size() || m_arrLines[i].nKeyTag != KeyTag(key))
+            return false;
+        const std::string_view lineKey(m_strText.data() + m_arrLines[i].nStart, key.size());
+        if (key.size() <= INDEXED_KEY ? KeyWord(lineKey, 0) != KeyWord(key, 0) || KeyWord(lineKey, 1) != KeyWord(key, 1)
+                                      : !EqualNoCase(lineKey, key))
+            return false;
+        *pValue = ValueAfterKey(m_arrLines[i], key.size());
+        return true;
+    }
+    // The line's value: what follows the first "=" after its key of nKeyLength bytes.
+    std::string_view ValueAfterKey(const CLine& line, std::size_t nKeyLength) const
+    {
+        // Only white space stands between the key and the "=".
+        const char* const pLine = m_strText.data() + line.nStart;
+        const char* pEquals = pLine + nKeyLength;
+        while (*pEquals != '=')
+            ++pEquals;
+        return std::string_view(pEquals + 1, static_cast<std::size_t>(pLine + line.nLength - pEquals - 1));
+    }
+    // The words a key of up to INDEXED_KEY bytes is compared by, letters folded.
+    [[gnu::always_inline]] static std::uint64_t KeyWord(std::string_view key, std::size_t nWord)
+    {
+        const std::size_t nAt = 8 * nWord;
+        return key.size() <= nAt ? 0 : FoldAsciiWord(LoadWord(key.data() + nAt, std::min<std::size_t>(8, key.size() - nAt)));
+    }
+    // The bucket of the section's index for a key of nLength bytes starting with
+    // the word nWord (its first KeyWord).
+    static std::size_t KeyBucket(std::uint64_t nWord, std::size_t nLength)
+    {
+        return static_cast<std::size_t>(((nWord ^ nLength) * 0x9E3779B97F4A7C15u) >> 56);
+    }
+    [[gnu::always_inline]] int FindKeyLine(std::string_view key, std::string_view* pValue) const
+    {
+        const auto nCursor = static_cast<std::size_t>(m_nCurLine);
+        if (nCursor < m_keys.nFrom || nCursor > m_keys.nTo)
+            IndexKeys();
+        // Most keys are found on the first line of their bucket, whose key and
+        // value the index holds.
+        const CKeyIndex::CFirst& first = m_keys.aFirst[KeyBucket(KeyWord(key, 0), key.size())];
+        if (key.size() <= INDEXED_KEY && first.nIndex == m_keys.nIndex && first.nLine >= nCursor &&
+            first.nKeyTag == KeyTag(key) && first.anWords[0] == KeyWord(key, 0) && first.anWords[1] == KeyWord(key, 1))
+        {
+            *pValue = std::string_view(m_strText.data() + first.nValueStart, first.nValueLength);
+            return static_cast<int>(first.nLine);
+        }
+        return FindKeyLineInBucket(key, pValue);
+    }
+    int FindKeyLineInBucket(std::string_view key, std::string_view* pValue) const;
     void IndexKeys() const;
-    static std::size_t KeyBucket(std::uint16_t nKeyTag) { return (nKeyTag + (nKeyTag >> 10) * 5u) & 63u; }
 
     std::string m_strText;
     std::vector<CLine> m_arrLines;
@@ -104,15 +174,28 @@ private:
     std::string_view m_lastHeader;
     CHeaderLines* m_pLastHeader = nullptr;
     // The keys of the section at the cursor, lines nFrom to nTo (its end): for each
-    // bucket of key tags, the first line whose tag falls in it. A key is looked for
-    // from there on, since no line before it can hold the key; a section of dozens
-    // of keys is then not read again for each of them. Made when a key is first
-    // looked for below a new cursor.
+    // bucket of keys (KeyBucket), the first and the last line with a key in it. A
+    // key is looked for between the two, since no other line can hold it; a
+    // section of dozens of keys is then not read again for each of them. The first
+    // line's key (when no longer than INDEXED_KEY) and value are kept, so that most
+    // lookups end there. Made when a key is first looked for below a new cursor;
+    // a bucket belongs to the index when its nIndex is the index's.
     struct CKeyIndex
     {
+        struct CFirst
+        {
+            std::uint64_t anWords[2]; // see KeyWord
+            std::uint32_t nIndex = 0;
+            std::uint32_t nLine;
+            std::uint32_t nLast;
+            std::uint32_t nValueStart;
+            std::uint16_t nKeyTag;    // NO_KEY for a key longer than INDEXED_KEY
+            std::uint16_t nValueLength;
+        };
         std::size_t nFrom = 1;
         std::size_t nTo = 0;
-        std::uint32_t anFirst[64];
+        std::uint32_t nIndex = 0;
+        CFirst aFirst[256];
     };
     mutable CKeyIndex m_keys;
     // The number of each line in the file, counted when first asked for: loading

@@ -22,7 +22,7 @@ namespace
 {
 // Reads a number as atoi does, saturating beyond the int range. bWhole tells
 // whether the text was nothing but that number, within the range.
-int ReadInt(std::string_view s, bool& bWhole)
+[[gnu::always_inline]] inline int ReadInt(std::string_view s, bool& bWhole)
 {
     std::size_t i = 0;
     while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r')))
@@ -51,8 +51,12 @@ int ReadInt(std::string_view s, bool& bWhole)
 // both 0 without a separator. True when both parts are whole numbers.
 bool ParseIntPair(std::string_view value, char cSeparator, int& nFirst, int& nSecond)
 {
-    const std::size_t nAt = value.find(cSeparator);
-    if (nAt == std::string_view::npos)
+    // Values are a few bytes long: a plain loop finds the separator sooner than a
+    // call to memchr does.
+    std::size_t nAt = 0;
+    while (nAt < value.size() && value[nAt] != cSeparator)
+        ++nAt;
+    if (nAt == value.size())
     {
         nFirst = nSecond = 0;
         return false;

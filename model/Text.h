@@ -17,7 +17,7 @@ inline unsigned char FoldAscii(unsigned char c)
 }
 
 // FoldAscii on each of the eight bytes of a word at once.
-inline std::uint64_t FoldAsciiWord(std::uint64_t nWord)
+[[gnu::always_inline]] inline std::uint64_t FoldAsciiWord(std::uint64_t nWord)
 {
     constexpr std::uint64_t ONES = 0x0101010101010101u;
     constexpr std::uint64_t HIGH = ONES * 0x80;
@@ -35,7 +35,7 @@ inline std::uint64_t FoldAsciiWord(std::uint64_t nWord)
 // byte, padded with zeros. A shorter piece is put together from loads of four,
 // two and one byte: copied into a zeroed word in memory, it would be read back
 // before the stores of the copy can reach the read, which stalls.
-inline std::uint64_t LoadWord(const char* p, std::size_t n)
+[[gnu::always_inline]] inline std::uint64_t LoadWord(const char* p, std::size_t n)
 {
     std::uint64_t nWord = 0;
     if (n >= 8)

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <random>
 
 #include "IniText.h"
 #include "Text.h"
@@ -17,6 +18,14 @@ CIniText FromText(const std::string& strText)
     CIniText ini;
     ini.LoadText(strText);
     return ini;
+}
+
+std::vector<std::string> Lines(const CIniText& ini)
+{
+    std::vector<std::string> arrLines;
+    for (std::size_t i = 0; i < ini.LineCount(); ++i)
+        arrLines.emplace_back(ini.Line(i));
+    return arrLines;
 }
 
 std::vector<int> LineNumbers(const CIniText& ini)
@@ -113,6 +122,90 @@ TEST(IniText, RepeatedKeysAreReadInOrder)
     EXPECT_EQ(above.GetValue("SKILL"), "");
 }
 
+// The lookups, however they are sped up, give what reading the lines one by one
+// from the cursor gives: the first line holding the key (letters folded, white space
+// around it trimmed) before the next line that starts with "[". Keys are drawn from
+// a small set that shares lengths, first letters and first words, in files of a few
+// sections, and looked up in every way the reader offers, the cursor also set back.
+TEST(IniText, LookupsAgreeWithReadingLineByLine)
+{
+    const std::vector<std::string> arrKeys = {
+        "a", "A", "b", "ab", "Str", "STR", "Int", "Spirit", "Status", "BaseHP", "BaseMP", "Force", "Flags",
+        "SKILL", "skill", "WISESKILL", "Name", "NAMES", "k1234567", "K12345678", "k123456789", "k1234567890123456",
+        "K12345678901234567", "UseBattleArray", "LongKeyWellPastSixteenBytes", "LongKeyWellPastSixteenBytez"};
+    const std::vector<std::string> arrSections = {"G", "g", "H", "City01"};
+    std::mt19937 random(7);
+    auto pick = [&](const auto& arr) { return arr[random() % arr.size()]; };
+
+    struct CFound
+    {
+        std::string strValue;
+        int nLine = -1;
+    };
+    for (int nFile = 0; nFile < 400; ++nFile)
+    {
+        std::string strText;
+        const int nLines = static_cast<int>(random() % 40);
+        for (int i = 0; i < nLines; ++i)
+        {
+            const unsigned nKind = random() % 10;
+            if (nKind == 0)
+                strText += "[" + pick(arrSections) + "]";
+            else if (nKind == 1)
+                strText += "no key here";
+            else if (nKind > 2)
+            {
+                strText += std::string(random() % 3, ' ') + pick(arrKeys) + std::string(random() % 2, '\t') + "=" +
+                           std::string(random() % 2, ' ') + "v" + std::to_string(i);
+            }
+            strText += random() % 4 == 0 ? "\r\n" : "\n";
+        }
+        if (random() % 2)
+            strText += pick(arrKeys) + "=end"; // a last line without line feed, close to the end of the text
+
+        CIniText ini = FromText(strText);
+        std::vector<std::string> arrLines = Lines(ini);
+        auto expected = [&](const std::string& strKey, int nCursor) {
+            CFound found;
+            for (int i = nCursor; i < static_cast<int>(arrLines.size()) && !arrLines[i].starts_with("["); ++i)
+            {
+                std::string_view key, value;
+                if (CIniText::SplitKeyLine(arrLines[i], key, value) && EqualNoCase(key, strKey))
+                    return CFound{std::string(value), i};
+            }
+            return found;
+        };
+        for (int nStep = 0; nStep < 60; ++nStep)
+        {
+            const int nCursor = ini.m_nCurLine;
+            const std::string strKey = pick(arrKeys);
+            const unsigned nKind = random() % 8;
+            if (nKind == 0)
+            {
+                const std::string strSection = pick(arrSections);
+                int nHeader = nCursor;
+                while (nHeader < static_cast<int>(arrLines.size()) && !EqualNoCase(arrLines[nHeader], "[" + strSection + "]"))
+                    ++nHeader;
+                const bool bFound = nHeader < static_cast<int>(arrLines.size());
+                ASSERT_EQ(ini.FindSection(strSection) != 0, bFound) << strText;
+                ASSERT_EQ(ini.m_nCurLine, bFound ? nHeader + 1 : nCursor) << strText;
+            }
+            else if (nKind == 1)
+                ini.m_nCurLine = static_cast<int>(random() % (arrLines.size() + 1));
+            else
+            {
+                const CFound want = expected(strKey, nCursor);
+                int nLine = -2;
+                const bool bNext = nKind >= 5;
+                const std::string_view value = bNext ? ini.ReadNextValue(strKey, &nLine) : ini.GetValue(strKey, &nLine);
+                ASSERT_EQ(value, want.strValue) << strKey << " from line " << nCursor << " in\n" << strText;
+                ASSERT_EQ(nLine, want.nLine) << strKey << " from line " << nCursor << " in\n" << strText;
+                ASSERT_EQ(ini.m_nCurLine, bNext && want.nLine >= 0 ? want.nLine + 1 : nCursor);
+            }
+        }
+    }
+}
+
 TEST(IniText, LongLinesAreReadInPiecesOf1023Bytes)
 {
     const std::string strLong = "k=" + std::string(1500, 'v');
@@ -132,14 +225,6 @@ TEST(IniText, LongLinesAreReadInPiecesOf1023Bytes)
     EXPECT_EQ(FromText(std::string(1022, 'x') + "\r\nA\r\n").LineCount(), 2u);
     // Only LF ends a line; a CR alone is a byte of the line.
     EXPECT_EQ(LineNumbers(FromText("a\rb\r\nc")), (std::vector<int>{1, 2}));
-}
-
-std::vector<std::string> Lines(const CIniText& ini)
-{
-    std::vector<std::string> arrLines;
-    for (std::size_t i = 0; i < ini.LineCount(); ++i)
-        arrLines.emplace_back(ini.Line(i));
-    return arrLines;
 }
 
 // The game reads lines as C strings: a NUL ends the line (or the piece of a long

@@ -350,6 +350,7 @@ TEST(ScenarioCheck, NumbersAreWholeOnlyWhenAtoiReadsThemToTheEnd)
         {"2147483648", 2147483647, false},                  {"-2147483648", -2147483647 - 1, true},
         {"-2147483649", -2147483647 - 1, false},            {"-21474836480", -2147483647 - 1, false},
         {"99999999999999999999999", 2147483647, false},     {"0000000000002147483647", 2147483647, true},
+        {"\t\n\v\f\r 5", 5, true},   {"\b5", 0, false},      {"\x0e" "5", 0, false},
     };
     for (const Case& c : cases)
     {
