@@ -218,12 +218,6 @@ bool CIniText::Load(const char* pszPath, int* pnError)
     return bRead;
 }
 
-std::string_view CIniText::Line(std::size_t i) const
-{
-    const CLine& line = m_arrLines[i];
-    return std::string_view(m_strText.data() + line.nStart, line.nLength);
-}
-
 int CIniText::FindSection(std::string_view name)
 {
     const auto it = m_mapHeaders.find("[" + FoldName(name) + "]");
@@ -323,24 +317,22 @@ void CIniText::IndexKeys() const
     m_keys.nTo = i;
 }
 
-int CIniText::LineNumber(std::size_t i) const
+void CIniText::NumberLines() const
 {
-    if (m_arrNumbers.size() != m_arrLines.size())
+    // Lines start in file order; each is numbered by the line feeds before it.
+    // A line holds none, so only the bytes between one line's end and the next
+    // line's start (a CR, a line feed, white space) are counted.
+    m_arrNumbers.resize(m_arrLines.size());
+    std::uint32_t nNumber = 1;
+    std::size_t nCounted = 0;
+    for (std::size_t k = 0; k < m_arrLines.size(); ++k)
     {
-        // Lines start in file order; each is numbered by the line feeds before it.
-        m_arrNumbers.resize(m_arrLines.size());
-        std::uint32_t nNumber = 1;
-        std::size_t nCounted = 0;
-        for (std::size_t k = 0; k < m_arrLines.size(); ++k)
-        {
-            const std::size_t nStart = m_arrLines[k].nStart;
-            nNumber += static_cast<std::uint32_t>(
-                std::count(m_strText.data() + nCounted, m_strText.data() + nStart, '\n'));
-            nCounted = nStart;
-            m_arrNumbers[k] = nNumber;
-        }
+        const CLine& line = m_arrLines[k];
+        for (std::size_t j = nCounted; j < line.nStart; ++j)
+            nNumber += m_strText[j] == '\n';
+        nCounted = line.nStart + line.nLength;
+        m_arrNumbers[k] = nNumber;
     }
-    return static_cast<int>(m_arrNumbers[i]);
 }
 
 bool CIniText::SplitKeyLine(std::string_view line, std::string_view& key, std::string_view& value)

@@ -64,10 +64,18 @@ public:
 
     // The lines in file order, each trimmed of white space.
     std::size_t LineCount() const { return m_arrLines.size(); }
-    std::string_view Line(std::size_t i) const;
+    std::string_view Line(std::size_t i) const
+    {
+        return std::string_view(m_strText.data() + m_arrLines[i].nStart, m_arrLines[i].nLength);
+    }
     // The number in the file (from 1) of line i: a line longer than INI_MAX_LINE is
     // several lines here, each with the same number.
-    int LineNumber(std::size_t i) const;
+    int LineNumber(std::size_t i) const
+    {
+        if (m_arrNumbers.size() != m_arrLines.size())
+            NumberLines();
+        return static_cast<int>(m_arrNumbers[i]);
+    }
 
     int m_nCurLine = 0;
 
@@ -157,6 +165,7 @@ private:
     }
     int FindKeyLineInBucket(std::string_view key, std::string_view* pValue) const;
     void IndexKeys() const;
+    void NumberLines() const;
 
     std::string m_strText;
     std::vector<CLine> m_arrLines;

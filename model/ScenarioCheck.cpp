@@ -116,18 +116,29 @@ std::vector<std::string_view> UnknownCodes(std::string_view list, const char* co
         const std::size_t nLen = c >= 0x81 && c <= 0xFE && i + 1 < list.size() ? 2 : 1;
         const std::string_view ch = list.substr(i, nLen);
         i += nLen;
-        if (ch == " " || std::any_of(apCodes, apCodes + nCodes, [&](const char* p) { return ch == p; }))
+        // A code is the character and its terminator: compared byte by byte, no code
+        // is measured first.
+        auto isCode = [&](const char* p) {
+            std::size_t k = 0;
+            while (k < ch.size() && p[k] == ch[k])
+                ++k;
+            return k == ch.size() && p[k] == '\0';
+        };
+        if (ch == " " || std::any_of(apCodes, apCodes + nCodes, isCode))
             continue;
         arrUnknown.push_back(ch);
     }
     return arrUnknown;
 }
 
+// A value the loader read from the section, as views of the loader's key and of
+// the reader's text; both stay while the section is checked.
 struct SValue
 {
-    const char* pszKey = nullptr;
+    std::string_view key;
     int nIndex = -1; // the line the value comes from, -1 when the key is missing
-    std::string strValue;
+    std::string_view value;
+    bool bNumbers = false; // a SKILL or WISESKILL value is "level, number"
 };
 
 // What the checks after the catalogs need of a general: the lines of its equipment
@@ -137,8 +148,10 @@ struct SGeneralLines
     int nWeapon = 0;
     int nHorse = 0;
     int nThing = 0;
-    std::vector<int> arrSkills;
-    std::vector<int> arrWiseSkills;
+    // Its SKILL and then its WISESKILL lines, in the checker's list of them all.
+    std::size_t nFirstSkill = 0;
+    std::size_t nSkills = 0;
+    std::size_t nWiseSkills = 0;
 };
 
 struct SServing
@@ -183,28 +196,29 @@ public:
         m_nValues = 0;
     }
 
-    void ValueRead(const char* pszKey, int nLine, const std::string& strValue, EValueUse use, int nMax) override
+    void ValueRead(const char* pszKey, int nLine, std::string_view value, EValueUse use, int nMax) override
     {
         if (!m_abKeysKnown[m_kind])
             m_asetKeys[m_kind].insert(FoldName(pszKey));
         if (m_nValues == m_arrValues.size())
             m_arrValues.emplace_back();
         SValue& v = m_arrValues[m_nValues++];
-        v.pszKey = pszKey;
+        v.key = pszKey;
         v.nIndex = nLine;
-        v.strValue = strValue;
+        v.value = value;
+        v.bNumbers = false;
         if (nLine < 0)
             return;
         m_arrUsed[static_cast<std::size_t>(nLine)] = 1;
-        if (EqualNoCase(pszKey, "TotalKing"))
+        if (EqualNoCase(v.key, "TotalKing"))
         {
             m_nTotalKingLine = nLine;
-            m_nTotalKing = ParseInt(strValue);
+            m_nTotalKing = ParseInt(value);
         }
-        else if (EqualNoCase(pszKey, "TotalCity"))
+        else if (EqualNoCase(v.key, "TotalCity"))
         {
             m_nTotalCityLine = nLine;
-            m_nTotalCity = ParseInt(strValue);
+            m_nTotalCity = ParseInt(value);
         }
         CheckValue(v, use, nMax);
     }
@@ -226,9 +240,9 @@ public:
     {
         CheckDuplicate(m_mapCityNames, city.m_szName, "city");
         const SValue* pKing = Find("KING");
-        if (!city.m_pKing && pKing && !pKing->strValue.empty())
+        if (!city.m_pKing && pKing && !pKing->value.empty())
         {
-            AddUnknownName(LineOf("KING"), "KING", SECTION_KING, {pKing->strValue});
+            AddUnknownName(LineOf("KING"), "KING", SECTION_KING, {std::string(pKing->value)});
             m_setLordless.insert(&city);
         }
         if (!OnMap(city.m_nX, city.m_nY))
@@ -242,13 +256,13 @@ public:
         for (const char* pszKey : {"Start", "End"})
         {
             const SValue* p = Find(pszKey);
-            const bool bEmpty = !p || p->strValue.empty();
+            const bool bEmpty = !p || p->value.empty();
             if ((std::strcmp(pszKey, "Start") == 0 ? path.m_pStart : path.m_pEnd) != nullptr)
                 continue;
             if (bEmpty)
                 Add(LineOf(pszKey), EProblem::UnknownName, std::string("the path has no ") + pszKey + " city");
             else
-                AddUnknownName(LineOf(pszKey), pszKey, SECTION_CITY, {p->strValue});
+                AddUnknownName(LineOf(pszKey), pszKey, SECTION_CITY, {std::string(p->value)});
         }
         if (!bKept)
             Add(LineOf("Length"), EProblem::PathDropped,
@@ -271,25 +285,23 @@ public:
     void GeneralRead(const CGeneral& general) override
     {
         CheckDuplicate(m_mapGeneralNames, general.m_szName, "general");
-        const std::string strName = Utf8(general.m_szName);
-
         const SValue* pCity = Find("City");
-        const bool bUnknownCity = !general.m_pCity && pCity && !pCity->strValue.empty();
+        const bool bUnknownCity = !general.m_pCity && pCity && !pCity->value.empty();
         if (bUnknownCity)
-            AddUnknownName(LineOf("City"), "CITY", SECTION_CITY, {pCity->strValue});
+            AddUnknownName(LineOf("City"), "CITY", SECTION_CITY, {std::string(pCity->value)});
 
         CheckPos(general);
 
         const SValue* pLoyal = Find("LoyalKing");
         const bool bUnknownLord =
-            pLoyal && !pLoyal->strValue.empty() && m_mapKingNames.count(FoldName(pLoyal->strValue)) == 0;
+            pLoyal && !pLoyal->value.empty() && m_mapKingNames.count(FoldName(pLoyal->value)) == 0;
         if (bUnknownLord)
-            AddUnknownName(LineOf("LoyalKing"), "LoyalKing", SECTION_KING, {pLoyal->strValue});
+            AddUnknownName(LineOf("LoyalKing"), "LoyalKing", SECTION_KING, {std::string(pLoyal->value)});
 
         // Whom he serves is not judged against a lord or a city that is not there.
         if (general.m_nStatus == STATUS_ENLISTED && !bUnknownCity && !bUnknownLord &&
             m_setLordless.count(general.m_pCity) == 0)
-            CheckLord(general, strName);
+            CheckLord(general);
 
         if (general.m_nStatus == STATUS_ENLISTED && general.m_pCity)
         {
@@ -297,7 +309,7 @@ public:
             if (++serving.nCount == MAX_CITY_GENERALS + 1)
             {
                 serving.nFirstUnlisted = m_pIni->LineNumber(static_cast<std::size_t>(m_nSection));
-                serving.strFirstUnlisted = strName;
+                serving.strFirstUnlisted = Utf8(general.m_szName);
             }
         }
 
@@ -310,32 +322,33 @@ public:
             Add(LineOf("UseBattleArray"), EProblem::UnknownCode,
                 "UseBattleArray " + Quoted(general.m_strUseBattleArray) + " is no formation");
 
-        const std::string strPortrait = std::string("Shape\\") + general.m_szFace + ".shp.bmp";
-        auto [it, bNew] = m_mapPictures.try_emplace(strPortrait);
+        auto portrait = [&] { return std::string("Shape\\") + general.m_szFace + ".shp.bmp"; };
+        auto [it, bNew] = m_mapPortraits.try_emplace(general.m_szFace);
         if (bNew)
-            it->second = DataFileExists(strPortrait);
+            it->second = DataFileExists(portrait());
         if (!it->second)
             Add(LineOf("Face"), EProblem::MissingPicture,
-                "the portrait " + strPortrait + " of " + strName + " is missing");
+                "the portrait " + portrait() + " of " + Utf8(general.m_szName) + " is missing");
 
         SGeneralLines lines;
+        lines.nFirstSkill = m_arrSkillLines.size();
         lines.nWeapon = general.m_strWeapon.empty() ? 0 : LineOf("Weapon");
         lines.nHorse = general.m_strHorse.empty() ? 0 : LineOf("Horse");
         lines.nThing = general.m_strThing.empty() ? 0 : LineOf("Thing");
         for (std::size_t i = 0; i < m_nValues; ++i)
         {
             const SValue& v = m_arrValues[i];
-            if (v.nIndex < 0 || v.strValue.empty())
+            if (v.nIndex < 0 || v.value.empty())
                 continue;
-            const bool bSkill = EqualNoCase(v.pszKey, "SKILL");
-            if (!bSkill && !EqualNoCase(v.pszKey, "WISESKILL"))
+            const bool bSkill = EqualNoCase(v.key, "SKILL");
+            if (!bSkill && !EqualNoCase(v.key, "WISESKILL"))
                 continue;
             // An entry that is no "level, number" reads as 0, 0 and is reported as such.
-            int nLevel, nNumber;
-            const int nLine = ParseCommaPair(v.strValue, nLevel, nNumber) ? LineAt(v.nIndex) : 0;
-            (bSkill ? lines.arrSkills : lines.arrWiseSkills).push_back(nLine);
+            const int nLine = v.bNumbers ? LineAt(v.nIndex) : 0;
+            m_arrSkillLines.push_back(nLine);
+            ++(bSkill ? lines.nSkills : lines.nWiseSkills);
         }
-        m_arrGenerals.push_back(std::move(lines));
+        m_arrGenerals.push_back(lines);
     }
 
     void ScenarioRead() override
@@ -386,28 +399,29 @@ private:
 
     int LineAt(int nIndex) const { return m_pIni->LineNumber(static_cast<std::size_t>(nIndex)); }
 
-    const SValue* Find(const char* pszKey) const
+    const SValue* Find(std::string_view key) const
     {
         for (std::size_t i = 0; i < m_nValues; ++i)
         {
-            if (EqualNoCase(m_arrValues[i].pszKey, pszKey))
+            // Most keys differ in length: no call to compare them.
+            if (m_arrValues[i].key.size() == key.size() && EqualNoCase(m_arrValues[i].key, key))
                 return &m_arrValues[i];
         }
         return nullptr;
     }
 
     // The line index of a key of the current section, or -1.
-    int Index(const char* pszKey) const
+    int Index(std::string_view key) const
     {
-        const SValue* p = Find(pszKey);
+        const SValue* p = Find(key);
         return p ? p->nIndex : -1;
     }
 
     // The line number of a key of the current section, or of its header when the
     // key is missing.
-    int LineOf(const char* pszKey) const
+    int LineOf(std::string_view key) const
     {
-        const int nIndex = Index(pszKey);
+        const int nIndex = Index(key);
         return LineAt(nIndex >= 0 ? nIndex : m_nSection);
     }
 
@@ -417,57 +431,59 @@ private:
         return " (" + std::to_string(m_nMapWidth) + " x " + std::to_string(m_nMapHeight) + ")";
     }
 
-    void CheckValue(const SValue& v, EValueUse use, int nMax)
+    void CheckValue(SValue& v, EValueUse use, int nMax)
     {
-        const std::string& strValue = v.strValue;
-        const int nLine = LineAt(v.nIndex);
+        const std::string_view value = v.value;
+        // The line number, for a problem only.
+        auto line = [&] { return LineAt(v.nIndex); };
         // The key as the file spells it, for the message.
         auto keyText = [&] {
-            std::string_view key, value;
-            CIniText::SplitKeyLine(m_pIni->Line(static_cast<std::size_t>(v.nIndex)), key, value);
+            std::string_view key, rest;
+            CIniText::SplitKeyLine(m_pIni->Line(static_cast<std::size_t>(v.nIndex)), key, rest);
             return std::string(key);
         };
         int a = 0, b = 0;
         switch (use)
         {
         case EValueUse::Number:
-            if (!IsWholeInt(strValue))
-                Add(nLine, EProblem::NotANumber,
-                    strValue.empty() ? keyText() + " has no value; it reads as 0"
-                                     : keyText() + " " + Quoted(strValue) + " is not a number; it reads as " +
-                                           std::to_string(ParseInt(strValue)));
+            if (!IsWholeInt(value))
+                Add(line(), EProblem::NotANumber,
+                    value.empty() ? keyText() + " has no value; it reads as 0"
+                                  : keyText() + " " + Quoted(value) + " is not a number; it reads as " +
+                                        std::to_string(ParseInt(value)));
             break;
         case EValueUse::TwoNumbers:
-            if (!ParseTwoInts(strValue, a, b))
-                Add(nLine, EProblem::NotANumber,
-                    keyText() + " " + Quoted(strValue) + " is not two numbers with a space between them; it reads as " +
+            if (!ParseTwoInts(value, a, b))
+                Add(line(), EProblem::NotANumber,
+                    keyText() + " " + Quoted(value) + " is not two numbers with a space between them; it reads as " +
                         std::to_string(a) + " " + std::to_string(b));
             break;
         case EValueUse::SkillEntry:
-            if (!strValue.empty() && !ParseCommaPair(strValue, a, b))
-                Add(nLine, EProblem::NotANumber,
-                    keyText() + " " + Quoted(strValue) + " is not \"level, number\"; it reads as " + std::to_string(a) +
+            v.bNumbers = ParseCommaPair(value, a, b);
+            if (!value.empty() && !v.bNumbers)
+                Add(line(), EProblem::NotANumber,
+                    keyText() + " " + Quoted(value) + " is not \"level, number\"; it reads as " + std::to_string(a) +
                         ", " + std::to_string(b));
             break;
         case EValueUse::Points:
-            CheckPoints(strValue, nLine);
+            CheckPoints(value, v.nIndex);
             break;
         case EValueUse::Name:
         case EValueUse::Face:
-            if (strValue.size() > static_cast<std::size_t>(nMax))
-                Add(nLine, EProblem::NameTooLong,
-                    keyText() + " " + Quoted(strValue) + " is " + std::to_string(strValue.size()) +
+            if (value.size() > static_cast<std::size_t>(nMax))
+                Add(line(), EProblem::NameTooLong,
+                    keyText() + " " + Quoted(value) + " is " + std::to_string(value.size()) +
                         " bytes long; only the first " + std::to_string(nMax) + " are kept: " +
-                        Quoted(std::string_view(strValue).substr(0, static_cast<std::size_t>(nMax))));
-            if (use == EValueUse::Name && !IsMappedBig5(strValue))
-                Add(nLine, EProblem::UnmappedBytes,
-                    keyText() + " " + Quoted(strValue) + " holds bytes that Big5 does not map (shown as ?)");
+                        Quoted(value.substr(0, static_cast<std::size_t>(nMax))));
+            if (use == EValueUse::Name && !IsMappedBig5(value))
+                Add(line(), EProblem::UnmappedBytes,
+                    keyText() + " " + Quoted(value) + " holds bytes that Big5 does not map (shown as ?)");
             break;
         case EValueUse::Status:
-            if (!strValue.empty() && strValue != STATUS_LETTER_ENLISTED && strValue != STATUS_LETTER_WILD &&
-                strValue != STATUS_LETTER_UNSET)
-                Add(nLine, EProblem::UnknownStatus,
-                    "Status " + Quoted(strValue) + " is none of " + Utf8(STATUS_LETTER_ENLISTED) + ", " +
+            if (!value.empty() && value != STATUS_LETTER_ENLISTED && value != STATUS_LETTER_WILD &&
+                value != STATUS_LETTER_UNSET)
+                Add(line(), EProblem::UnknownStatus,
+                    "Status " + Quoted(value) + " is none of " + Utf8(STATUS_LETTER_ENLISTED) + ", " +
                         Utf8(STATUS_LETTER_WILD) + ", " + Utf8(STATUS_LETTER_UNSET) + "; it reads as " +
                         Utf8(STATUS_LETTER_UNSET));
             break;
@@ -476,11 +492,11 @@ private:
         }
     }
 
-    void CheckPoints(const std::string& strValue, int nLine)
+    void CheckPoints(std::string_view value, int nIndex)
     {
         std::string strNoComma, strBad;
         int nNoComma = 0;
-        ForEachSpaceToken(strValue, [&](std::string_view token) {
+        ForEachSpaceToken(value, [&](std::string_view token) {
             int x, y;
             if (token.empty())
                 return;
@@ -493,11 +509,11 @@ private:
                 strBad = Quoted(token) + " reads as " + std::to_string(x) + "," + std::to_string(y);
         });
         if (nNoComma > 0)
-            Add(nLine, EProblem::PointWithoutComma,
+            Add(LineAt(nIndex), EProblem::PointWithoutComma,
                 "Point token " + strNoComma + " has no comma; the loader skips it" +
                     (nNoComma > 1 ? " (and " + std::to_string(nNoComma - 1) + " more)" : ""));
         if (!strBad.empty())
-            Add(nLine, EProblem::NotANumber, "Point " + strBad + ": not two numbers");
+            Add(LineAt(nIndex), EProblem::NotANumber, "Point " + strBad + ": not two numbers");
     }
 
     void CheckDuplicate(std::unordered_map<std::string, int>& mapNames, const char* pszName, const char* pszWhat)
@@ -517,7 +533,7 @@ private:
             return;
         std::vector<std::string> arrUnknown;
         int nSlot = 0;
-        ForEachSpaceToken(pPos->strValue, [&](std::string_view token) {
+        ForEachSpaceToken(pPos->value, [&](std::string_view token) {
             if (token.empty() || nSlot >= 5)
                 return;
             if (!general.m_apPos[nSlot++] && token != STATUS_LETTER_UNSET)
@@ -528,12 +544,12 @@ private:
     }
 
     // An enlisted general serves the lord of his city.
-    void CheckLord(const CGeneral& general, const std::string& strName)
+    void CheckLord(const CGeneral& general)
     {
         const CKing* pCityLord = general.m_pCity ? general.m_pCity->m_pKing : nullptr;
         if (general.m_pLoyalKing == pCityLord)
             return;
-        std::string strText = strName + " serves " +
+        std::string strText = Utf8(general.m_szName) + " serves " +
                               (general.m_pLoyalKing ? Utf8(general.m_pLoyalKing->m_szName) : std::string("no lord"));
         if (!general.m_pCity)
             strText += ", but he is in no city";
@@ -609,12 +625,12 @@ private:
     void ClassifyUnreadKey(int nIndex, std::string_view key)
     {
         const std::string strKey = FoldName(key);
-        const int nLine = LineAt(nIndex);
-        const std::string strShown = Quoted(key);
         // Written by the editor for the game, never read back.
         if ((m_kind == SECTION_SYSTEM && strKey == "totalgeneral") || (m_kind == SECTION_CITY && strKey == "flags") ||
             (m_kind == SECTION_GENERAL && strKey == "sequence"))
             return;
+        const int nLine = LineAt(nIndex);
+        const std::string strShown = Quoted(key);
         if (m_asetKeys[m_kind].count(strKey) == 0)
         {
             Add(nLine, EProblem::UnknownKey,
@@ -627,7 +643,7 @@ private:
             ClassifyUnreadSkill(nIndex, nLine, key);
             return;
         }
-        const SValue* pRead = Find(std::string(key).c_str());
+        const SValue* pRead = Find(key);
         Add(nLine, EProblem::LineNotRead,
             "a second " + strShown + " in this section; the one at line " +
                 std::to_string(pRead && pRead->nIndex >= 0 ? LineAt(pRead->nIndex) : 0) + " is read");
@@ -640,11 +656,11 @@ private:
         for (std::size_t i = 0; i < m_nValues; ++i)
         {
             const SValue& v = m_arrValues[i];
-            if (v.nIndex >= 0 && EqualNoCase(v.pszKey, "SKILL"))
+            if (v.nIndex >= 0 && EqualNoCase(v.key, "SKILL"))
                 nLastSkill = v.nIndex;
-            if (v.nIndex < 0 || !EqualNoCase(v.pszKey, key))
+            if (v.nIndex < 0 || !EqualNoCase(v.key, key))
                 continue;
-            if (v.strValue.empty())
+            if (v.value.empty())
                 nStop = v.nIndex;
             else
             {
@@ -697,7 +713,8 @@ private:
     std::unordered_map<std::string, int> m_mapKingNames;
     std::unordered_map<std::string, int> m_mapCityNames;
     std::unordered_map<std::string, int> m_mapGeneralNames;
-    std::unordered_map<std::string, bool> m_mapPictures; // whether each picture exists
+    std::unordered_map<std::string, bool> m_mapPictures;  // whether each flag picture exists
+    std::unordered_map<std::string, bool> m_mapPortraits; // whether the portrait of each FACE exists
     std::unordered_map<const CCity*, SServing> m_mapServing;
     std::unordered_set<const CCity*> m_setLordless; // cities whose KING names no lord
 
@@ -719,6 +736,7 @@ private:
     };
     std::vector<SCityLines> m_arrCities;
     std::vector<SGeneralLines> m_arrGenerals;
+    std::vector<int> m_arrSkillLines; // see SGeneralLines
 };
 
 void CScenarioCheck::CheckHeadersAndLines()
@@ -915,18 +933,19 @@ void CScenarioCheck::CheckCatalogReferences(const std::vector<CFileError>& arrCa
         const SGeneralLines& lines = m_arrGenerals[i];
         if (bMagic)
         {
-            auto checkSkills = [&](const std::vector<CPoint>& arrSkills, const std::vector<int>& arrLines,
+            auto checkSkills = [&](const std::vector<CPoint>& arrSkills, const int* pLines, std::size_t nLines,
                                    const std::unordered_set<int>& setKnown, const char* pszKey, const char* pszSection) {
-                for (std::size_t k = 0; k < arrSkills.size() && k < arrLines.size(); ++k)
+                for (std::size_t k = 0; k < arrSkills.size() && k < nLines; ++k)
                 {
-                    if (arrLines[k] != 0 && setKnown.count(arrSkills[k].y) == 0)
-                        Add(arrLines[k], EProblem::UnknownSkill,
+                    if (pLines[k] != 0 && setKnown.count(arrSkills[k].y) == 0)
+                        Add(pLines[k], EProblem::UnknownSkill,
                             std::string(pszKey) + " number " + std::to_string(arrSkills[k].y) + " is in no " +
                                 pszSection + " section of Magic.ini");
                 }
             };
-            checkSkills(general.m_arrSkills, lines.arrSkills, setMagics, "SKILL", "MAGIC");
-            checkSkills(general.m_arrWiseSkills, lines.arrWiseSkills, setWises, "WISESKILL", "WISE");
+            const int* pLines = m_arrSkillLines.data() + lines.nFirstSkill;
+            checkSkills(general.m_arrSkills, pLines, lines.nSkills, setMagics, "SKILL", "MAGIC");
+            checkSkills(general.m_arrWiseSkills, pLines + lines.nSkills, lines.nWiseSkills, setWises, "WISESKILL", "WISE");
         }
         if (!bItems)
             continue;

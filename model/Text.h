@@ -66,7 +66,7 @@ inline unsigned char FoldAscii(unsigned char c)
 // Inline: the readers compare every key and name they meet. Two bytes fold to
 // the same one when they are equal, or one letter in both cases; eight bytes are
 // compared at a time, the last few as one word too.
-inline bool EqualNoCase(std::string_view a, std::string_view b)
+[[gnu::always_inline]] inline bool EqualNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
