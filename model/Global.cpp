@@ -42,8 +42,10 @@ T* FindByName(const std::vector<std::unique_ptr<T>>& registry, const char* pszNa
 }
 
 // The first record of each name, for the lookups of a load: a scenario can hold
-// thousands of cities and tens of thousands of generals. An open hash table of
-// the records themselves, so that a lookup allocates nothing.
+// thousands of cities and tens of thousands of generals. An open hash table, so
+// that a lookup allocates nothing, whose probes read 16 bytes a slot: the tables
+// of a big scenario's cities and names stay small enough for the processor's
+// caches, and a record or a long name is read only where the slot matches.
 template <typename T>
 class CNameIndex
 {
@@ -52,9 +54,9 @@ public:
     {
         for (const auto& pRecord : registry)
         {
-            CSlot& slot = m_arrSlots[Probe(pRecord->m_szName)];
-            if (!IsUsed(slot))
-                slot = {Hash(pRecord->m_szName), Head(pRecord->m_szName), pRecord->m_szName, pRecord.get()};
+            const std::size_t i = Probe(pRecord->m_szName);
+            if (!IsUsed(i))
+                Fill(i, pRecord->m_szName, pRecord.get());
         }
     }
 
@@ -63,9 +65,10 @@ public:
     {
         for (const std::string_view name : arrNames)
         {
-            CSlot& slot = m_arrSlots[Probe(name)];
-            if (!IsUsed(slot))
-                slot = {Hash(name), Head(name), name.data() ? name : std::string_view(""), nullptr};
+            const std::string_view text = name.data() ? name : std::string_view("");
+            const std::size_t i = Probe(text);
+            if (!IsUsed(i))
+                Fill(i, text, nullptr);
         }
     }
 
@@ -73,31 +76,41 @@ public:
     // none yet: offered in registry order, the first of the name is kept.
     void Offer(T* pRecord)
     {
-        CSlot& slot = m_arrSlots[Probe(pRecord->m_szName)];
-        if (IsUsed(slot) && !slot.pRecord)
-            slot.pRecord = pRecord;
+        const std::size_t i = Probe(pRecord->m_szName);
+        if (IsUsed(i) && !m_arrRecords[i])
+            m_arrRecords[i] = pRecord;
     }
 
-    T* Find(std::string_view name) const { return m_arrSlots[Probe(name)].pRecord; }
+    T* Find(std::string_view name) const { return m_arrRecords[Probe(name)]; }
 
 private:
     explicit CNameIndex(std::size_t nNames)
     {
+        // At most two slots in three used.
         std::size_t nSlots = 16;
-        while (nSlots < 2 * nNames)
+        while (2 * nSlots < 3 * nNames)
             nSlots *= 2;
         m_arrSlots.resize(nSlots);
+        m_arrRecords.resize(nSlots);
+        m_arrNames.resize(nSlots);
     }
 
     struct CSlot
     {
-        std::size_t nHash = 0;
         std::uint64_t nHead = 0;
-        std::string_view name; // without data in an empty slot
-        T* pRecord = nullptr;
+        std::uint32_t nHash = 0;
+        std::uint32_t nSize = EMPTY;
     };
+    static constexpr std::uint32_t EMPTY = UINT32_MAX;
 
-    static bool IsUsed(const CSlot& slot) { return slot.name.data() != nullptr; }
+    bool IsUsed(std::size_t i) const { return m_arrSlots[i].nSize != EMPTY; }
+
+    void Fill(std::size_t i, std::string_view name, T* pRecord)
+    {
+        m_arrSlots[i] = {Head(name), static_cast<std::uint32_t>(Hash(name) >> 32), static_cast<std::uint32_t>(name.size())};
+        m_arrRecords[i] = pRecord;
+        m_arrNames[i] = name;
+    }
 
     // The first eight bytes of the name, folded, padded with zeros: with the length,
     // all of most names, so that they compare without reading the record.
@@ -108,7 +121,7 @@ private:
 
     // A hash of the name with its letters folded, eight bytes at a time: a load
     // looks up several names for every general.
-    static std::size_t Hash(std::string_view name)
+    static std::uint64_t Hash(std::string_view name)
     {
         constexpr std::uint64_t MULTIPLIER = 0x9E3779B97F4A7C15u;
         std::uint64_t nHash = name.size();
@@ -118,25 +131,29 @@ private:
             nHash = (nHash ^ FoldAsciiWord(nWord)) * MULTIPLIER;
             nHash ^= nHash >> 29;
         }
-        return static_cast<std::size_t>(nHash ^ nHash >> 32);
+        return nHash ^ nHash >> 32;
     }
 
     // The slot of the name, or the empty slot where it would go.
     std::size_t Probe(std::string_view name) const
     {
-        const std::size_t nHash = Hash(name);
+        const std::uint64_t nHash = Hash(name);
+        const auto nHigh = static_cast<std::uint32_t>(nHash >> 32);
         const std::uint64_t nHead = Head(name);
         const std::size_t nMask = m_arrSlots.size() - 1;
-        for (std::size_t i = nHash & nMask;; i = (i + 1) & nMask)
+        for (std::size_t i = static_cast<std::size_t>(nHash) & nMask;; i = (i + 1) & nMask)
         {
             const CSlot& slot = m_arrSlots[i];
-            if (!IsUsed(slot) || (slot.nHash == nHash && slot.nHead == nHead && slot.name.size() == name.size() &&
-                                  (name.size() <= 8 || EqualNoCase(slot.name.substr(8), name.substr(8)))))
+            if (slot.nSize == EMPTY ||
+                (slot.nHash == nHigh && slot.nHead == nHead && slot.nSize == name.size() &&
+                 (name.size() <= 8 || EqualNoCase(m_arrNames[i].substr(8), name.substr(8)))))
                 return i;
         }
     }
 
     std::vector<CSlot> m_arrSlots;
+    std::vector<T*> m_arrRecords;              // by slot
+    std::vector<std::string_view> m_arrNames;  // by slot
 };
 
 // The lord numbers whose header "[KING%.2d]" stands at or after the reader's cursor,
