@@ -154,6 +154,77 @@ struct SGeneralLines
     std::size_t nWiseSkills = 0;
 };
 
+// The names of the records of one registry, letters folded, each with the line of
+// its first record. The names are the records' own, which stay while the check
+// runs. An open hash table: a scenario has tens of thousands of generals.
+class CFirstLines
+{
+public:
+    // The line of the first record of the name, and whether this one is the first.
+    std::pair<int, bool> Add(std::string_view name, int nLine)
+    {
+        if (3 * (m_nUsed + 1) > 2 * m_arrSlots.size())
+            Grow();
+        SSlot& slot = m_arrSlots[Probe(m_arrSlots, name, Hash(name))];
+        if (slot.name.data())
+            return {slot.nLine, false};
+        slot = {name, Hash(name), nLine};
+        ++m_nUsed;
+        return {nLine, true};
+    }
+
+    bool Contains(std::string_view name) const
+    {
+        return !m_arrSlots.empty() && m_arrSlots[Probe(m_arrSlots, name, Hash(name))].name.data() != nullptr;
+    }
+
+private:
+    struct SSlot
+    {
+        std::string_view name; // no data in an empty slot
+        std::uint64_t nHash = 0;
+        int nLine = 0;
+    };
+
+    static std::uint64_t Hash(std::string_view name)
+    {
+        std::uint64_t nHash = name.size();
+        for (std::size_t i = 0; i < name.size(); i += 8)
+        {
+            nHash = (nHash ^ FoldAsciiWord(LoadWord(name.data() + i, std::min<std::size_t>(8, name.size() - i)))) *
+                    0x9E3779B97F4A7C15u;
+            nHash ^= nHash >> 29;
+        }
+        return nHash;
+    }
+
+    // The slot of the name, or the empty one where it would go.
+    static std::size_t Probe(const std::vector<SSlot>& arrSlots, std::string_view name, std::uint64_t nHash)
+    {
+        const std::size_t nMask = arrSlots.size() - 1;
+        for (std::size_t i = nHash & nMask;; i = (i + 1) & nMask)
+        {
+            const SSlot& slot = arrSlots[i];
+            if (!slot.name.data() || (slot.nHash == nHash && EqualNoCase(slot.name, name)))
+                return i;
+        }
+    }
+
+    void Grow()
+    {
+        std::vector<SSlot> arrSlots(m_arrSlots.empty() ? 64 : 2 * m_arrSlots.size());
+        for (const SSlot& slot : m_arrSlots)
+        {
+            if (slot.name.data())
+                arrSlots[Probe(arrSlots, slot.name, slot.nHash)] = slot;
+        }
+        m_arrSlots = std::move(arrSlots);
+    }
+
+    std::vector<SSlot> m_arrSlots;
+    std::size_t m_nUsed = 0;
+};
+
 struct SServing
 {
     int nCount = 0;
@@ -225,7 +296,7 @@ public:
 
     void KingRead(const CKing& king) override
     {
-        CheckDuplicate(m_mapKingNames, king.m_szName, "lord");
+        CheckDuplicate(m_kingNames, king.m_szName, "lord");
         char szFlag[48];
         std::snprintf(szFlag, sizeof(szFlag), "Flag\\Flag%.2d01.bmp", king.m_nFlagNum);
         auto [it, bNew] = m_mapPictures.try_emplace(szFlag);
@@ -238,7 +309,7 @@ public:
 
     void CityRead(const CCity& city) override
     {
-        CheckDuplicate(m_mapCityNames, city.m_szName, "city");
+        CheckDuplicate(m_cityNames, city.m_szName, "city");
         const SValue* pKing = Find("KING");
         if (!city.m_pKing && pKing && !pKing->value.empty())
         {
@@ -284,7 +355,7 @@ public:
 
     void GeneralRead(const CGeneral& general) override
     {
-        CheckDuplicate(m_mapGeneralNames, general.m_szName, "general");
+        CheckDuplicate(m_generalNames, general.m_szName, "general");
         const SValue* pCity = Find("City");
         const bool bUnknownCity = !general.m_pCity && pCity && !pCity->value.empty();
         if (bUnknownCity)
@@ -294,7 +365,7 @@ public:
 
         const SValue* pLoyal = Find("LoyalKing");
         const bool bUnknownLord =
-            pLoyal && !pLoyal->value.empty() && m_mapKingNames.count(FoldName(pLoyal->value)) == 0;
+            pLoyal && !pLoyal->value.empty() && !m_kingNames.Contains(pLoyal->value);
         if (bUnknownLord)
             AddUnknownName(LineOf("LoyalKing"), "LoyalKing", SECTION_KING, {std::string(pLoyal->value)});
 
@@ -553,14 +624,14 @@ private:
             Add(LineAt(nIndex), EProblem::NotANumber, "Point " + strBad + ": not two numbers");
     }
 
-    void CheckDuplicate(std::unordered_map<std::string, int>& mapNames, const char* pszName, const char* pszWhat)
+    void CheckDuplicate(CFirstLines& names, const char* pszName, const char* pszWhat)
     {
         const int nLine = LineOf("NAME");
-        auto [it, bNew] = mapNames.try_emplace(FoldName(pszName), nLine);
+        const auto [nFirst, bNew] = names.Add(pszName, nLine);
         if (!bNew)
             Add(nLine, EProblem::DuplicateName,
                 std::string("a second ") + pszWhat + " named " + Utf8(pszName) + " (the first is at line " +
-                    std::to_string(it->second) + "); lookups by name find only the first");
+                    std::to_string(nFirst) + "); lookups by name find only the first");
     }
 
     void CheckPos(const CGeneral& general)
@@ -747,9 +818,9 @@ private:
     long long m_nCityStop = 0; // the first city number not found, 0 if none
     int m_nCityStopFrom = 0;
 
-    std::unordered_map<std::string, int> m_mapKingNames;
-    std::unordered_map<std::string, int> m_mapCityNames;
-    std::unordered_map<std::string, int> m_mapGeneralNames;
+    CFirstLines m_kingNames;
+    CFirstLines m_cityNames;
+    CFirstLines m_generalNames;
     std::unordered_map<std::string, bool> m_mapPictures;  // whether each flag picture exists
     std::unordered_map<std::string, bool> m_mapPortraits; // whether the portrait of each FACE exists
     std::unordered_map<const CCity*, SServing> m_mapServing;
