@@ -241,7 +241,7 @@ private:
     // Kept out of line, so that the lookups without a report stay small.
     [[gnu::noinline]] void Report(std::string_view key, int nLine, std::string_view value, EValueUse use, int nMax)
     {
-        m_pReport->ValueRead(key.data(), nLine, value, use, nMax);
+        m_pReport->ValueRead(key, nLine, value, use, nMax);
     }
 
     CIniText& m_ini;

@@ -41,9 +41,9 @@ public:
     // A section was looked for from line nFrom on; nFound is its header, -1 if none.
     virtual void SectionSought(const char* pszName, int nFrom, int nFound) = 0;
     // A value looked up in the section found last: its line, or -1 when the key is
-    // not there. The value is a view of the reader's text. nMax is the field size
-    // for a name, else 0.
-    virtual void ValueRead(const char* pszKey, int nLine, std::string_view value, EValueUse use, int nMax) = 0;
+    // not there. The key is the loader's literal, which stays; the value is a view
+    // of the reader's text. nMax is the field size for a name, else 0.
+    virtual void ValueRead(std::string_view key, int nLine, std::string_view value, EValueUse use, int nMax) = 0;
     // A record made from the values read since its section was found. A path whose
     // Length drops it is reported with bKept false, before it is deleted.
     virtual void KingRead(const CKing& king) = 0;

@@ -267,14 +267,14 @@ public:
         m_nValues = 0;
     }
 
-    void ValueRead(const char* pszKey, int nLine, std::string_view value, EValueUse use, int nMax) override
+    void ValueRead(std::string_view key, int nLine, std::string_view value, EValueUse use, int nMax) override
     {
         if (!m_abKeysKnown[m_kind])
-            m_asetKeys[m_kind].insert(FoldName(pszKey));
+            m_asetKeys[m_kind].insert(FoldName(key));
         if (m_nValues == m_arrValues.size())
             m_arrValues.emplace_back();
         SValue& v = m_arrValues[m_nValues++];
-        v.key = pszKey;
+        v.key = key;
         v.nIndex = nLine;
         v.value = value;
         v.bNumbers = false;
