@@ -301,7 +301,7 @@ public:
         std::snprintf(szFlag, sizeof(szFlag), "Flag\\Flag%.2d01.bmp", king.m_nFlagNum);
         auto [it, bNew] = m_mapPictures.try_emplace(szFlag);
         if (bNew)
-            it->second = DataFileExists(szFlag);
+            it->second = PictureExists(szFlag);
         if (!it->second)
             Add(LineOf("FLAGNUM"), EProblem::MissingPicture,
                 std::string("the flag picture ") + szFlag + " of " + Utf8(king.m_szName) + " is missing");
@@ -396,7 +396,7 @@ public:
         auto portrait = [&] { return std::string("Shape\\") + general.m_szFace + ".shp.bmp"; };
         auto [it, bNew] = m_mapPortraits.try_emplace(general.m_szFace);
         if (bNew)
-            it->second = DataFileExists(portrait());
+            it->second = PictureExists(portrait());
         if (!it->second)
             Add(LineOf("Face"), EProblem::MissingPicture,
                 "the portrait " + portrait() + " of " + Utf8(general.m_szName) + " is missing");
@@ -436,6 +436,23 @@ public:
     void CheckCatalogReferences(const std::vector<CFileError>& arrCatalogErrors);
 
 private:
+    // Whether the picture (a file of the data folder, named the game's way) is
+    // there. Thousands of portraits stand in a few folders: each folder is found
+    // once, and a picture there is one look at its own name; a name not there as
+    // written is sought without regard to case, as DataFileExists does.
+    bool PictureExists(const std::string& strName)
+    {
+        const std::size_t nSlash = strName.find_last_of("\\/");
+        if (nSlash == std::string::npos)
+            return DataFileExists(strName);
+        auto [it, bNew] = m_mapFolders.try_emplace(strName.substr(0, nSlash));
+        if (bNew)
+            it->second = ResolveDataPath(it->first);
+        if (!it->second.empty() && IsRegularFile(it->second + "/" + strName.substr(nSlash + 1)))
+            return true;
+        return DataFileExists(strName);
+    }
+
     // Problems of the scenario file at a line index, or at a line number.
     void Add(int nLine, EProblem kind, std::string strText)
     {
@@ -823,6 +840,7 @@ private:
     CFirstLines m_generalNames;
     std::unordered_map<std::string, bool> m_mapPictures;  // whether each flag picture exists
     std::unordered_map<std::string, bool> m_mapPortraits; // whether the portrait of each FACE exists
+    std::unordered_map<std::string, std::string> m_mapFolders; // the folders of pictures, as found
     std::unordered_map<const CCity*, SServing> m_mapServing;
     std::unordered_set<const CCity*> m_setLordless; // cities whose KING names no lord
 
