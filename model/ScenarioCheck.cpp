@@ -519,44 +519,7 @@ private:
         return " (" + std::to_string(m_nMapWidth) + " x " + std::to_string(m_nMapHeight) + ")";
     }
 
-    // Most values are fine: they are judged here, and only one that is not has its
-    // message built, out of line.
     void CheckValue(SValue& v, EValueUse use, int nMax)
-    {
-        const std::string_view value = v.value;
-        int a = 0, b = 0;
-        bool bBad = false;
-        switch (use)
-        {
-        case EValueUse::Number:
-            bBad = !IsWholeInt(value);
-            break;
-        case EValueUse::TwoNumbers:
-            bBad = !ParseTwoInts(value, a, b);
-            break;
-        case EValueUse::SkillEntry:
-            v.bNumbers = ParseCommaPair(value, a, b);
-            bBad = !value.empty() && !v.bNumbers;
-            break;
-        case EValueUse::Points:
-            bBad = true; // judged token by token
-            break;
-        case EValueUse::Name:
-        case EValueUse::Face:
-            bBad = value.size() > static_cast<std::size_t>(nMax) || (use == EValueUse::Name && !IsMappedBig5(value));
-            break;
-        case EValueUse::Status:
-            bBad = !value.empty() && value != STATUS_LETTER_ENLISTED && value != STATUS_LETTER_WILD &&
-                   value != STATUS_LETTER_UNSET;
-            break;
-        default:
-            break;
-        }
-        if (bBad)
-            ReportValue(v, use, nMax);
-    }
-
-    [[gnu::noinline]] void ReportValue(SValue& v, EValueUse use, int nMax)
     {
         const std::string_view value = v.value;
         // The line number, for a problem only.
