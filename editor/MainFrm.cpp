@@ -19,6 +19,7 @@
 
 #include "Resource.h"
 #include "Rutmark.h"
+#include "RutmarkDoc.h"
 #include "RutmarkView.h"
 #include "UndoHistory.h"
 
@@ -135,7 +136,8 @@ QPixmap DrawAppIcon(int nSize)
 CMainFrame::CMainFrame(QWidget* pParent) : QMainWindow(pParent)
 {
     setWindowIcon(QIcon(DrawAppIcon(32)));
-    m_pView = new CRutmarkView(this);
+    m_pDocument = new CRutmarkDoc(this);
+    m_pView = new CRutmarkView(this, m_pDocument);
     setCentralWidget(m_pView);
     CreateMenus();
     CreateAccelerators();
@@ -393,10 +395,9 @@ void CMainFrame::SetDocumentTitle(const QString& strTitle)
 
 void CMainFrame::closeEvent(QCloseEvent* pEvent)
 {
-    // Nothing is ever marked modified: closing asks nothing, and the view keeps
-    // the edits in "Temp.ini". Only when that cannot be written may the user
-    // keep the editor open.
-    if (!m_pView->OnDestroy())
+    // Closing asks nothing: the document keeps the edits in "Temp.ini". Only
+    // when that cannot be written may the user keep the editor open.
+    if (!m_pDocument->CloseScenarioFile(this))
     {
         pEvent->ignore();
         return;

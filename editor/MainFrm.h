@@ -4,6 +4,7 @@
 
 #include <map>
 
+class CRutmarkDoc;
 class CRutmarkView;
 class QAction;
 class QLabel;
@@ -21,6 +22,7 @@ public:
     explicit CMainFrame(QWidget* pParent = nullptr);
     ~CMainFrame() override;
 
+    CRutmarkDoc* GetDocument() const { return m_pDocument; }
     CRutmarkView* GetView() const { return m_pView; }
 
     // The action of a command reachable from the enabled menus and the toolbar.
@@ -57,6 +59,7 @@ private:
     // Undo and redo are enabled while there is a step to take, and name it.
     void UpdateUndoCommands();
 
+    CRutmarkDoc* m_pDocument = nullptr;
     CRutmarkView* m_pView = nullptr;
     std::map<int, QAction*> m_actions;
     QLabel* m_apPanes[5] = {};

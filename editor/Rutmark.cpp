@@ -15,8 +15,11 @@
 #include "Global.h"
 #include "ImageUtil.h"
 #include "MainFrm.h"
+#include "MapRenderer.h"
+#include "MapSize.h"
 #include "MessageBox.h"
 #include "Picture.h"
+#include "RutmarkDoc.h"
 #include "RutmarkView.h"
 #include "Text.h"
 #include "Translations.h"
@@ -176,22 +179,24 @@ int Render(const CCommandLineInfo& info)
     }
 
     LoadCityIcons();
-    CRutmarkView view;
-    view.m_bShowPaths = info.bPaths;
-    view.OnInitialUpdate();
-    if (view.m_nScenarioReadError != 0)
+    CMapRenderer renderer;
+    ReadMapSize(renderer.m_nMapWidth, renderer.m_nMapHeight);
+    renderer.m_bShowPaths = info.bPaths;
+    CRutmarkDoc doc;
+    doc.LoadScenarioFile(nullptr);
+    if (doc.m_nScenarioReadError != 0)
     {
         DeleteAllRecords();
-        std::fprintf(stderr, "Rutmark: cannot read \"Times1.ini\": %s\n", std::strerror(view.m_nScenarioReadError));
+        std::fprintf(stderr, "Rutmark: cannot read \"Times1.ini\": %s\n", std::strerror(doc.m_nScenarioReadError));
         return 1;
     }
-    const QImage image = view.RenderMap();
+    const QImage image = renderer.Render();
     // A picture is no edit: the records go without a "Temp.ini".
     DeleteAllRecords();
     if (image.isNull())
     {
-        std::fprintf(stderr, "Rutmark: the map of %d by %d pixels does not fit in memory\n", view.m_nMapWidth,
-                     view.m_nMapHeight);
+        std::fprintf(stderr, "Rutmark: the map of %d by %d pixels does not fit in memory\n", renderer.m_nMapWidth,
+                     renderer.m_nMapHeight);
         return 1;
     }
     if (!SavePng(image, QString::fromLocal8Bit(strOutput.c_str())))

@@ -267,6 +267,7 @@ public:
     }
 
     const char* m_pszName = "";
+    std::uint64_t m_nState = 0; // the records' State once it is done
     CSelection m_selectionBefore;
     CSelection m_selectionAfter;
 
@@ -302,6 +303,7 @@ void CUndoHistory::EndStep()
         m_steps.pop_back();
     }
     m_nBytes += pStep->Bytes();
+    pStep->m_nState = ++m_nLastState;
     m_steps.push_back(std::move(pStep));
     m_nDone = m_steps.size();
     Trim();
@@ -398,7 +400,13 @@ void CUndoHistory::Clear()
     m_steps.clear();
     m_nDone = 0;
     m_nBytes = 0;
+    m_nBaseState = ++m_nLastState;
     Changed();
+}
+
+std::uint64_t CUndoHistory::State() const
+{
+    return m_nDone > 0 ? m_steps[m_nDone - 1]->m_nState : m_nBaseState;
 }
 
 void CUndoHistory::SetBudget(std::size_t nBytes)
@@ -425,6 +433,7 @@ void CUndoHistory::Trim()
     while (m_nBytes > m_nBudget && m_nDone > 1)
     {
         m_nBytes -= m_steps.front()->Bytes();
+        m_nBaseState = m_steps.front()->m_nState;
         m_steps.pop_front();
         --m_nDone;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -59,6 +60,11 @@ public:
     // Forgets every step, for when the records themselves go.
     void Clear();
 
+    // A number for the records as they stand after the last step done: it comes
+    // back when undo and redo come back to the same point, and a new step, or
+    // Clear, gives a number never given before.
+    std::uint64_t State() const;
+
     // The memory the steps keep, and the most they may keep: beyond it the oldest
     // steps are dropped. The newest step is kept whatever its size.
     std::size_t SizeInBytes() const { return m_nBytes; }
@@ -75,6 +81,9 @@ private:
     std::deque<std::unique_ptr<CUndoStep>> m_steps;
     // Steps [0, m_nDone) are done, the rest undone, the oldest first.
     std::size_t m_nDone = 0;
+    // The State of the records before the oldest step kept, and the last number given.
+    std::uint64_t m_nBaseState = 0;
+    std::uint64_t m_nLastState = 0;
     std::unique_ptr<CUndoStep> m_pOpen;
     int m_nOpen = 0;
     std::size_t m_nBytes = 0;

@@ -120,7 +120,7 @@ void PaintStressScenario(benchmark::State& state, Mode mode)
     for (auto _ : state)
     {
         if (mode == Mode::Uncached)
-            view.m_bitmapCache.Clear();
+            view.Renderer().m_bitmapCache.Clear();
         if (mode == Mode::AfterEdit)
         {
             CCity& city = *g_Cities[500];

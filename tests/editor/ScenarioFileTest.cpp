@@ -94,7 +94,7 @@ TEST(ScenarioFile, UnreadableScenarioIsReportedAndNeverReplaced)
         CMessageCatcher messages;
         CMainFrame frame;
         frame.GetView()->OnInitialUpdate();
-        EXPECT_EQ(frame.GetView()->m_nScenarioReadError, c.nError) << c.pszWhat;
+        EXPECT_EQ(frame.GetDocument()->m_nScenarioReadError, c.nError) << c.pszWhat;
         frame.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
         QApplication::processEvents();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 
@@ -269,4 +270,48 @@ TEST_F(UndoHistoryTest, NothingIsUndoneWhileAStepIsOpen)
     const CUndoScope open("城池属性设置");
     g_UndoHistory.Undo();
     EXPECT_EQ(m_pA->m_nX, 1);
+}
+
+TEST_F(UndoHistoryTest, StateNamesTheRecordsAsUndoAndRedoLeaveThem)
+{
+    auto move = [this](int x) {
+        const CUndoScope step("移动城池");
+        g_UndoHistory.WillChange(m_pA);
+        m_pA->m_nX = x;
+    };
+    g_UndoHistory.Clear();
+    const std::uint64_t nStart = g_UndoHistory.State();
+    move(1);
+    const std::uint64_t nOne = g_UndoHistory.State();
+    EXPECT_NE(nOne, nStart);
+    {
+        const CUndoScope step("无"); // changes nothing: no new state
+    }
+    EXPECT_EQ(g_UndoHistory.State(), nOne);
+    g_UndoHistory.Undo();
+    EXPECT_EQ(g_UndoHistory.State(), nStart);
+    g_UndoHistory.Redo();
+    EXPECT_EQ(g_UndoHistory.State(), nOne);
+    // A step made after an undo is a state never seen before.
+    g_UndoHistory.Undo();
+    move(2);
+    EXPECT_NE(g_UndoHistory.State(), nOne);
+    EXPECT_NE(g_UndoHistory.State(), nStart);
+
+    // Undo down to the oldest kept step ends at the state the dropped steps left.
+    const std::size_t nStep = g_UndoHistory.SizeInBytes();
+    g_UndoHistory.SetBudget(2 * nStep);
+    move(3);
+    const std::uint64_t nThree = g_UndoHistory.State();
+    move(4);
+    move(5);
+    while (g_UndoHistory.CanUndo())
+        g_UndoHistory.Undo();
+    EXPECT_EQ(m_pA->m_nX, 3);
+    EXPECT_EQ(g_UndoHistory.State(), nThree);
+
+    const std::uint64_t nBeforeClear = g_UndoHistory.State();
+    g_UndoHistory.Clear();
+    EXPECT_NE(g_UndoHistory.State(), nBeforeClear);
+    EXPECT_NE(g_UndoHistory.State(), nStart);
 }

@@ -1,0 +1,574 @@
+#include "MapRenderer.h"
+
+#include <QPainter>
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+
+#include "GbkText.h"
+#include "Global.h"
+
+namespace
+{
+constexpr QRgb BLACK = qRgb(0, 0, 0);
+constexpr QRgb YELLOW = qRgb(255, 255, 0);
+constexpr QRgb BLUE = qRgb(0, 0, 255);
+constexpr QRgb RED = qRgb(255, 0, 0);
+constexpr QRgb WHITE = qRgb(255, 255, 255);
+
+// Longer paths are not drawn; their labels still are.
+constexpr int MAX_DRAWN_PATH_LENGTH = 10000;
+// The drawn map is kept between paints up to this size (64 MB).
+constexpr long long MAX_KEPT_PIXELS = 16LL << 20;
+
+// A box in map coordinates. Records can hold any int, so a box can lie anywhere
+// and reach beyond the int range.
+struct CBox
+{
+    long long left;
+    long long top;
+    long long width;
+    long long height;
+};
+
+// Only what reaches the painted area goes to the painter, so that no position
+// near the ends of the int range ever gets there.
+bool Reaches(const QRect& rc, const CBox& box)
+{
+    return box.left < rc.left() + static_cast<long long>(rc.width()) && box.left + box.width > rc.left() &&
+           box.top < rc.top() + static_cast<long long>(rc.height()) && box.top + box.height > rc.top();
+}
+
+// The part of the box within rc.
+QRect PartWithin(const CBox& box, const QRect& rc)
+{
+    if (!Reaches(rc, box))
+        return QRect();
+    const long long left = std::max<long long>(box.left, rc.left());
+    const long long top = std::max<long long>(box.top, rc.top());
+    const long long right = std::min(box.left + box.width, rc.left() + static_cast<long long>(rc.width()));
+    const long long bottom = std::min(box.top + box.height, rc.top() + static_cast<long long>(rc.height()));
+    return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                 static_cast<int>(bottom - top));
+}
+
+// The name, the icon and the flag of a city all lie within this box.
+CBox CityBox(const CRect& rcIcon)
+{
+    return {rcIcon.left - 32LL, rcIcon.top - 20LL, rcIcon.Width() + 64LL, rcIcon.Height() + 20LL};
+}
+
+// The pixels an image drawn at pt can touch.
+CBox ImageBox(QPointF pt, const QImage& image)
+{
+    const QSizeF size = image.deviceIndependentSize();
+    return {std::llround(std::floor(pt.x())), std::llround(std::floor(pt.y())), qCeil(size.width()) + 1LL,
+            qCeil(size.height()) + 1LL};
+}
+
+// A path's circles are drawn with this much room around them for the pen.
+constexpr int CIRCLE_MARGIN = 3;
+constexpr int FIRST_CIRCLE_RADIUS = 10;
+constexpr int CIRCLE_RADIUS = 5;
+
+// The smallest box holding both.
+CBox Bounding(const CBox& a, const CBox& b)
+{
+    const long long left = std::min(a.left, b.left);
+    const long long top = std::min(a.top, b.top);
+    return {left, top, std::max(a.left + a.width, b.left + b.width) - left,
+            std::max(a.top + a.height, b.top + b.height) - top};
+}
+
+CBox CircleBox(CPoint pt, int nRadius)
+{
+    const int nHalf = nRadius + CIRCLE_MARGIN;
+    return {pt.x - 1LL * nHalf, pt.y - 1LL * nHalf, 2LL * nHalf, 2LL * nHalf};
+}
+
+// All that a path's points draw: the circles and the segments between them.
+CBox PathBox(std::span<const CPoint> arrPoints)
+{
+    CBox box = CircleBox(arrPoints[0], FIRST_CIRCLE_RADIUS);
+    for (const CPoint& pt : arrPoints.subspan(1))
+        box = Bounding(box, CircleBox(pt, FIRST_CIRCLE_RADIUS));
+    return box;
+}
+
+// The part of the segment a to b inside rc (Liang-Barsky); false when none is.
+bool ClipSegment(const QRectF& rc, QPointF& a, QPointF& b)
+{
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double P[4] = {-dx, dx, -dy, dy};
+    const double Q[4] = {a.x() - rc.left(), rc.right() - a.x(), a.y() - rc.top(), rc.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i)
+    {
+        if (P[i] == 0.0)
+        {
+            if (Q[i] < 0.0)
+                return false;
+            continue;
+        }
+        const double t = Q[i] / P[i];
+        if (P[i] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const QPointF ptStart = a;
+    a = QPointF(ptStart.x() + t0 * dx, ptStart.y() + t0 * dy);
+    b = QPointF(ptStart.x() + t1 * dx, ptStart.y() + t1 * dy);
+    return true;
+}
+
+// A 64-bit digest of a sequence of numbers.
+class CSignature
+{
+public:
+    template <typename... T>
+    void Add(T... values)
+    {
+        (Mix(static_cast<std::uint64_t>(values)), ...);
+    }
+
+    void AddBytes(const char* p, std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; i += 8)
+        {
+            std::uint64_t nWord = 0;
+            std::memcpy(&nWord, p + i, std::min<std::size_t>(8, n - i));
+            Mix(nWord);
+        }
+    }
+
+    std::uint64_t Value() const { return m_nValue; }
+
+private:
+    void Mix(std::uint64_t n)
+    {
+        m_nValue = (m_nValue ^ n) * 0x100000001B3ULL;
+        m_nValue ^= m_nValue >> 29;
+    }
+
+    std::uint64_t m_nValue = 0xCBF29CE484222325ULL;
+};
+} // namespace
+
+QFont CMapRenderer::DefaultFont()
+{
+    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+    font.setPixelSize(12);
+    return font;
+}
+
+QImage CMapRenderer::Render(qreal dRatio)
+{
+    QImage image(qCeil(m_nMapWidth * dRatio), qCeil(m_nMapHeight * dRatio), QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    image.setDevicePixelRatio(dRatio);
+    QPainter dc(&image);
+    Draw(dc, QRect(0, 0, m_nMapWidth, m_nMapHeight));
+    return image;
+}
+
+void CMapRenderer::Draw(QPainter& dc, const QRect& rcClip)
+{
+    m_bSceneRedrawn = false;
+    // Screens that scale draw at their device pixel ratio: the map keeps one map
+    // pixel per logical pixel, names and labels get the finer pixels.
+    const qreal dRatio = dc.device()->devicePixelRatio();
+    const std::uint64_t nSignature = BeginPaint(dRatio);
+    const QRect rcMap(0, 0, m_nMapWidth, m_nMapHeight);
+    const QSize sizeFrame(qCeil(m_nMapWidth * dRatio), qCeil(m_nMapHeight * dRatio));
+    if (m_frameImage.size() != sizeFrame || m_frameImage.devicePixelRatio() != dRatio)
+    {
+        m_frameImage = static_cast<long long>(sizeFrame.width()) * sizeFrame.height() <= MAX_KEPT_PIXELS
+                           ? QImage(sizeFrame, QImage::Format_RGB32)
+                           : QImage();
+        m_frameImage.setDevicePixelRatio(dRatio);
+        m_bFrameValid = false;
+    }
+    if (m_frameImage.isNull())
+    {
+        // A map too large to keep a second copy of is drawn straight away.
+        DrawScene(dc, rcClip);
+        return;
+    }
+    if (!m_bFrameValid || nSignature != m_nFrameSignature)
+    {
+        QPainter dcFrame(&m_frameImage);
+        if (m_bFrameValid && !m_rgnFrameStale.isEmpty() && nSignature == m_nStaleSignature)
+        {
+            // Drag steps changed only this part. It is cut at whole pixels of the
+            // picture, so that its edges match a paint of the whole map at any ratio.
+            const QRect rc = m_rgnFrameStale.boundingRect() & rcMap;
+            const QRect rcDevice = QRectF(QPointF(rc.topLeft()) * dRatio, QSizeF(rc.size()) * dRatio).toAlignedRect();
+            const QRectF rcPart(QPointF(rcDevice.topLeft()) / dRatio, QSizeF(rcDevice.size()) / dRatio);
+            dcFrame.setClipRect(rcPart);
+            DrawScene(dcFrame, rcPart.toAlignedRect());
+        }
+        else
+        {
+            DrawScene(dcFrame, rcMap);
+            m_bSceneRedrawn = true;
+        }
+        m_nFrameSignature = nSignature;
+        m_bFrameValid = true;
+    }
+    m_rgnFrameStale = QRegion();
+    const QRect rcShown = rcClip & rcMap;
+    if (!rcShown.isEmpty())
+        dc.drawImage(QRectF(rcShown), m_frameImage,
+                     QRectF(rcShown.x() * dRatio, rcShown.y() * dRatio, rcShown.width() * dRatio,
+                            rcShown.height() * dRatio));
+    // Beyond the map's edges (a window larger than the map) names and labels can
+    // still reach in; that part is drawn as it comes.
+    const QRegion rgnOutside = QRegion(rcClip) - QRegion(rcMap);
+    if (!rgnOutside.isEmpty())
+    {
+        dc.save();
+        dc.setClipRegion(rgnOutside, Qt::IntersectClip);
+        DrawScene(dc, rgnOutside.boundingRect());
+        dc.restore();
+    }
+}
+
+std::uint64_t CMapRenderer::BeginPaint(qreal dRatio)
+{
+    m_bitmapCache.NewPaint();
+    m_flagImages.clear();
+    m_mapImage = m_bitmapCache.Load("chinamap.bmp");
+    if (m_font.key() != m_strFontKey || dRatio != m_dRatio)
+    {
+        m_strFontKey = m_font.key();
+        m_dRatio = dRatio;
+        m_textImages.clear();
+        m_lengthLabels.clear();
+        m_circleImages.clear();
+    }
+    return SceneSignature();
+}
+
+std::uint64_t CMapRenderer::SceneSignature()
+{
+    // Everything a paint shows, so that an unchanged scene is copied instead of
+    // drawn again. Records change in place, from anywhere, so nothing short of
+    // looking at every drawn field can tell.
+    CSignature signature;
+    signature.Add(m_mapImage.cacheKey(), qHash(m_strFontKey), qRound64(m_dRatio * 1024));
+    signature.Add(m_nMapWidth, m_nMapHeight, m_bShowPaths);
+    for (const CityIcon& icon : g_CityIcons)
+        signature.Add(icon.bitmap.cacheKey());
+    for (const auto& pCity : g_Cities)
+    {
+        CCity& city = *pCity;
+        signature.Add(city.m_nX, city.m_nY, city.m_nLevel, city.m_bSelected);
+        signature.Add(city.m_rcIcon.left, city.m_rcIcon.top, city.m_rcIcon.right, city.m_rcIcon.bottom);
+        signature.AddBytes(city.m_szName, sizeof(city.m_szName));
+        if (city.m_pKing)
+        {
+            signature.Add(FlagImage(city.m_pKing->m_nFlagNum).cacheKey());
+            // Drawing a city with a lord sets its FLAGPOS, also when the picture is reused.
+            city.GetFlagAnchor();
+        }
+        else
+            signature.Add(0);
+    }
+    for (const auto& pPath : g_Paths)
+    {
+        const CPath& path = *pPath;
+        signature.Add(static_cast<long long>(path.m_arrPoints.size()), path.m_nLength, path.m_bSelected,
+                      path.m_nSelPoint);
+        for (const CPoint& pt : path.m_arrPoints)
+            signature.Add(pt.x, pt.y);
+    }
+    return signature.Value();
+}
+
+const QImage& CMapRenderer::FlagImage(int nFlagNum)
+{
+    auto it = m_flagImages.find(nFlagNum);
+    if (it != m_flagImages.end())
+        return it->second;
+    char szFlag[40];
+    std::snprintf(szFlag, sizeof(szFlag), "Flag\\Flag%.2d01.bmp", nFlagNum);
+    return m_flagImages[nFlagNum] = m_bitmapCache.Load(szFlag);
+}
+
+void CMapRenderer::DrawScene(QPainter& dc, const QRect& rcClip)
+{
+    m_rcPainted = rcClip;
+
+    // Map: the picture where it is, a plain background where it is missing or short.
+    const QRect rcPicture = QRect(0, 0, m_nMapWidth, m_nMapHeight) & m_mapImage.rect() & rcClip;
+    for (const QRect& rc : QRegion(rcClip) - QRegion(rcPicture))
+        dc.fillRect(rc, QColor(WHITE));
+    if (!rcPicture.isEmpty())
+        dc.drawImage(rcPicture.topLeft(), m_mapImage, rcPicture);
+
+    for (const auto& pCity : g_Cities)
+        DrawCity(dc, *pCity);
+
+    if (m_bShowPaths)
+    {
+        for (const auto& pPath : g_Paths)
+            DrawPath(dc, *pPath);
+    }
+
+    // Every length label, also while the paths themselves are hidden.
+    for (const auto& pPath : g_Paths)
+    {
+        QPointF ptText;
+        const CTextImage* pText = LengthLabel(*pPath, ptText);
+        if (pText && Reaches(m_rcPainted, ImageBox(ptText, pText->image)))
+            dc.drawImage(ptText, pText->image);
+    }
+}
+
+const CMapRenderer::CTextImage* CMapRenderer::LengthLabel(const CPath& path, QPointF& ptText)
+{
+    const std::vector<CPoint>& arrPoints = path.m_arrPoints;
+    if (arrPoints.empty())
+        return nullptr;
+    // Found by the length, which spares writing out every label at every paint.
+    auto it = m_lengthLabels.find(path.m_nLength);
+    if (it == m_lengthLabels.end())
+    {
+        // Shown in the game's distance unit of fifty pixels; the product wraps at 32 bits as the game's does.
+        const std::uint32_t nScaled = static_cast<std::uint32_t>(path.m_nLength) * 6u;
+        char szLength[32];
+        std::snprintf(szLength, sizeof(szLength), "%.2f", nScaled / 300.0);
+        // Made first: making it can start the kept texts over.
+        const CTextImage* pNew = &LabelImage(szLength);
+        it = m_lengthLabels.emplace(path.m_nLength, pNew).first;
+    }
+    const CTextImage* pText = it->second;
+    const CPoint pt = arrPoints[arrPoints.size() / 2];
+    ptText = QPointF(pt.x, pt.y) + pText->ptOffset;
+    return pText;
+}
+
+void CMapRenderer::DrawCity(QPainter& dc, CCity& city)
+{
+    const int nClass = city.GetSizeClass();
+    const CRect& rc = city.m_rcIcon;
+    const int w = rc.Width();
+    const int h = rc.Height();
+    if (!Reaches(m_rcPainted, CityBox(rc)))
+    {
+        if (city.m_pKing)
+            city.GetFlagAnchor();
+        return;
+    }
+    const CRect rcSource(0, 0, w, h);
+    if (city.m_bSelected)
+        DrawTransparentBitmapFramed(dc, rc.left, rc.top, g_CityIcons[nClass].bitmap, BLACK, YELLOW, rcSource);
+    else
+        DrawTransparentBitmap(dc, rc.left, rc.top, g_CityIcons[nClass].bitmap, BLACK, rcSource);
+
+    // The name, centred over the icon and cut to one line's height.
+    const CTextImage& name = NameImage(city.m_szName, w + 64);
+    dc.drawImage(QPointF(rc.left - 32.0, rc.top - 16.0) + name.ptOffset, name.image);
+
+    if (city.m_pKing)
+    {
+        const QImage& flag = FlagImage(city.m_pKing->m_nFlagNum);
+        const CPoint ptAnchor = city.GetFlagAnchor();
+        // The flag stands on the anchor: its lowest row lies on the anchor's y.
+        DrawTransparentBitmap(dc, ptAnchor.x, ptAnchor.y - 18, flag, BLACK, CRect(0, 0, 18, 19));
+    }
+}
+
+void CMapRenderer::DrawPath(QPainter& dc, const CPath& path)
+{
+    const std::vector<CPoint>& arrPoints = path.m_arrPoints;
+    if (arrPoints.empty() || path.m_nLength > MAX_DRAWN_PATH_LENGTH || !Reaches(m_rcPainted, PathBox(arrPoints)))
+        return;
+    const QRgb crPath = path.m_bSelected ? YELLOW : BLUE;
+    // For a line two pixels wide a square end covers the pixels a round one does.
+    dc.setPen(QPen(QColor(crPath), 2, Qt::SolidLine, Qt::SquareCap));
+    auto circlePen = [&](std::size_t i) {
+        return path.m_bSelected && path.m_nSelPoint == static_cast<int>(i) ? RED : crPath;
+    };
+
+    // Each circle covers the end of the segment that reaches it; the next segment
+    // starts at its centre and runs across it.
+    const CPoint ptFirst = arrPoints[0];
+    DrawCircle(dc, ptFirst, FIRST_CIRCLE_RADIUS, circlePen(0));
+    for (std::size_t i = 1; i < arrPoints.size(); ++i)
+    {
+        DrawSegment(dc, arrPoints[i - 1], arrPoints[i]);
+        DrawCircle(dc, arrPoints[i], CIRCLE_RADIUS, circlePen(i));
+    }
+}
+
+void CMapRenderer::DrawSegment(QPainter& dc, CPoint ptFrom, CPoint ptTo)
+{
+    constexpr long long NEAR = 1 << 20;
+    auto isNear = [](CPoint pt) { return std::llabs(pt.x) < NEAR && std::llabs(pt.y) < NEAR; };
+    if (isNear(ptFrom) && isNear(ptTo))
+    {
+        const long long left = std::min(ptFrom.x, ptTo.x) - 2LL;
+        const long long top = std::min(ptFrom.y, ptTo.y) - 2LL;
+        if (Reaches(m_rcPainted, {left, top, std::llabs(1LL * ptTo.x - ptFrom.x) + 4, std::llabs(1LL * ptTo.y - ptFrom.y) + 4}))
+        {
+            // Stroked as an outline rather than as a line: a line is cut at the edge
+            // of the painted area before it is drawn, which can move its pixels, so a
+            // drag step that draws part of the map would not match a whole paint.
+            const QPoint POINTS[] = {QPoint(ptFrom.x, ptFrom.y), QPoint(ptTo.x, ptTo.y)};
+            dc.drawPolyline(POINTS, 2);
+        }
+        return;
+    }
+    // A far end: only the part over the painted area is drawn, and its cut ends
+    // lie outside that area.
+    QPointF a(ptFrom.x, ptFrom.y);
+    QPointF b(ptTo.x, ptTo.y);
+    if (ClipSegment(QRectF(m_rcPainted.adjusted(-8, -8, 8, 8)), a, b))
+        dc.drawLine(QLineF(a, b));
+}
+
+void CMapRenderer::DrawCircle(QPainter& dc, CPoint pt, int nRadius, QRgb crPen)
+{
+    // Thousands of circles per paint: each kind is drawn once and copied, which
+    // gives the same pixels as drawing it in place.
+    constexpr int MARGIN = CIRCLE_MARGIN;
+    if (!Reaches(m_rcPainted, CircleBox(pt, nRadius)))
+        return;
+    QImage& image = m_circleImages[(static_cast<std::uint64_t>(crPen) << 8) | static_cast<unsigned>(nRadius)];
+    if (image.isNull())
+    {
+        const int nSide = 2 * (nRadius + MARGIN);
+        image = ClearImage(nSide, nSide);
+        QPainter dcCircle(&image);
+        dcCircle.setPen(QPen(QColor(crPen), 2));
+        dcCircle.setBrush(QColor(WHITE));
+        dcCircle.drawEllipse(QRect(MARGIN, MARGIN, 2 * nRadius, 2 * nRadius));
+    }
+    dc.drawImage(pt.x - nRadius - MARGIN, pt.y - nRadius - MARGIN, image);
+}
+
+const CMapRenderer::CTextImage& CMapRenderer::NameImage(const char* pszName, int nWidth)
+{
+    std::string strKey(pszName, strnlen(pszName, 20));
+    strKey += '\n';
+    strKey += std::to_string(nWidth);
+    auto it = m_textImages.find(strKey);
+    if (it != m_textImages.end())
+        return it->second;
+    QImage image = ClearImage(nWidth, 16);
+    {
+        QPainter dcText(&image);
+        dcText.setFont(m_font);
+        dcText.setPen(QColor(BLACK));
+        dcText.drawText(QRect(0, 0, nWidth, 16), Qt::AlignHCenter | Qt::AlignTop, NameToScreen(pszName));
+    }
+    return AddTextImage(strKey, image, QPointF(0, 0));
+}
+
+const CMapRenderer::CTextImage& CMapRenderer::LabelImage(const char* pszLabel)
+{
+    const std::string strKey = pszLabel;
+    auto it = m_textImages.find(strKey);
+    if (it != m_textImages.end())
+        return it->second;
+    const QFontMetrics metrics(m_font);
+    const QString strLabel = QString::fromLatin1(pszLabel);
+    // Room around the text for glyphs that reach past their advance.
+    const int nMargin = metrics.height();
+    QImage image = ClearImage(metrics.horizontalAdvance(strLabel) + 2 * nMargin, metrics.height() + 2 * nMargin);
+    {
+        QPainter dcText(&image);
+        dcText.setFont(m_font);
+        dcText.setPen(QColor(BLACK));
+        dcText.drawText(QPoint(nMargin, nMargin + metrics.ascent()), strLabel);
+    }
+    return AddTextImage(strKey, image, QPointF(-nMargin, -nMargin));
+}
+
+QImage CMapRenderer::ClearImage(int nWidth, int nHeight) const
+{
+    QImage image(qCeil(nWidth * m_dRatio), qCeil(nHeight * m_dRatio), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(m_dRatio);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+const CMapRenderer::CTextImage& CMapRenderer::AddTextImage(const std::string& strKey, const QImage& image,
+                                                           QPointF ptOffset)
+{
+    // Names come and go with edits; start over now and then rather than grow.
+    if (m_textImages.size() >= 16384)
+    {
+        m_textImages.clear();
+        m_lengthLabels.clear();
+    }
+    // Kept only where there is ink, which makes the copies small.
+    QRect rcInk;
+    for (int y = 0; y < image.height(); ++y)
+    {
+        const QRgb* pRow = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+        {
+            if (pRow[x] != 0)
+                rcInk |= QRect(x, y, 1, 1);
+        }
+    }
+    CTextImage& text = m_textImages[strKey];
+    text.image = rcInk.isEmpty() ? QImage() : image.copy(rcInk);
+    text.ptOffset = ptOffset + QPointF(rcInk.topLeft()) / m_dRatio;
+    return text;
+}
+
+bool CMapRenderer::FrameShowsScene()
+{
+    if (!m_bFrameValid)
+        return false;
+    const std::uint64_t nSignature = SceneSignature();
+    return nSignature == m_nFrameSignature || (!m_rgnFrameStale.isEmpty() && nSignature == m_nStaleSignature);
+}
+
+void CMapRenderer::MarkStale(const QRegion& rgnChanged)
+{
+    m_rgnFrameStale += rgnChanged;
+    m_nStaleSignature = SceneSignature();
+}
+
+bool CMapRenderer::HitsCity(const CCity& city, CPoint pt)
+{
+    return city.m_rcIcon.PtInRect(pt) != 0;
+}
+
+QRegion CMapRenderer::CityArea(const CCity& city, const QRect& rcBound)
+{
+    return PartWithin(CityBox(city.m_rcIcon), rcBound);
+}
+
+QRegion CMapRenderer::PathPointArea(const CPath& path, int nPoint, const QRect& rcBound)
+{
+    // The point's circle and the segments to its neighbours, whose circles are
+    // drawn over the segments' ends.
+    const std::vector<CPoint>& arrPoints = path.m_arrPoints;
+    const std::size_t nSelected = static_cast<std::size_t>(nPoint);
+    const std::size_t nFirst = nSelected > 0 ? nSelected - 1 : 0;
+    const std::size_t nLast = std::min(nSelected + 1, arrPoints.size() - 1);
+    QRegion rgnArea = PartWithin(PathBox(std::span(arrPoints).subspan(nFirst, nLast - nFirst + 1)), rcBound);
+    // The length label stands at the middle point.
+    QPointF ptText;
+    const CTextImage* pText = nSelected == arrPoints.size() / 2 ? LengthLabel(path, ptText) : nullptr;
+    if (pText)
+        rgnArea += PartWithin(ImageBox(ptText, pText->image), rcBound);
+    return rgnArea;
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QRegion>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "Geometry.h"
+#include "ImageUtil.h"
+#include "MapSize.h"
+
+class CCity;
+class CPath;
+class QPainter;
+
+// Draws the map picture with every city, lord's flag, path and length label of the
+// registries into any painter, in map coordinates, for the part a clip rectangle
+// asks for. It keeps what makes repaints cheap: the pictures of the data folder,
+// the names and labels drawn once, and the whole drawn map with a digest of what
+// it shows, so that an unchanged scene is copied instead of drawn again.
+// It knows nothing of input: it also answers where things are drawn, so that a
+// click selects what is drawn under it.
+class CMapRenderer
+{
+public:
+    // Names and labels: a font that has Chinese on every machine.
+    static QFont DefaultFont();
+
+    // What is drawn besides the records: the map's size, whether the paths
+    // show, and the font of names and labels.
+    int m_nMapWidth = DEFAULT_MAP_WIDTH;
+    int m_nMapHeight = DEFAULT_MAP_HEIGHT;
+    bool m_bShowPaths = false;
+    void SetFont(const QFont& font) { m_font = font; }
+    const QFont& Font() const { return m_font; }
+
+    // Paints the scene within rcClip (map coordinates) through the kept map. The
+    // painter's device pixel ratio gives names and labels their finer pixels.
+    void Draw(QPainter& dc, const QRect& rcClip);
+    // Whether the last Draw drew the whole scene again, not only copied it.
+    bool SceneRedrawn() const { return m_bSceneRedrawn; }
+    // The whole map as Draw paints it, on a screen of the device pixel ratio.
+    QImage Render(qreal dRatio = 1.0);
+
+    // Where the scene draws things, in map coordinates. A city is hit where its icon is.
+    static bool HitsCity(const CCity& city, CPoint pt);
+    // What a city covers: its name, icon and flag.
+    QRegion CityArea(const CCity& city, const QRect& rcBound);
+    // What a path's point covers: its circle and the segments to its neighbours,
+    // and the length label when it is the middle point.
+    QRegion PathPointArea(const CPath& path, int nPoint, const QRect& rcBound);
+
+    // A drag step draws again only the area it changes, when the kept map shows
+    // all the rest as it is.
+    bool FrameShowsScene();
+    // The area changed since the kept map was drawn, to be drawn again at the next
+    // paint; or nothing of the kept map reused.
+    void MarkStale(const QRegion& rgnChanged);
+    void ForgetStale() { m_rgnFrameStale = QRegion(); }
+
+    void DrawCity(QPainter& dc, CCity& city);
+    void DrawPath(QPainter& dc, const CPath& path);
+    // The scene within rcClip, drawn from the kept pictures without the kept map.
+    void DrawScene(QPainter& dc, const QRect& rcClip);
+
+    // The map and flag pictures between paints.
+    CBitmapCache m_bitmapCache;
+
+private:
+    struct CTextImage
+    {
+        QImage image;
+        QPointF ptOffset; // from the text's position to the image's top-left corner
+    };
+
+    // Checks the pictures, sets FLAGPOS, and returns a digest of all that a paint shows.
+    std::uint64_t BeginPaint(qreal dRatio);
+    // The same digest, from the pictures of the last paint.
+    std::uint64_t SceneSignature();
+    // The length label of a path and where it goes; none for a path without points.
+    const CTextImage* LengthLabel(const CPath& path, QPointF& ptText);
+    void DrawSegment(QPainter& dc, CPoint ptFrom, CPoint ptTo);
+    void DrawCircle(QPainter& dc, CPoint pt, int nRadius, QRgb crPen);
+    const QImage& FlagImage(int nFlagNum);
+    const CTextImage& NameImage(const char* pszName, int nWidth);
+    const CTextImage& LabelImage(const char* pszLabel);
+    // A clear picture to draw on in logical pixels, at the ratio of the paint.
+    QImage ClearImage(int nWidth, int nHeight) const;
+    const CTextImage& AddTextImage(const std::string& strKey, const QImage& image, QPointF ptOffset);
+
+    QFont m_font = DefaultFont();
+    // The area the current paint covers, in map coordinates.
+    QRect m_rcPainted;
+
+    // Kept between paints: the whole drawn map, and what it was drawn from.
+    QImage m_frameImage;
+    std::uint64_t m_nFrameSignature = 0;
+    bool m_bFrameValid = false;
+    // The parts of the kept map that drag steps have changed since it was drawn,
+    // and the digest of the scene once they are drawn again.
+    QRegion m_rgnFrameStale;
+    std::uint64_t m_nStaleSignature = 0;
+    // Whether the last paint drew the whole scene again.
+    bool m_bSceneRedrawn = false;
+    // Per paint: the map picture and the flags by number.
+    QImage m_mapImage;
+    std::unordered_map<int, QImage> m_flagImages;
+    // Drawn once, copied at every paint.
+    std::unordered_map<std::uint64_t, QImage> m_circleImages;
+    std::unordered_map<std::string, CTextImage> m_textImages;
+    // The length labels among them, by path length.
+    std::unordered_map<int, const CTextImage*> m_lengthLabels;
+    QString m_strFontKey;
+    qreal m_dRatio = 1.0;
+};

@@ -1,0 +1,340 @@
+#include "RutmarkDoc.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "DataPath.h"
+#include "Global.h"
+#include "MessageBox.h"
+#include "Text.h"
+#include "UndoHistory.h"
+
+namespace
+{
+// The system's words for an error number, in the user's language.
+QString SystemReason(int nError)
+{
+    return QString::fromLocal8Bit(std::strerror(nError));
+}
+} // namespace
+
+CRutmarkDoc::CRutmarkDoc(QObject* pParent) : QObject(pParent)
+{
+    m_nSavedState = g_UndoHistory.State();
+}
+
+CRutmarkDoc::CFileStamp CRutmarkDoc::StampOf(const std::string& strPath)
+{
+    CFileStamp stamp;
+    struct stat st;
+    if (::stat(strPath.c_str(), &st) != 0)
+        return stamp;
+    stamp.bExists = true;
+    stamp.nDevice = st.st_dev;
+    stamp.nInode = st.st_ino;
+    stamp.nSize = st.st_size;
+    stamp.nModified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+bool CRutmarkDoc::LoadScenarioFile(QWidget* pWindow)
+{
+    const std::string strPath = ResolveDataPath("Times1.ini");
+    // Taken before reading, so that a change while reading counts as one.
+    m_stampScenario = StampOf(strPath);
+    int nError = 0;
+    std::vector<CFileError> arrCatalogErrors;
+    bool bFound = true;
+    if (!LoadScenario(strPath.c_str(), &nError, &arrCatalogErrors))
+    {
+        if (nError != ENOENT)
+            m_nScenarioReadError = nError;
+        else
+            bFound = false;
+    }
+    m_bDragStep = false;
+    m_nSavedState = g_UndoHistory.State();
+    Announce(Change::All, nullptr);
+    if (m_nScenarioReadError != 0 || !arrCatalogErrors.empty())
+    {
+        // Told once the window is up; a picture drawn without a window tells it its own way.
+        QPointer<CRutmarkDoc> pDoc(this);
+        QObject* pContext = pWindow ? static_cast<QObject*>(pWindow) : this;
+        QTimer::singleShot(0, pContext, [pDoc, pWindow, arrCatalogErrors] {
+            if (pDoc)
+                pDoc->ReportUnreadableFiles(pWindow, arrCatalogErrors);
+        });
+    }
+    return bFound;
+}
+
+void CRutmarkDoc::ReportUnreadableFiles(QWidget* pWindow, const std::vector<CFileError>& arrCatalogErrors)
+{
+    if (m_nScenarioReadError != 0)
+        MessageBox(pWindow,
+                   QStringLiteral("无法读取 Times1.ini。\n") + SystemReason(m_nScenarioReadError) +
+                       QStringLiteral("\n编辑器中的剧本是空的；为保护该文件，保存将被拒绝。"),
+                   QStringLiteral("错误"));
+    for (const CFileError& error : arrCatalogErrors)
+        MessageBox(pWindow,
+                   QStringLiteral("无法读取 ") + QString::fromLocal8Bit(error.m_strPath.c_str()) +
+                       QStringLiteral("。\n") + SystemReason(error.m_nError) +
+                       QStringLiteral("\n编辑器中它的列表是空的。"),
+                   QStringLiteral("错误"));
+}
+
+bool CRutmarkDoc::MaySaveScenario(QWidget* pWindow, const std::string& strPath)
+{
+    const CFileStamp stamp = StampOf(strPath);
+    // The editor holds an empty scenario in place of what the file has.
+    if (m_nScenarioReadError != 0 && stamp.bExists)
+    {
+        MessageBox(pWindow, QStringLiteral("Times1.ini 未能读取，保存会用空剧本覆盖它，因此没有保存。"),
+                   QStringLiteral("错误"));
+        return false;
+    }
+    // A file that is gone can be written again without loss.
+    if (stamp.bExists && stamp != m_stampScenario)
+        return MessageBox(pWindow, QStringLiteral("Times1.ini 已被其他程序修改，仍要保存吗？"), APP_TITLE,
+                          MB_YESNO) == IDYES;
+    return true;
+}
+
+bool CRutmarkDoc::SaveScenarioFile(QWidget* pWindow)
+{
+    // The save replaces the file only once the new one is complete, and never a
+    // read-only one; when it cannot, the old file stays and the user hears why.
+    const std::string strPath = ResolveDataPath("Times1.ini");
+    if (!MaySaveScenario(pWindow, strPath))
+        return false;
+    int nError = 0;
+    if (!SaveScenario(strPath.c_str(), &nError))
+    {
+        MessageBox(pWindow, QStringLiteral("无法保存 Times1.ini。\n") + SystemReason(nError), QStringLiteral("错误"));
+        return false;
+    }
+    m_nScenarioReadError = 0;
+    m_stampScenario = StampOf(strPath);
+    m_nSavedState = g_UndoHistory.State();
+    UpdateModified();
+    return true;
+}
+
+bool CRutmarkDoc::CloseScenarioFile(QWidget* pWindow)
+{
+    if (m_bClosed)
+        return true;
+    int nError = 0;
+    if (!CloseScenario(&nError))
+    {
+        // The edits live only in the editor now: the user may keep it open, make
+        // the folder writable and save.
+        const QString strText = QStringLiteral("无法写入 Temp.ini。\n") + SystemReason(nError) +
+                                QStringLiteral("\n关闭后，未保存的修改将会丢失。仍要关闭吗？");
+        if (MessageBox(pWindow, strText, APP_TITLE, MB_YESNO) != IDYES)
+            return false;
+        DeleteAllRecords();
+    }
+    m_bClosed = true;
+    return true;
+}
+
+bool CRutmarkDoc::IsModified() const
+{
+    return g_UndoHistory.State() != m_nSavedState;
+}
+
+void CRutmarkDoc::UpdateModified()
+{
+    const bool bModified = IsModified();
+    if (bModified == m_bModified)
+        return;
+    m_bModified = bModified;
+    emit ModifiedChanged(bModified);
+}
+
+void CRutmarkDoc::Announce(Change what, void* pRecord)
+{
+    emit Changed(what, pRecord);
+    UpdateModified();
+}
+
+CRutmarkDoc::CEdit::CEdit(CRutmarkDoc& doc, const char* pszName, Change what, void* pRecord)
+    : m_doc(doc), m_what(what), m_pRecord(pRecord)
+{
+    m_doc.BeginEdit(pszName);
+}
+
+CRutmarkDoc::CEdit::~CEdit()
+{
+    m_doc.EndEdit(m_what, m_pRecord);
+}
+
+void CRutmarkDoc::BeginEdit(const char* pszName)
+{
+    if (m_nEditDepth++ == 0)
+    {
+        EndDrag();
+        m_nStateBefore = g_UndoHistory.State();
+    }
+    g_UndoHistory.BeginStep(pszName);
+}
+
+void CRutmarkDoc::EndEdit(Change what, void* pRecord)
+{
+    g_UndoHistory.EndStep();
+    // A step that changed nothing (a dialog cancelled) is no edit.
+    if (--m_nEditDepth == 0 && g_UndoHistory.State() != m_nStateBefore)
+        Announce(what, pRecord);
+}
+
+void CRutmarkDoc::BeginDrag(const char* pszName)
+{
+    if (m_bDragStep)
+        return;
+    g_UndoHistory.BeginStep(pszName);
+    m_bDragStep = true;
+}
+
+void CRutmarkDoc::EndDrag()
+{
+    if (!m_bDragStep)
+        return;
+    m_bDragStep = false;
+    g_UndoHistory.EndStep();
+    UpdateModified();
+}
+
+void CRutmarkDoc::MoveCity(CCity& city, CPoint pt)
+{
+    BeginDrag("移动城池");
+    g_UndoHistory.WillChange(&city);
+    // The centre follows the cursor exactly, whatever the offset of the press.
+    city.m_nX = pt.x;
+    city.m_nY = pt.y;
+    city.UpdateIconRect();
+    Announce(Change::City, &city);
+}
+
+bool CRutmarkDoc::MovePathPoint(CPath& path, CPoint pt)
+{
+    BeginDrag("移动路径点");
+    g_UndoHistory.WillChange(&path);
+    CPoint& ptSelected = path.m_arrPoints[static_cast<std::size_t>(path.m_nSelPoint)];
+    const CPoint ptOld = ptSelected;
+    const bool bFitted = path.FitsInFile();
+    ptSelected = pt;
+    // A path the file already could not carry may still be mended by a drag.
+    const bool bMoved = !bFitted || path.FitsInFile();
+    if (!bMoved)
+        ptSelected = ptOld;
+    Announce(Change::Path, &path);
+    return bMoved;
+}
+
+CCity* CRutmarkDoc::NewCity()
+{
+    const CEdit edit(*this, "新建城市", Change::City, nullptr);
+    auto pCity = std::make_unique<CCity>();
+    char szName[20];
+    std::snprintf(szName, sizeof(szName), "CITY%d", static_cast<int>(g_Cities.size()));
+    StoreName(pCity->m_szName, szName);
+    pCity->m_nX = 100;
+    pCity->m_nY = 100;
+    pCity->m_nRate = 3;
+    pCity->m_nPopulation = 0;
+    pCity->m_nMoney = 0;
+    pCity->m_nDefense = 0;
+    pCity->m_nFlagX = 100;
+    pCity->m_nFlagY = 100;
+    pCity->UpdateIconRect();
+    pCity->CollectGenerals();
+    pCity->m_bSelected = 0;
+    CCity* pNew = pCity.get();
+    g_UndoHistory.Append(std::move(pCity));
+    return pNew;
+}
+
+bool CRutmarkDoc::AddPathPoint(CPath& path, CPoint pt)
+{
+    const CEdit edit(*this, "添加路径点", Change::Path, &path);
+    g_UndoHistory.WillChange(&path);
+    path.m_arrPoints.push_back(pt);
+    if (!path.FitsInFile())
+    {
+        // A point the file could not carry back is refused, not lost at the next load.
+        path.m_arrPoints.pop_back();
+        return false;
+    }
+    path.m_nSelPoint = static_cast<int>(path.m_arrPoints.size()) - 1;
+    path.ComputeLength();
+    path.BindEnd();
+    return true;
+}
+
+CPath* CRutmarkDoc::NewPath(CCity& start, CPoint pt)
+{
+    const CEdit edit(*this, "新建路径", Change::Path, nullptr);
+    auto pPath = std::make_unique<CPath>();
+    pPath->m_pStart = &start;
+    pPath->m_arrPoints.push_back(pt);
+    pPath->m_nSelPoint = 0;
+    pPath->ComputeLength();
+    for (const auto& pOther : g_Paths)
+        pOther->m_bSelected = 0;
+    pPath->m_bSelected = 1;
+    CPath* pNew = pPath.get();
+    g_UndoHistory.Append(std::move(pPath));
+    return pNew;
+}
+
+void CRutmarkDoc::DeleteCity(CCity& city)
+{
+    // No path or general may keep pointing at the city once it is gone.
+    const CEdit edit(*this, "删除城池", Change::All, nullptr);
+    city.ReleaseReferences();
+    g_UndoHistory.Remove(&city);
+}
+
+void CRutmarkDoc::DeletePath(CPath& path)
+{
+    const CEdit edit(*this, "删除路径", Change::Path, nullptr);
+    g_UndoHistory.Remove(&path);
+}
+
+void CRutmarkDoc::DeletePathPoint(CPath& path, int nPoint)
+{
+    if (nPoint < 0 || nPoint >= static_cast<int>(path.m_arrPoints.size()))
+        return;
+    const CEdit edit(*this, "删除路径点", Change::Path, &path);
+    g_UndoHistory.WillChange(&path);
+    // The index stays: it now names the point that followed.
+    path.m_arrPoints.erase(path.m_arrPoints.begin() + nPoint);
+}
+
+CGeneral* CRutmarkDoc::AddGeneral(std::unique_ptr<CGeneral> pGeneral)
+{
+    const CEdit edit(*this, "新建武将", Change::General, nullptr);
+    return AppendGeneral(std::move(pGeneral));
+}
+
+void CRutmarkDoc::Undo()
+{
+    EndDrag();
+    g_UndoHistory.Undo();
+    Announce(Change::All, nullptr);
+}
+
+void CRutmarkDoc::Redo()
+{
+    EndDrag();
+    g_UndoHistory.Redo();
+    Announce(Change::All, nullptr);
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QObject>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Geometry.h"
+
+class CCity;
+struct CFileError;
+class CGeneral;
+class CPath;
+class QWidget;
+
+// The scenario the editor holds: "Times1.ini" of the data folder in the registries,
+// the undo history of its edits, and whether it has changed since it was last
+// saved. Every edit is made here, each with its undo step, and after every edit,
+// undo, redo and load the document says what changed, so that each view updates
+// itself. Message boxes show over the window given.
+class CRutmarkDoc : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Change
+    {
+        City,
+        General,
+        Path,
+        Lord,
+        All
+    };
+    Q_ENUM(Change)
+
+    explicit CRutmarkDoc(QObject* pParent = nullptr);
+
+    // Loads "Times1.ini" and the catalogs, telling the user once the window is up
+    // when a file cannot be read. False when there is no "Times1.ini": the
+    // scenario is empty.
+    bool LoadScenarioFile(QWidget* pWindow);
+    // Writes "Times1.ini": never over a file the editor could not read, and over one
+    // that someone else changed only when the user says so.
+    bool SaveScenarioFile(QWidget* pWindow);
+    // When the window closes: the scenario goes to "Temp.ini" and is released.
+    // False when "Temp.ini" could not be written and the user keeps the window
+    // open, with every record as it was.
+    bool CloseScenarioFile(QWidget* pWindow);
+
+    // Whether the records differ from the step last loaded or saved.
+    bool IsModified() const;
+
+    // An edit made by a dialog or command of its own: one undo step for the
+    // object's lifetime, announced at its end when it changed anything. Edits
+    // within it (a general dialog opened from the city dialog) join its step.
+    class CEdit
+    {
+    public:
+        CEdit(CRutmarkDoc& doc, const char* pszName, Change what, void* pRecord);
+        ~CEdit();
+        CEdit(const CEdit&) = delete;
+        CEdit& operator=(const CEdit&) = delete;
+
+    private:
+        CRutmarkDoc& m_doc;
+        Change m_what;
+        void* m_pRecord;
+    };
+
+    // The edits of the map. A drag moves a city or a path's point in steps, all one
+    // undo step until EndDrag; any other edit ends a drag that is still open.
+    void MoveCity(CCity& city, CPoint pt);
+    // False, with the point where it was, when the path would grow beyond what the
+    // file carries back.
+    bool MovePathPoint(CPath& path, CPoint pt);
+    void EndDrag();
+    CCity* NewCity();
+    // The path's new last point; false when the file could not carry it back.
+    bool AddPathPoint(CPath& path, CPoint pt);
+    // A new path starting at pt in its first city, selected alone.
+    CPath* NewPath(CCity& start, CPoint pt);
+    void DeleteCity(CCity& city);
+    void DeletePath(CPath& path);
+    void DeletePathPoint(CPath& path, int nPoint);
+    CGeneral* AddGeneral(std::unique_ptr<CGeneral> pGeneral);
+    void Undo();
+    void Redo();
+
+    // The system's reason when "Times1.ini" was there but could not be read, and
+    // so must not be replaced by what the editor holds; 0 otherwise.
+    int m_nScenarioReadError = 0;
+
+signals:
+    // pRecord is the city, general, path or lord changed, or null for several.
+    void Changed(CRutmarkDoc::Change what, void* pRecord);
+    void ModifiedChanged(bool bModified);
+
+private:
+    // What a file was when the editor last read or wrote it, to tell whether
+    // someone else has changed it since.
+    struct CFileStamp
+    {
+        bool bExists = false;
+        std::uint64_t nDevice = 0;
+        std::uint64_t nInode = 0;
+        std::int64_t nSize = 0;
+        std::int64_t nModified = 0; // in nanoseconds
+        bool operator==(const CFileStamp&) const = default;
+    };
+    static CFileStamp StampOf(const std::string& strPath);
+    void ReportUnreadableFiles(QWidget* pWindow, const std::vector<CFileError>& arrCatalogErrors);
+    bool MaySaveScenario(QWidget* pWindow, const std::string& strPath);
+
+    void BeginEdit(const char* pszName);
+    void EndEdit(Change what, void* pRecord);
+    // Opens the drag's step at its first move.
+    void BeginDrag(const char* pszName);
+    void Announce(Change what, void* pRecord);
+    void UpdateModified();
+
+    bool m_bClosed = false;
+    bool m_bDragStep = false;
+    int m_nEditDepth = 0;
+    std::uint64_t m_nStateBefore = 0;
+    // The history's state when the file was loaded or last saved.
+    std::uint64_t m_nSavedState = 0;
+    bool m_bModified = false;
+    // "Times1.ini" as it was loaded or last saved.
+    CFileStamp m_stampScenario;
+};
