@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Global.h"
 #include "Rand.h"
 #include "Text.h"
 
@@ -115,12 +116,17 @@ void CGeneral::InitDefaults()
     m_nSpirit = 100;
     m_nType = CrtRand() % 15;
 
+    // A scenario file carries eight skills of each kind back: the draws go on as
+    // many times as the ability asks, so that the generator's sequence stays the
+    // same, and the first eight are kept.
     auto drawSkills = [](std::vector<CPoint>& arrSkills, int nAbility, int nCatalogSize) {
         int nLevel = 2;
         const int n = (nAbility - 35) / 8 + 1;
         for (int i = 0; i < n; ++i)
         {
-            arrSkills.emplace_back(nLevel, CrtRand() % nCatalogSize + 1);
+            const int nSkill = CrtRand() % nCatalogSize + 1;
+            if (static_cast<int>(arrSkills.size()) < MAX_LOADED_SKILLS)
+                arrSkills.emplace_back(nLevel, nSkill);
             nLevel = nLevel + 6 + CrtRand() % 2;
         }
     };

@@ -32,7 +32,10 @@ namespace
 template <typename T>
 T* FindByName(const std::vector<std::unique_ptr<T>>& registry, const char* pszName)
 {
+    // An empty reference names no record, also where a record has lost its name.
     const std::string_view name = pszName ? pszName : "";
+    if (name.empty())
+        return nullptr;
     for (const auto& pRecord : registry)
     {
         if (EqualNoCase(pRecord->m_szName, name))
@@ -81,7 +84,9 @@ public:
             m_arrRecords[i] = pRecord;
     }
 
-    T* Find(std::string_view name) const { return m_arrRecords[Probe(name)]; }
+    // An empty reference (KING=, MAJOR=, LoyalKing=) means none: it never finds a
+    // record whose name is empty.
+    T* Find(std::string_view name) const { return name.empty() ? nullptr : m_arrRecords[Probe(name)]; }
 
 private:
     explicit CNameIndex(std::size_t nNames)

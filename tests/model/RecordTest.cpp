@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "Global.h"
@@ -356,8 +358,9 @@ TEST(General, InitDefaultsLearnsSkillsByAbility)
     {
         CGeneral g;
         g.InitDefaults();
-        ASSERT_EQ(static_cast<int>(g.m_arrSkills.size()), (g.m_nStr - 35) / 8 + 1);
-        ASSERT_EQ(static_cast<int>(g.m_arrWiseSkills.size()), (g.m_nInt - 35) / 8 + 1);
+        // A scenario file carries eight of each kind back.
+        ASSERT_EQ(static_cast<int>(g.m_arrSkills.size()), std::min(8, (g.m_nStr - 35) / 8 + 1));
+        ASSERT_EQ(static_cast<int>(g.m_arrWiseSkills.size()), std::min(8, (g.m_nInt - 35) / 8 + 1));
         for (const auto* pArr : {&g.m_arrSkills, &g.m_arrWiseSkills})
         {
             const int nCatalog = pArr == &g.m_arrSkills ? 110 : 67;
@@ -379,6 +382,53 @@ TEST(General, InitDefaultsLearnsSkillsByAbility)
             EXPECT_TRUE(g.m_arrSkills[1].x == 8 || g.m_arrSkills[1].x == 9);
         }
     }
+}
+
+// A strong general keeps the first eight skills of each kind in the order drawn,
+// and the generator goes on as if all had been kept: the next general is the same.
+TEST(General, InitDefaultsKeepsEightSkillsAndTheGeneratorsSequence)
+{
+    CrtSrand(1);
+    for (int nRun = 0; nRun < 500; ++nRun)
+    {
+        // The same draws by hand: name, HP, MP, 武力, 智力, type, then per skill a
+        // number and a step of the level.
+        std::vector<int> arrDraws;
+        CGeneral g;
+        g.InitDefaults();
+        const int nAfter = CrtRand();
+        const int nSkills = (g.m_nStr - 35) / 8 + 1;
+        const int nWise = (g.m_nInt - 35) / 8 + 1;
+        if (nSkills <= 8 || nWise <= 8)
+            continue;
+        // Back to where this general began: replay the seed's sequence.
+        CrtSrand(1);
+        for (int i = 0; i < nRun; ++i)
+        {
+            CGeneral skipped;
+            skipped.InitDefaults();
+            CrtRand();
+        }
+        for (int i = 0; i < 6; ++i)
+            CrtRand();
+        const auto replay = [](int n, int nCatalog) {
+            std::vector<CPoint> arr;
+            int nLevel = 2;
+            for (int i = 0; i < n; ++i)
+            {
+                arr.emplace_back(nLevel, CrtRand() % nCatalog + 1);
+                nLevel += 6 + CrtRand() % 2;
+            }
+            return arr;
+        };
+        const std::vector<CPoint> arrAllSkills = replay(nSkills, 110);
+        const std::vector<CPoint> arrAllWise = replay(nWise, 67);
+        EXPECT_EQ(g.m_arrSkills, std::vector<CPoint>(arrAllSkills.begin(), arrAllSkills.begin() + 8));
+        EXPECT_EQ(g.m_arrWiseSkills, std::vector<CPoint>(arrAllWise.begin(), arrAllWise.begin() + 8));
+        EXPECT_EQ(CrtRand(), nAfter);
+        return;
+    }
+    FAIL() << "no general with more than eight skills of both kinds was drawn";
 }
 
 TEST(Path, HitTestUsesTenPixelsAtTheEndsAndFiveInside)

@@ -226,6 +226,38 @@ TEST(LoadScenario, RewritesWhatTheGameDerives)
     EXPECT_EQ(strSaved, strExpected);
 }
 
+// A lord or general made without a name must not take over the references that
+// name nobody: KING=, MAJOR=, WISE=, LoyalKing= and an empty Start mean none.
+TEST(LoadScenario, AnEmptyReferenceNamesNoRecord)
+{
+    CTempFolder folder;
+    LoadText(LinesCrLf({"[SYSTEM]", "TotalKing=2", "TotalCity=2", "[KING01]", "NAME=Lord", "[KING02]", "NAME=",
+                        "[CITY01]", "NAME=Town", "KING=", "MAJOR=", "WISE=", "[CITY02]", "NAME=",
+                        "KING=Lord", "MAJOR=Lord", "[PATH001]", "Start=", "End=Town", "Point=0,0 3,4",
+                        "[GENERAL]", "NAME=Lord", "City=Town", "Status=" + WEI, "[GENERAL]", "NAME=",
+                        "LoyalKing=", "City=", "Status=" + WEI, "[GENERAL]", "NAME=Wild", "City=Town",
+                        "LoyalKing="}));
+    ASSERT_EQ(g_Kings.size(), 2u);
+    ASSERT_EQ(g_Cities.size(), 2u);
+    ASSERT_EQ(g_Generals.size(), 3u);
+    CCity* pTown = g_Cities[0].get();
+    EXPECT_EQ(pTown->m_pKing, nullptr);
+    EXPECT_EQ(pTown->m_pMajor, nullptr);
+    EXPECT_EQ(pTown->m_pWise, nullptr);
+    EXPECT_EQ(g_Cities[1]->m_pKing, g_Kings[0].get());
+    EXPECT_EQ(g_Cities[1]->m_pMajor, g_Generals[0].get());
+    ASSERT_EQ(g_Paths.size(), 1u);
+    EXPECT_EQ(g_Paths[0]->m_pStart, nullptr);
+    EXPECT_EQ(g_Paths[0]->m_pEnd, pTown);
+    // The nameless general has no city and serves no lord, not even the nameless one.
+    EXPECT_EQ(g_Generals[1]->m_pCity, nullptr);
+    EXPECT_EQ(g_Generals[1]->m_pLoyalKing, nullptr);
+    EXPECT_EQ(g_Generals[2]->m_pLoyalKing, nullptr);
+    EXPECT_EQ(FindKing(""), nullptr);
+    EXPECT_EQ(FindCity(""), nullptr);
+    EXPECT_EQ(FindGeneral(""), nullptr);
+}
+
 TEST(LoadScenario, SectionNumbersAndCounts)
 {
     CTempFolder folder;
