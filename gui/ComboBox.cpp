@@ -1,12 +1,52 @@
 #include "ComboBox.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
 
 #include <algorithm>
+
+namespace
+{
+// Styles that open a drop list over the box ("combobox-popup", Fusion's among
+// them) make it as tall as its entries, up to the whole screen, whatever the
+// control table asks. Drop lists open below the box instead, as in Windows.
+class CDropListStyle : public QProxyStyle
+{
+public:
+    // A style of the application's kind: the proxy owns the style it wraps.
+    CDropListStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+    int styleHint(StyleHint hint, const QStyleOption* pOption, const QWidget* pWidget,
+                  QStyleHintReturn* pReturn) const override
+    {
+        if (hint == QStyle::SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, pOption, pWidget, pReturn);
+    }
+};
+
+QStyle* DropListStyle()
+{
+    // One for the application, deleted with it.
+    static QPointer<CDropListStyle> s_pStyle;
+    if (!s_pStyle)
+    {
+        s_pStyle = new CDropListStyle;
+        s_pStyle->setParent(qApp);
+    }
+    return s_pStyle;
+}
+} // namespace
 
 CComboBox::CComboBox(bool bEditable, bool bSort, QWidget* pParent) : QComboBox(pParent), m_bSort(bSort)
 {
     setEditable(bEditable);
+    if (!bEditable)
+        setStyle(DropListStyle());
     // What is typed in the edit field stays out of the list.
     setInsertPolicy(QComboBox::NoInsert);
 }
@@ -65,4 +105,15 @@ int CComboBox::FindString(int nStartAfter, const QString& strPrefix) const
             return i;
     }
     return -1;
+}
+
+void CComboBox::showPopup()
+{
+    // As many whole entries as the open list's height holds.
+    if (m_nDroppedHeight > 0 && count() > 0)
+    {
+        const int nRow = std::max(1, view()->sizeHintForRow(0));
+        setMaxVisibleItems(std::max(1, m_nDroppedHeight / nRow));
+    }
+    QComboBox::showPopup();
 }

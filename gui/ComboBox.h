@@ -30,6 +30,13 @@ public:
     // strPrefix, letter case ignored; -1 when none does.
     int FindString(int nStartAfter, const QString& strPrefix) const;
 
+    // The most pixels the open list of a drop list takes below the box, as its
+    // control table asks; 0 for Qt's own choice.
+    void SetDroppedHeight(int nPixels) { m_nDroppedHeight = nPixels; }
+    int GetDroppedHeight() const { return m_nDroppedHeight; }
+    void showPopup() override;
+
 private:
     bool m_bSort;
+    int m_nDroppedHeight = 0;
 };

@@ -159,7 +159,7 @@ QWidget* CDialog::CreateItem(const DLGITEM& item)
         const QRect rc = m_units.ToPixels(item.x, item.y, item.cx, item.cy);
         const int nClosed = std::min(pBox->sizeHint().height(), rc.height());
         pBox->setGeometry(rc.x(), rc.y(), rc.width(), nClosed);
-        pBox->setMaxVisibleItems(std::max(1, (rc.height() - nClosed) / std::max(1, m_units.m_nBaseY)));
+        pBox->SetDroppedHeight(std::max(1, rc.height() - nClosed));
         return pBox;
     }
     case DlgItemKind::CheckBox:

@@ -43,3 +43,19 @@ void NameFromScreen(const QString& strText, char* pszBig5, int nSize)
     const std::string strGbk = ToGbk(strText);
     GbkToBig5(strGbk.c_str(), static_cast<int>(strGbk.size()), pszBig5, nSize);
 }
+
+QString CharactersBig5Lacks(const QString& strText)
+{
+    QString strLacking;
+    for (qsizetype i = 0; i < strText.size();)
+    {
+        // One character: a surrogate pair stays whole.
+        const qsizetype n = strText[i].isHighSurrogate() && i + 1 < strText.size() ? 2 : 1;
+        const QString strChar = strText.mid(i, n);
+        i += n;
+        if (strChar != QStringLiteral("?") && TextFromScreen(strChar).find('?') != std::string::npos &&
+            !strLacking.contains(strChar))
+            strLacking += strChar;
+    }
+    return strLacking;
+}

@@ -21,6 +21,10 @@ QString TextToScreen(const std::string& strBig5);
 // that Big5 lacks becoming "?".
 std::string TextFromScreen(const QString& strText);
 
+// The characters of the text that Big5 cannot hold on that way, each once, in
+// the order they come; empty when it holds them all.
+QString CharactersBig5Lacks(const QString& strText);
+
 // The same into a name field of nSize bytes: the name is cut at a whole character
 // so that it fits with its terminating NUL.
 void NameFromScreen(const QString& strText, char* pszBig5, int nSize);

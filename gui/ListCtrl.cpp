@@ -158,6 +158,9 @@ CListCtrl::CListCtrl(QWidget* pParent) : QTableView(pParent), m_pModel(new CList
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setWordWrap(false);
+    // Tab and Shift+Tab go on to the dialog's next and previous controls, as in a
+    // Windows list view; the arrow keys move within the list.
+    setTabKeyNavigation(false);
     // The selection shows as clearly without the focus as with it.
     QPalette palette = this->palette();
     palette.setBrush(QPalette::Inactive, QPalette::Highlight, palette.brush(QPalette::Active, QPalette::Highlight));
