@@ -1,6 +1,7 @@
 #include "CityPropertyDlg.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <cstring>
@@ -8,12 +9,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Big5Name.h"
 #include "ComboBox.h"
 #include "DataExchange.h"
 #include "GbkText.h"
 #include "GeneralProperty.h"
 #include "Global.h"
 #include "ListCtrl.h"
+#include "MessageBox.h"
 #include "Text.h"
 #include "UndoHistory.h"
 
@@ -75,6 +78,9 @@ const DLGTEMPLATE& CityPropertyTemplate()
     return dialog;
 }
 
+// Cities are read back with 16 bytes of their names.
+constexpr std::size_t MAX_CITY_NAME = 16;
+
 std::string_view NameOf(const char (&szName)[20])
 {
     return std::string_view(szName, strnlen(szName, sizeof(szName)));
@@ -120,6 +126,8 @@ CCityPropertyDlg::CCityPropertyDlg(QWidget* pParent) : CDialog(CityPropertyTempl
     onClick(IDC_MOVE_IN, &CCityPropertyDlg::OnMoveIn);
     onClick(IDC_SEARCH_OUT, &CCityPropertyDlg::OnSearchOut);
     onClick(IDC_SEARCH_IN, &CCityPropertyDlg::OnSearchIn);
+    // A lord chosen puts a serving general into an empty post.
+    connect(m_pKingList, &QComboBox::activated, this, [this] { ShowFilledInPosts(); });
     for (CListCtrl* pList : {m_pCityGenerals, m_pAllGenerals, m_pFreeGenerals})
         connect(pList, &CListCtrl::doubleClicked, this, [this, pList] { OnDblClkGeneral(pList); });
 }
@@ -148,10 +156,13 @@ bool CCityPropertyDlg::OnInitDialog()
     m_nDefense = m_pCity->m_nDefense;
     m_nRate = m_pCity->m_nRate != 0 ? 1 : 0;
     m_strName = NameToScreen(m_pCity->m_szName);
+    m_strShownName = m_strName;
     UpdateData(false);
 
     FillChoiceLists();
     FillGeneralLists();
+    m_nShownKing = m_pKingList->GetCurSel();
+    ShowFilledInPosts();
     return true;
 }
 
@@ -215,8 +226,10 @@ void CCityPropertyDlg::FillGeneralLists()
 void CCityPropertyDlg::OnMoveOut()
 {
     const int nRow = m_pCityGenerals->GetSelectedRow();
-    if (nRow >= 0)
-        m_pCityGenerals->DeleteItem(nRow);
+    if (nRow < 0)
+        return;
+    m_pCityGenerals->DeleteItem(nRow);
+    ShowFilledInPosts();
 }
 
 void CCityPropertyDlg::OnMoveIn()
@@ -226,8 +239,16 @@ void CCityPropertyDlg::OnMoveIn()
         return;
     CGeneral* pGeneral = m_pAllGenerals->GetItemDataPtr<CGeneral>(nRow);
     const int nCount = m_pCityGenerals->GetItemCount();
-    if (!pGeneral || nCount >= MAX_MOVED_IN)
+    if (!pGeneral)
         return;
+    if (nCount >= MAX_MOVED_IN)
+    {
+        MessageBox(this, QStringLiteral("本城池中已有 %1 名武将，最多 %2 名：“%3”不能移进。请先移出武将。")
+                             .arg(nCount)
+                             .arg(MAX_MOVED_IN)
+                             .arg(NameToScreen(pGeneral->m_szName)));
+        return;
+    }
     // A general serves once in a city's list.
     for (int i = 0; i < nCount; ++i)
     {
@@ -235,6 +256,7 @@ void CCityPropertyDlg::OnMoveIn()
             return;
     }
     m_pCityGenerals->InsertItem(nCount, NameToScreen(pGeneral->m_szName), reinterpret_cast<qintptr>(pGeneral));
+    ShowFilledInPosts();
 }
 
 void CCityPropertyDlg::OnSearchOut()
@@ -271,7 +293,7 @@ void CCityPropertyDlg::OnDblClkGeneral(CListCtrl* pList)
 
 void CCityPropertyDlg::OnOK()
 {
-    if (!UpdateData(true))
+    if (!UpdateData(true) || !CheckName() || !CheckChoices())
         return;
     // The city's copy for undo is taken before its first field changes.
     g_UndoHistory.WillChange(m_pCity);
@@ -286,7 +308,10 @@ void CCityPropertyDlg::OnOK()
     else if (m_nRate == 0)
         city.m_nRate = 0;
     city.UpdateIconRect();
-    NameFromScreen(m_strName, city.m_szName);
+    // A name left as shown keeps its bytes: Big5 through GBK and back loses the
+    // characters that GBK lacks.
+    if (m_strName != m_strShownName)
+        NameFromScreen(m_strName, city.m_szName);
     StoreChoices();
     StoreCityGenerals();
     EndDialog(IDOK);
@@ -308,4 +333,100 @@ void CCityPropertyDlg::StoreCityGenerals()
     for (int i = 0; i < m_pCityGenerals->GetItemCount(); ++i)
         arrGenerals.push_back(m_pCityGenerals->GetItemDataPtr<CGeneral>(i));
     m_pCity->StoreGenerals(arrGenerals);
+}
+
+bool CCityPropertyDlg::IsServing(const CGeneral* pGeneral) const
+{
+    for (int i = 0; i < m_pCityGenerals->GetItemCount(); ++i)
+    {
+        if (m_pCityGenerals->GetItemDataPtr<CGeneral>(i) == pGeneral)
+            return true;
+    }
+    return false;
+}
+
+void CCityPropertyDlg::ShowFilledInPosts()
+{
+    const bool bLord = m_pKingList->GetCurSel() >= 0 || m_pCity->m_pKing;
+    if (!bLord || m_pCityGenerals->GetItemCount() == 0)
+        return;
+    CGeneral* pFirst = m_pCityGenerals->GetItemDataPtr<CGeneral>(0);
+    for (auto [pList, pHeld] : {std::pair{m_pMajorList, m_pCity->m_pMajor}, std::pair{m_pWiseList, m_pCity->m_pWise}})
+    {
+        // What "保存" stores: the entry chosen, else the post as it is; one who
+        // does not serve here gives way to the first serving general.
+        const int nSel = pList->GetCurSel();
+        CGeneral* pStored = nSel >= 0 ? pList->GetItemDataPtr<CGeneral>(nSel) : pHeld;
+        if (!pStored || !IsServing(pStored))
+            pStored = pFirst;
+        int nEntry = pList->findData(QVariant::fromValue(reinterpret_cast<qintptr>(pStored)));
+        // A general moved in has no entry yet.
+        if (nEntry < 0)
+            nEntry = pList->AddString(NameToScreen(pStored->m_szName), reinterpret_cast<qintptr>(pStored));
+        pList->SetCurSel(nEntry);
+    }
+}
+
+bool CCityPropertyDlg::CheckName()
+{
+    QLineEdit* pEdit = Item<QLineEdit>(IDC_NAME);
+    if (m_strName.isEmpty())
+        return RefuseName(pEdit, QStringLiteral("城池名称不能为空：道路、武将和城池的君主以名称找到城池。"));
+    if (m_strName == m_strShownName)
+        return true;
+    if (!AcceptBig5Name(pEdit, m_strName))
+        return false;
+    for (const QChar c : m_strName)
+    {
+        if (c.isSpace())
+            return RefuseName(pEdit, QStringLiteral("城池名称“%1”含有空格：武将的 POS 以空格分隔城池名称，名称中不能有空格。")
+                                         .arg(m_strName));
+    }
+    const std::string strBig5 = TextFromScreen(m_strName);
+    if (strBig5.size() > MAX_CITY_NAME)
+        return RefuseName(pEdit, QStringLiteral("城池名称“%1”在 Big5 中占 %2 字节：游戏只读回 %3 字节（8 个汉字）。")
+                                     .arg(m_strName)
+                                     .arg(strBig5.size())
+                                     .arg(MAX_CITY_NAME));
+    for (const auto& pOther : g_Cities)
+    {
+        if (pOther.get() != m_pCity && EqualNoCase(NameOf(pOther->m_szName), strBig5))
+            return RefuseName(pEdit, QStringLiteral("已有名为“%1”的城池：道路和武将以名称找到城池，名称不能重复。")
+                                         .arg(NameToScreen(pOther->m_szName)));
+    }
+    return true;
+}
+
+bool CCityPropertyDlg::CheckChoices()
+{
+    const int nKing = m_pKingList->GetCurSel();
+    if (m_pCityGenerals->GetItemCount() == 0)
+    {
+        // A city without generals has no lord: a lord chosen for it is not stored.
+        if (nKing >= 0 && nKing != m_nShownKing)
+        {
+            MessageBox(this, QStringLiteral("本城池中没有武将，不能设置君主“%1”：请先移进武将。").arg(m_pKingList->GetLBText(nKing)));
+            m_pKingList->SetCurSel(m_nShownKing);
+            return false;
+        }
+        return true;
+    }
+    // A governor or strategist chosen who does not serve here would give way.
+    const auto chosen = [](const CComboBox* pList) {
+        const int nSel = pList->GetCurSel();
+        return std::pair{nSel >= 0 ? pList->GetItemDataPtr<CGeneral>(nSel) : nullptr, pList->currentText()};
+    };
+    const auto major = chosen(m_pMajorList);
+    const auto wise = chosen(m_pWiseList);
+    ShowFilledInPosts();
+    QStringList changes;
+    if (chosen(m_pMajorList).first != major.first)
+        changes << QStringLiteral("太守“%1”改为“%2”").arg(major.second, m_pMajorList->currentText());
+    if (chosen(m_pWiseList).first != wise.first)
+        changes << QStringLiteral("军师“%1”改为“%2”").arg(wise.second, m_pWiseList->currentText());
+    if (changes.isEmpty())
+        return true;
+    MessageBox(this, QStringLiteral("有君主的城池，太守和军师须是本城池中的武将：%1。请确认后再保存。")
+                         .arg(changes.join(QStringLiteral("，"))));
+    return false;
 }

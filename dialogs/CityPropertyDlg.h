@@ -6,6 +6,7 @@
 
 class CCity;
 class CComboBox;
+class CGeneral;
 class CListCtrl;
 
 // Shows one city or pass and edits its name, numbers, position and kind, its lord,
@@ -59,6 +60,10 @@ public:
     void StoreChoices();
     // Writes the serving generals of list 1009 into the city and the generals.
     void StoreCityGenerals();
+    // With a lord, the governor and strategist serve in the city: "保存" puts the
+    // first serving general in a post held by none of them. The drop lists show
+    // that choice before it is stored.
+    void ShowFilledInPosts();
 
     // The move buttons change list 1009 only; the searchable buttons change the
     // records at once and refill the lists.
@@ -76,6 +81,15 @@ protected:
     void OnOK() override;
 
 private:
+    // False, with a message and the focus on the name, for a name that the city
+    // cannot carry; a name left as it was shown keeps the city's own bytes.
+    bool CheckName();
+    // False, with a message, for a lord or post that "保存" would not store as chosen.
+    bool CheckChoices();
+    bool IsServing(const CGeneral* pGeneral) const;
+
+    QString m_strShownName; // the name as the dialog opened with it
+    int m_nShownKing = -1;  // the lord entry selected when the dialog opened
     CComboBox* m_pKingList;
     CComboBox* m_pMajorList;
     CComboBox* m_pWiseList;

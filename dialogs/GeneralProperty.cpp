@@ -188,16 +188,60 @@ void CGeneralProperty::FillItemLists()
         int nId;
         int nType;
     } LISTS[] = {{IDC_WEAPON, ITEM_WEAPON}, {IDC_HORSE, ITEM_HORSE}, {IDC_THING, ITEM_THING}};
-    for (const auto& list : LISTS)
+    for (int i = 0; i < 3; ++i)
     {
-        CComboBox* pList = List(list.nId);
+        CComboBox* pList = List(LISTS[i].nId);
         pList->ResetContent();
         for (const auto& pItem : g_Items)
         {
-            if (pItem->m_nType == list.nType)
+            if (pItem->m_nType == LISTS[i].nType)
                 pList->AddString(FromGbk(pItem->m_strName.c_str()));
         }
+        m_anItemCatalogSizes[i] = pList->GetCount();
     }
+}
+
+namespace
+{
+// The entries that a former general added after the catalog's go.
+void RemoveOwnEntries(CComboBox* pList, int nCatalogSize)
+{
+    while (pList->GetCount() > nCatalogSize)
+        pList->removeItem(pList->GetCount() - 1);
+}
+} // namespace
+
+QString CGeneralProperty::OutsideCatalog(const QString& strValue)
+{
+    return QStringLiteral("%1 (不在目录中)").arg(strValue);
+}
+
+void CGeneralProperty::ShowSkill(CComboBox* pList, int nCatalogSize, int nNumber)
+{
+    RemoveOwnEntries(pList, nCatalogSize);
+    SelectByItemData(pList, nNumber);
+    if (pList->GetCurSel() < 0)
+        pList->SetCurSel(pList->AddString(OutsideCatalog(QStringLiteral("#%1").arg(nNumber)), nNumber));
+}
+
+int CGeneralProperty::ShowEquipment(CComboBox* pList, int nCatalogSize, const std::string& strBig5)
+{
+    RemoveOwnEntries(pList, nCatalogSize);
+    pList->SetCurSel(-1);
+    if (strBig5.empty())
+        return -1;
+    const QString strName = TextToScreen(strBig5);
+    for (int i = 0; i < nCatalogSize; ++i)
+    {
+        if (pList->GetLBText(i).compare(strName, Qt::CaseInsensitive) == 0)
+        {
+            pList->SetCurSel(i);
+            return i;
+        }
+    }
+    const int nEntry = pList->AddString(OutsideCatalog(strName));
+    pList->SetCurSel(nEntry);
+    return nEntry;
 }
 
 void CGeneralProperty::SelectByItemData(CComboBox* pList, int nData)
@@ -211,11 +255,6 @@ void CGeneralProperty::SelectByItemData(CComboBox* pList, int nData)
         }
     }
     pList->SetCurSel(-1);
-}
-
-void CGeneralProperty::SelectByText(CComboBox* pList, const std::string& strBig5)
-{
-    pList->SetCurSel(strBig5.empty() ? -1 : pList->FindString(-1, TextToScreen(strBig5)));
 }
 
 void CGeneralProperty::FillFromGeneral()
@@ -239,16 +278,24 @@ void CGeneralProperty::FillFromGeneral()
     m_nType = general.m_nType;
 
     // Eight rows of each skill kind show the general's list; the rest show level 0.
-    const auto FillSkills = [this](const std::vector<CPoint>& arrSkills, int* anLevels, int nFirstList) {
+    const auto FillSkills = [this](const std::vector<CPoint>& arrSkills, int* anLevels, int nFirstList,
+                                   std::size_t nCatalogSize) {
         for (int k = 0; k < SKILL_ROWS - 1; ++k)
         {
+            CComboBox* pList = List(nFirstList + 2 * k);
             const bool bHas = k < static_cast<int>(arrSkills.size());
             anLevels[k] = bHas ? arrSkills[k].x : 0;
-            SelectByItemData(List(nFirstList + 2 * k), bHas ? arrSkills[k].y : 0);
+            if (bHas)
+                ShowSkill(pList, static_cast<int>(nCatalogSize), arrSkills[k].y);
+            else
+            {
+                RemoveOwnEntries(pList, static_cast<int>(nCatalogSize));
+                SelectByItemData(pList, 0);
+            }
         }
     };
-    FillSkills(general.m_arrSkills, m_anSkillLevels, IDC_SKILL1);
-    FillSkills(general.m_arrWiseSkills, m_anWiseLevels, IDC_WISE1);
+    FillSkills(general.m_arrSkills, m_anSkillLevels, IDC_SKILL1, g_Magics.size());
+    FillSkills(general.m_arrWiseSkills, m_anWiseLevels, IDC_WISE1, g_WiseSkills.size());
 
     m_nUseForce = general.FindUseForce();
     for (int i = 0; i < FORCE_CODE_COUNT; ++i)
@@ -260,9 +307,12 @@ void CGeneralProperty::FillFromGeneral()
     GetDlgItem(IDC_PREV_GENERAL)->setVisible(general.m_pPrev != nullptr);
     GetDlgItem(IDC_NEXT_GENERAL)->setVisible(general.m_pNext != nullptr);
 
-    SelectByText(List(IDC_WEAPON), general.m_strWeapon);
-    SelectByText(List(IDC_HORSE), general.m_strHorse);
-    SelectByText(List(IDC_THING), general.m_strThing);
+    const std::string* const ITEMS[3] = {&general.m_strWeapon, &general.m_strHorse, &general.m_strThing};
+    for (int i = 0; i < 3; ++i)
+    {
+        m_astrShownItems[i] = *ITEMS[i];
+        m_anShownItems[i] = ShowEquipment(List(IDC_WEAPON + i), m_anItemCatalogSizes[i], *ITEMS[i]);
+    }
 
     // "FACE\FACE001" names Shape\FACE\FACE001.shp.bmp.
     const std::string strFace(general.m_szFace, strnlen(general.m_szFace, sizeof(general.m_szFace)));
@@ -326,14 +376,18 @@ void CGeneralProperty::OnSaveGeneral()
     StoreSkills(general.m_arrSkills, m_anSkillLevels, IDC_SKILL1);
     StoreSkills(general.m_arrWiseSkills, m_anWiseLevels, IDC_WISE1);
 
-    const auto Equipment = [this](int nId) {
-        const CComboBox* pList = List(nId);
+    // An item left as shown keeps the general's own bytes: the catalog's name in
+    // GBK and back may differ from them, and an item outside it has no other.
+    std::string* const ITEMS[3] = {&general.m_strWeapon, &general.m_strHorse, &general.m_strThing};
+    for (int i = 0; i < 3; ++i)
+    {
+        const CComboBox* pList = List(IDC_WEAPON + i);
         const int nSel = pList->GetCurSel();
-        return nSel < 0 ? std::string() : TextFromScreen(pList->GetLBText(nSel));
-    };
-    general.m_strWeapon = Equipment(IDC_WEAPON);
-    general.m_strHorse = Equipment(IDC_HORSE);
-    general.m_strThing = Equipment(IDC_THING);
+        if (nSel >= 0 && nSel == m_anShownItems[i])
+            *ITEMS[i] = m_astrShownItems[i];
+        else
+            *ITEMS[i] = nSel < 0 ? std::string() : TextFromScreen(pList->GetLBText(nSel));
+    }
 }
 
 void CGeneralProperty::OnPrevGeneral()

@@ -49,9 +49,9 @@ public:
 
     // Selects the first entry whose item data is nData, or nothing.
     static void SelectByItemData(CComboBox* pList, int nData);
-    // Selects the first entry whose text begins with the Big5 value shown in GBK,
-    // letter case ignored; nothing when none does or the value is empty.
-    static void SelectByText(CComboBox* pList, const std::string& strBig5);
+    // What an entry outside the catalogs shows: "#507 (不在目录中)" for a skill
+    // number, the name and the same remark for equipment.
+    static QString OutsideCatalog(const QString& strValue);
 
     CGeneral* m_pGeneral = nullptr;
 
@@ -68,6 +68,12 @@ private:
     void FillWiseLists();
     void FillItemLists();
     void FillFromGeneral();
+    // Shows a skill row's number; one that no catalog record has gets an entry of
+    // its own, so that it shows as what it is and is saved as it was.
+    void ShowSkill(CComboBox* pList, int nCatalogSize, int nNumber);
+    // Selects the entry of the item's name; a name that no catalog entry has gets
+    // an entry of its own. Returns the entry shown, -1 for none.
+    int ShowEquipment(CComboBox* pList, int nCatalogSize, const std::string& strBig5);
     CComboBox* List(int nId) const;
 
     QString m_strName;
@@ -86,4 +92,12 @@ private:
     int m_anBattleArrays[BATTLE_ARRAY_CODE_COUNT] = {};
     int m_nUseForce = -1;       // -1: no troop type chosen
     int m_nUseBattleArray = -1; // -1: no formation chosen
+
+    // Entries of the weapon, horse and thing lists that come from the catalog; the
+    // entry shown for the general's own item follows them when the catalog lacks it.
+    int m_anItemCatalogSizes[3] = {};
+    // The entry each of those lists showed when the general was shown: while it is
+    // chosen, "保存" stores the general's own bytes as they were then.
+    int m_anShownItems[3] = {-1, -1, -1};
+    std::string m_astrShownItems[3];
 };

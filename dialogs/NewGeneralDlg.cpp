@@ -1,14 +1,18 @@
 #include "NewGeneralDlg.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 
+#include "Big5Name.h"
 #include "ComboBox.h"
 #include "DataExchange.h"
 #include "DataPath.h"
 #include "GbkText.h"
 #include "General.h"
 #include "GeneralProperty.h"
+#include "Global.h"
+#include "MessageBox.h"
 #include "Picture.h"
 #include "Text.h"
 
@@ -130,10 +134,13 @@ void CNewGeneralDlg::OnFaceSelChange()
     WriteFace(strFace);
 }
 
-void CNewGeneralDlg::WriteName()
+bool CNewGeneralDlg::WriteName()
 {
     UpdateData(true);
+    if (!AcceptBig5Name(Item<QLineEdit>(IDC_NAME), m_strName))
+        return false;
     NameFromScreen(m_strName, m_pGeneral->m_szName);
+    return true;
 }
 
 void CNewGeneralDlg::WriteFace(const QString& strFace)
@@ -147,7 +154,8 @@ void CNewGeneralDlg::WriteFace(const QString& strFace)
 
 void CNewGeneralDlg::OnAttributes()
 {
-    WriteName();
+    if (!WriteName())
+        return;
     CGeneralProperty dlg;
     dlg.m_pGeneral = m_pGeneral;
     dlg.DoModal();
@@ -155,7 +163,29 @@ void CNewGeneralDlg::OnAttributes()
 
 void CNewGeneralDlg::OnOK()
 {
-    WriteName();
+    if (!WriteName())
+        return;
+    // A general is found by his name: a city's governor and strategist, a lord's
+    // own general. Without one he is found by nobody; with another's, only the
+    // first of the two is.
+    QLineEdit* pEdit = Item<QLineEdit>(IDC_NAME);
+    if (m_pGeneral->m_szName[0] == '\0')
+    {
+        RefuseName(pEdit, QStringLiteral("武将姓名不能为空：城池的太守、军师和君主都以姓名找到武将。"));
+        return;
+    }
+    if (const CGeneral* pSame = FindGeneral(m_pGeneral->m_szName))
+    {
+        const QString strQuestion = QStringLiteral("已有名为“%1”的武将：城池的太守、军师和君主以姓名找到武将，"
+                                                   "同名的只会找到第一个。\n仍然使用这个姓名吗？")
+                                        .arg(NameToScreen(pSame->m_szName));
+        if (MessageBox(this, strQuestion, APP_TITLE, MB_YESNO) != IDYES)
+        {
+            pEdit->setFocus(Qt::OtherFocusReason);
+            pEdit->selectAll();
+            return;
+        }
+    }
     const CComboBox* pBox = Item<CComboBox>(IDC_FACE);
     const int nIndex = pBox->GetCurSel();
     WriteFace(nIndex >= 0 ? pBox->GetLBText(nIndex) : QStringLiteral("FACE001"));

@@ -43,7 +43,8 @@ protected:
 private:
     void OnFaceSelChange();
     void OnAttributes();
-    void WriteName();
+    // The name into the general; false, with a message, for one Big5 cannot hold.
+    bool WriteName();
     void WriteFace(const QString& strFace);
     void ShowPortrait(const std::string& strFace);
 };

@@ -74,6 +74,12 @@ void CNewKingDlg::OnOK()
         return;
     }
     CGeneral* pGeneral = pBox->GetItemDataPtr<CGeneral>(nIndex);
+    // A lord and his own general are found by their name.
+    if (pGeneral && pGeneral->m_szName[0] == '\0')
+    {
+        MessageBox(this, QStringLiteral("这名武将没有姓名，不能成为君主：游戏以姓名找到君主和他自己的武将。"));
+        return;
+    }
     if (!pGeneral)
         MessageBox(this, QStringLiteral("内部错误1"));
     else

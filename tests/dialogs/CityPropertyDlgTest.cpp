@@ -20,6 +20,7 @@
 #include "Global.h"
 #include "ListCtrl.h"
 #include "ListRows.h"
+#include "MessageBox.h"
 #include "MessageCatcher.h"
 #include "ModalRun.h"
 #include "TestSupport.h"
@@ -262,6 +263,7 @@ TEST_F(CityDialogTest, NoGeneralMovesInOnceFifteenServe)
     CListCtrl* pAll = List(*pDlg, C::IDC_ALL_GENERALS);
     ASSERT_EQ(pCity->GetItemCount(), 17);
 
+    CMessageCatcher messages;
     auto moveInNowhere = [&] {
         ClickRow(pAll, RowOf(pAll, m_pNowhere));
         Click(*pDlg, C::IDC_MOVE_IN);
@@ -272,6 +274,9 @@ TEST_F(CityDialogTest, NoGeneralMovesInOnceFifteenServe)
     };
     moveInNowhere();
     EXPECT_EQ(pCity->GetItemCount(), 17);
+    // Refused with a word, not in silence.
+    ASSERT_EQ(messages.m_texts.size(), 1);
+    EXPECT_TRUE(messages.m_texts[0].contains(QStringLiteral("“U”不能移进"))) << messages.m_texts[0].toStdString();
     moveOutFirst();
     moveOutFirst();
     moveInNowhere();
@@ -280,6 +285,7 @@ TEST_F(CityDialogTest, NoGeneralMovesInOnceFifteenServe)
     moveInNowhere();
     ASSERT_EQ(pCity->GetItemCount(), 15);
     EXPECT_EQ(pCity->GetItemDataPtr<CGeneral>(14), m_pNowhere);
+    EXPECT_EQ(messages.m_texts.size(), 2); // once more at fifteen
     // A general already in the list is not added twice.
     moveOutFirst();
     moveInNowhere();
@@ -431,14 +437,172 @@ TEST_F(CityDialogTest, AGeneralMovedInLeavesHisOldCity)
     EXPECT_TRUE(pB->m_arrFreeGenerals.empty());
 }
 
-TEST_F(CityDialogTest, ALongNameIsCutAtAWholeCharacter)
+// A city is found by its name: paths' Start and End, generals' CITY and POS. A
+// name the next load would not give back is refused, the dialog stays open with
+// the name to mend, and nothing is written.
+TEST_F(CityDialogTest, ANameThatCannotBeReadBackIsRefused)
+{
+    const struct
+    {
+        const char* pszName;
+        const char* pszSaying; // a part of the message
+    } CASES[] = {
+        {"", "不能为空"},
+        {"一二三四五六七八九", "占 18 字节"},              // 18 bytes; the load keeps 16
+        {"一二三四五六七八九十", "占 20 字节"},
+        {"b", "已有名为“B”的城池"},                         // the name lookups ignore letter case
+        {"Chang An", "含有空格"},                            // POS lists city names split at spaces
+        {"長\u3000安", "含有空格"},
+        {"洛😀", "“😀”无法以游戏的 Big5 编码保存"},           // no traditional form helps
+    };
+    for (const auto& test : CASES)
+    {
+        const QString strName = QString::fromUtf8(test.pszName);
+        auto pDlg = Open(m_pA);
+        SetText(*pDlg, C::IDC_NAME, strName);
+        SetText(*pDlg, C::IDC_POPULATION, QStringLiteral("1"));
+        CMessageCatcher messages;
+        Click(*pDlg, IDOK);
+        ASSERT_EQ(messages.m_texts.size(), 1) << test.pszName;
+        EXPECT_TRUE(messages.m_texts[0].contains(QString::fromUtf8(test.pszSaying)))
+            << test.pszName << ": " << messages.m_texts[0].toStdString();
+        EXPECT_TRUE(pDlg->isVisible()) << test.pszName;
+        EXPECT_EQ(pDlg->focusWidget(), pDlg->Item<QLineEdit>(C::IDC_NAME)) << test.pszName;
+        EXPECT_STREQ(m_pA->m_szName, "A");
+        EXPECT_EQ(m_pA->m_nPopulation, 50000);
+    }
+
+    // Sixteen bytes are read back whole.
+    auto pDlg = Open(m_pA);
+    SetText(*pDlg, C::IDC_NAME, QStringLiteral("一二三四五六七八"));
+    Click(*pDlg, IDOK);
+    EXPECT_FALSE(pDlg->isVisible());
+    EXPECT_EQ(std::strlen(m_pA->m_szName), 16u);
+    EXPECT_EQ(NameToScreen(m_pA->m_szName), QStringLiteral("一二三四五六七八"));
+}
+
+// Modders type simplified Chinese; the game's files are traditional. A character
+// Big5 lacks is named, and the traditional form offered: taken, it is what is saved.
+TEST_F(CityDialogTest, ASimplifiedCharacterIsOfferedInItsTraditionalForm)
 {
     auto pDlg = Open(m_pA);
-    // Ten characters take 20 bytes in Big5; nine fit beside the terminating NUL.
-    SetText(*pDlg, C::IDC_NAME, QStringLiteral("一二三四五六七八九十"));
+    SetText(*pDlg, C::IDC_NAME, QStringLiteral("洛们"));
+    {
+        CMessageCatcher messages; // answers No
+        Click(*pDlg, IDOK);
+        ASSERT_EQ(messages.m_texts.size(), 1);
+        EXPECT_EQ(messages.m_types[0], MB_YESNO);
+        EXPECT_TRUE(messages.m_texts[0].contains(QStringLiteral("“们”"))) << messages.m_texts[0].toStdString();
+        EXPECT_TRUE(messages.m_texts[0].contains(QStringLiteral("“洛們”"))) << messages.m_texts[0].toStdString();
+        EXPECT_TRUE(pDlg->isVisible());
+        EXPECT_STREQ(m_pA->m_szName, "A");
+    }
+    CMessageCatcher messages;
+    messages.m_nAnswer = IDYES;
     Click(*pDlg, IDOK);
-    EXPECT_EQ(std::strlen(m_pA->m_szName), 18u);
-    EXPECT_EQ(NameToScreen(m_pA->m_szName), QStringLiteral("一二三四五六七八九"));
+    EXPECT_EQ(messages.m_texts.size(), 1);
+    EXPECT_FALSE(pDlg->isVisible());
+    EXPECT_EQ(std::string(m_pA->m_szName), TextFromScreen(QStringLiteral("洛們")));
+    EXPECT_EQ(std::string(m_pA->m_szName).find('?'), std::string::npos);
+}
+
+// Big5 through GBK and back loses what GBK lacks (‧ ╴ ¯ ˍ €): a name that the user
+// did not touch keeps the city's own bytes, in the record and in the saved file.
+TEST_F(CityDialogTest, ANameLeftAsShownKeepsItsBytes)
+{
+    QTemporaryDir folder;
+    const std::string strPath = folder.filePath(QStringLiteral("Times1.ini")).toStdString();
+    const char* const NAMES[] = {"\xA1\x45\xAA\xF8", "\xA1\xC2A"}; // ‧長, ¯A
+    for (const char* pszName : NAMES)
+    {
+        std::strcpy(m_pA->m_szName, pszName);
+        ASSERT_NE(TextFromScreen(NameToScreen(pszName)), pszName) << "the way through GBK keeps it";
+        auto pDlg = Open(m_pA);
+        SetText(*pDlg, C::IDC_POPULATION, QStringLiteral("60000"));
+        Click(*pDlg, IDOK);
+        EXPECT_FALSE(pDlg->isVisible());
+        EXPECT_EQ(m_pA->m_nPopulation, 60000);
+        EXPECT_STREQ(m_pA->m_szName, pszName);
+        ASSERT_TRUE(SaveScenario(strPath.c_str()));
+        const std::string strFile = ReadFile(strPath);
+        EXPECT_NE(strFile.find("NAME=" + std::string(pszName) + "\r\nKING="), std::string::npos);
+    }
+}
+
+// Choices that "保存" would not store as shown: the dialog shows what it stores,
+// and says so where the user chose otherwise.
+TEST_F(CityDialogTest, TheDialogShowsWhatSavingStores)
+{
+    // A has a lord and no governor, and a strategist who serves elsewhere: saving
+    // puts S0 into both, so the drop lists show S0.
+    m_pA->m_pMajor = nullptr;
+    m_pA->m_pWise = m_pT0;
+    {
+        auto pDlg = Open(m_pA);
+        EXPECT_EQ(Choice(*pDlg, C::IDC_MAJOR)->GetCurSel(), 0);
+        EXPECT_EQ(Choice(*pDlg, C::IDC_WISE)->GetCurSel(), 0);
+        EXPECT_EQ(Choice(*pDlg, C::IDC_WISE)->currentText(), QStringLiteral("S0"));
+        Click(*pDlg, IDOK);
+        EXPECT_EQ(m_pA->m_pMajor, m_apServing[0]);
+        EXPECT_EQ(m_pA->m_pWise, m_apServing[0]);
+    }
+
+    // The governor moves out: the list shows who takes his post; a general moved
+    // in may take it too.
+    {
+        m_pA->m_pMajor = m_apServing[0];
+        auto pDlg = Open(m_pA);
+        CListCtrl* pCity = List(*pDlg, C::IDC_CITY_GENERALS);
+        CListCtrl* pAll = List(*pDlg, C::IDC_ALL_GENERALS);
+        ClickRow(pAll, RowOf(pAll, m_pNowhere));
+        Click(*pDlg, C::IDC_MOVE_IN);
+        for (int i = 0; i < 4; ++i)
+        {
+            ClickRow(pCity, 0);
+            Click(*pDlg, C::IDC_MOVE_OUT);
+        }
+        EXPECT_EQ(Choice(*pDlg, C::IDC_MAJOR)->currentText(), QStringLiteral("U"));
+        EXPECT_EQ(Choice(*pDlg, C::IDC_WISE)->currentText(), QStringLiteral("U"));
+
+        // Choosing one who left is said, and the dialog stays open showing U.
+        CComboBox* pMajor = Choice(*pDlg, C::IDC_MAJOR);
+        pMajor->SetCurSel(1);
+        CMessageCatcher messages;
+        Click(*pDlg, IDOK);
+        ASSERT_EQ(messages.m_texts.size(), 1);
+        EXPECT_TRUE(messages.m_texts[0].contains(QStringLiteral("太守“S1”改为“U”"))) << messages.m_texts[0].toStdString();
+        EXPECT_TRUE(pDlg->isVisible());
+        EXPECT_EQ(m_pA->m_pMajor, m_apServing[0]);
+        EXPECT_EQ(pMajor->currentText(), QStringLiteral("U"));
+        Click(*pDlg, IDOK);
+        EXPECT_EQ(messages.m_texts.size(), 1);
+        EXPECT_FALSE(pDlg->isVisible());
+        EXPECT_EQ(m_pA->m_pMajor, m_pNowhere);
+        EXPECT_EQ(m_pA->m_pWise, m_pNowhere);
+    }
+
+    // A lord chosen for a city without generals cannot be stored: said, and the
+    // dialog stays open with the lord it had.
+    {
+        auto pDlg = Open(m_pB);
+        CListCtrl* pCity = List(*pDlg, C::IDC_CITY_GENERALS);
+        while (pCity->GetItemCount() > 0)
+        {
+            ClickRow(pCity, 0);
+            Click(*pDlg, C::IDC_MOVE_OUT);
+        }
+        CComboBox* pKings = Choice(*pDlg, C::IDC_KING);
+        const int nShown = pKings->GetCurSel();
+        pKings->SetCurSel(0);
+        CMessageCatcher messages;
+        Click(*pDlg, IDOK);
+        ASSERT_EQ(messages.m_texts.size(), 1);
+        EXPECT_TRUE(messages.m_texts[0].contains(QStringLiteral("不能设置君主“Liu”"))) << messages.m_texts[0].toStdString();
+        EXPECT_TRUE(pDlg->isVisible());
+        EXPECT_EQ(pKings->GetCurSel(), nShown);
+        EXPECT_EQ(m_pB->m_pKing, m_pCao);
+        EXPECT_EQ(m_pB->m_nGenerals, 2);
+    }
 }
 
 TEST_F(CityDialogTest, ADoubleClickedRowOpensItsGeneral)

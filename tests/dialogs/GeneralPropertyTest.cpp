@@ -79,7 +79,7 @@ void Fill(CGeneral* pGeneral)
     pGeneral->m_strUseForce = QIANG;
     pGeneral->m_strBattleArray = FANG + " " + YUAN + " " + YAN + " " + XUAN;
     pGeneral->m_strUseBattleArray = YUAN;
-    pGeneral->m_strWeapon = TextFromScreen(QStringLiteral("青龍"));
+    pGeneral->m_strWeapon = TextFromScreen(QStringLiteral("青龍刀"));
     pGeneral->m_strHorse = TextFromScreen(QStringLiteral("赤兔馬"));
     std::strcpy(pGeneral->m_szFace, "FACE\\FACE001");
 }
@@ -168,7 +168,7 @@ TEST_F(GeneralPropertyTest, ShowsTheGeneral)
     EXPECT_EQ(List(G::IDC_WEAPON)->GetCount(), 2);
     EXPECT_EQ(List(G::IDC_HORSE)->GetCount(), 1);
     EXPECT_EQ(List(G::IDC_THING)->GetCount(), 1);
-    // Equipment by the beginning of its name.
+    // Equipment by its name.
     EXPECT_EQ(Selected(G::IDC_WEAPON), QStringLiteral("青龍刀"));
     EXPECT_EQ(Selected(G::IDC_HORSE), QStringLiteral("赤兔馬"));
     EXPECT_EQ(Selected(G::IDC_THING), QString());
@@ -400,12 +400,12 @@ TEST_F(GeneralPropertyTest, SkillRowsCloseUpAndKeepRowsWithoutASkill)
     m_pFirst->m_arrSkills = {{1, 2}, {3, 5}, {2, 99}, {4, 1}};
     Open(m_pFirst);
     EXPECT_EQ(Edit(G::IDC_SKILL_LEVEL1 + 4)->text(), QStringLiteral("2"));
-    EXPECT_EQ(List(G::IDC_SKILL1 + 4)->GetCurSel(), -1);
+    EXPECT_EQ(Selected(G::IDC_SKILL1 + 4), QStringLiteral("#99 (不在目录中)"));
     Type(G::IDC_SKILL_LEVEL1, "0");
     Type(G::IDC_SKILL_LEVEL1 + 8, "6"); // row 5: a level, no skill chosen
     Type(G::IDC_WISE_LEVEL1, "0");
     Click(G::IDC_SAVE_GENERAL);
-    EXPECT_EQ(m_pFirst->m_arrSkills, (std::vector<CPoint>{{3, 5}, {2, -1}, {4, 1}, {6, -1}}));
+    EXPECT_EQ(m_pFirst->m_arrSkills, (std::vector<CPoint>{{3, 5}, {2, 99}, {4, 1}, {6, -1}}));
     EXPECT_TRUE(m_pFirst->m_arrWiseSkills.empty());
 
     // Shown again, the skills stand in rows 1, 2, ...
@@ -499,16 +499,53 @@ TEST_F(GeneralPropertyTest, BrowseButtonsFollowTheChain)
     EXPECT_TRUE(Button(G::IDC_NEXT_GENERAL)->isHidden());
 }
 
-TEST_F(GeneralPropertyTest, EquipmentIsFoundByTheBeginningOfItsName)
+// Modders' catalogs are often behind their scenarios: a skill number or an item
+// that no catalog has shows as what it is, and a save keeps it byte for byte.
+TEST_F(GeneralPropertyTest, SkillsAndEquipmentOutsideTheCatalogsAreShownAndKept)
 {
+    // "sword" only begins like a catalog entry; 白馬 and 金‧印 (‧ is no GBK
+    // character) are in no catalog; 507 and 300 are no catalog numbers.
+    const std::string GOLD_SEAL = "\xAA\xF7\xA1\x45\xA6\x4C";
     m_pFirst->m_strWeapon = "sword";
     m_pFirst->m_strHorse = TextFromScreen(QStringLiteral("白馬"));
+    m_pFirst->m_strThing = GOLD_SEAL;
+    m_pFirst->m_arrSkills = {{1, 507}, {3, 5}};
+    m_pFirst->m_arrWiseSkills = {{2, 300}};
+    ASSERT_TRUE(SaveScenario("before.ini"));
     Open(m_pFirst);
-    EXPECT_EQ(Selected(G::IDC_WEAPON), QStringLiteral("Sword of Heaven"));
-    EXPECT_EQ(List(G::IDC_HORSE)->GetCurSel(), -1);
+    EXPECT_EQ(Selected(G::IDC_WEAPON), QStringLiteral("sword (不在目录中)"));
+    EXPECT_EQ(Selected(G::IDC_HORSE), QStringLiteral("白馬 (不在目录中)"));
+    EXPECT_EQ(List(G::IDC_THING)->GetCurSel(), 1);
+    EXPECT_EQ(Selected(G::IDC_SKILL1), QStringLiteral("#507 (不在目录中)"));
+    EXPECT_EQ(Selected(G::IDC_WISE1), QStringLiteral("#300 (不在目录中)"));
+    // The rows without a skill of their own show no such entry.
+    EXPECT_EQ(List(G::IDC_SKILL1 + 2)->GetCount(), 3);
     Click(G::IDC_SAVE_GENERAL);
-    EXPECT_EQ(m_pFirst->m_strWeapon, "Sword of Heaven");
+    ASSERT_TRUE(SaveScenario("after.ini"));
+    EXPECT_EQ(ReadFile("after.ini"), ReadFile("before.ini"));
+
+    // Another general's own entries are not offered for this one.
+    Click(G::IDC_NEXT_GENERAL);
+    EXPECT_EQ(List(G::IDC_WEAPON)->GetCount(), 2);
+    EXPECT_EQ(List(G::IDC_SKILL1)->GetCount(), 3);
+    Click(G::IDC_PREV_GENERAL);
+
+    // A catalog entry chosen is stored as its name; the general's own item chosen
+    // again is stored as it was.
+    List(G::IDC_WEAPON)->SetCurSel(0);
+    List(G::IDC_HORSE)->SetCurSel(-1);
+    List(G::IDC_THING)->SetCurSel(0);
+    List(G::IDC_SKILL1)->SetCurSel(0);
+    Click(G::IDC_SAVE_GENERAL);
+    EXPECT_EQ(m_pFirst->m_strWeapon, TextFromScreen(QStringLiteral("青龍刀")));
     EXPECT_EQ(m_pFirst->m_strHorse, "");
+    EXPECT_EQ(m_pFirst->m_strThing, TextFromScreen(QStringLiteral("玉璽")));
+    EXPECT_EQ(m_pFirst->m_arrSkills[0], CPoint(1, 1));
+    List(G::IDC_WEAPON)->SetCurSel(2);
+    List(G::IDC_THING)->SetCurSel(1);
+    Click(G::IDC_SAVE_GENERAL);
+    EXPECT_EQ(m_pFirst->m_strWeapon, "sword");
+    EXPECT_EQ(m_pFirst->m_strThing, GOLD_SEAL);
 }
 
 TEST_F(GeneralPropertyTest, PortraitShowsAtItsOwnSizeOrNotAtAll)

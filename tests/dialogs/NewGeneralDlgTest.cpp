@@ -9,8 +9,10 @@
 #include <filesystem>
 
 #include "ComboBox.h"
+#include "GbkText.h"
 #include "GeneralProperty.h"
 #include "Global.h"
+#include "MessageCatcher.h"
 #include "ModalRun.h"
 #include "NewGeneralDlg.h"
 #include "Picture.h"
@@ -208,4 +210,57 @@ TEST_F(NewGeneralDlgTest, LongNamesAreCutAtAWholeCharacter)
         EXPECT_EQ(std::string(m_pDlg->m_pGeneral->m_szName), c.strStoredName);
         EXPECT_EQ(std::string(m_pDlg->m_pGeneral->m_szFace), c.strStoredFace);
     }
+}
+
+// A general's name is his key in the file: an empty one is refused, another's is
+// taken only when the user says so, and a character Big5 lacks never becomes "?".
+TEST_F(NewGeneralDlgTest, ANameThatFindsNobodyOrAnotherIsRefusedOrAsked)
+{
+    AddGeneral("\xB1\x69\xAD\xB8"); // 張飛
+    const struct
+    {
+        const char* pszName;
+        int nAnswer;
+        unsigned nType;     // of the message
+        const char* pszSaying;
+        bool bClosed;
+    } CASES[] = {
+        {"", IDYES, MB_OK, "不能为空", false},
+        {"張飛", IDNO, MB_YESNO, "已有名为“張飛”的武将", false},
+        {"張飛", IDYES, MB_YESNO, "已有名为“張飛”的武将", true},
+        {"张们", IDNO, MB_YESNO, "“张们”中的“张们”无法以游戏的 Big5 编码保存。\n改用繁体“張們”吗？", false},
+        {"A😀", IDYES, MB_OK, "“😀”无法以游戏的 Big5 编码保存", false},
+    };
+    for (const auto& c : CASES)
+    {
+        Open();
+        Name().setText(QString::fromUtf8(c.pszName));
+        CMessageCatcher messages;
+        messages.m_nAnswer = c.nAnswer;
+        Click(IDOK);
+        ASSERT_EQ(messages.m_texts.size(), 1) << c.pszName;
+        EXPECT_EQ(messages.m_types[0], c.nType) << c.pszName;
+        EXPECT_TRUE(messages.m_texts[0].contains(QString::fromUtf8(c.pszSaying)))
+            << c.pszName << ": " << messages.m_texts[0].toStdString();
+        EXPECT_EQ(m_pDlg->isVisible(), !c.bClosed) << c.pszName;
+        if (!c.bClosed)
+            EXPECT_EQ(m_pDlg->focusWidget(), &Name()) << c.pszName;
+    }
+
+    // The traditional form taken is the name stored.
+    Open();
+    Name().setText(QStringLiteral("张们"));
+    CMessageCatcher messages;
+    messages.m_nAnswer = IDYES;
+    Click(IDOK);
+    EXPECT_EQ(m_pDlg->result(), IDOK);
+    EXPECT_EQ(std::string(m_pDlg->m_pGeneral->m_szName), TextFromScreen(QStringLiteral("張們")));
+
+    // "属性设置" does not open on a name Big5 cannot hold.
+    Open();
+    Name().setText(QStringLiteral("A😀"));
+    const std::string strBefore = m_pDlg->m_pGeneral->m_szName;
+    Click(D::IDC_ATTRIBUTES);
+    EXPECT_EQ(messages.m_texts.size(), 2);
+    EXPECT_EQ(std::string(m_pDlg->m_pGeneral->m_szName), strBefore);
 }

@@ -122,6 +122,21 @@ TEST_F(NewKingDlgTest, EntryWithoutAGeneralIsAnInternalError)
     EXPECT_EQ(g_Kings.size(), 1u);
 }
 
+// A lord and his own general find each other by name: a nameless general would
+// become a nameless lord whom every empty LoyalKing= and KING= names.
+TEST_F(NewKingDlgTest, AGeneralWithoutANameIsRefused)
+{
+    m_pNoCity->m_szName[0] = '\0';
+    CMessageCatcher catcher;
+    Open();
+    Create(m_pNoCity, "1", "2", "3");
+    ASSERT_EQ(catcher.m_texts.size(), 1);
+    EXPECT_TRUE(catcher.m_texts[0].contains(QStringLiteral("没有姓名"))) << catcher.m_texts[0].toStdString();
+    EXPECT_TRUE(m_pDlg->isVisible());
+    EXPECT_EQ(g_Kings.size(), 1u);
+    EXPECT_EQ(m_pNoCity->m_pLoyalKing, nullptr);
+}
+
 TEST_F(NewKingDlgTest, GeneralWithoutACityBecomesLordAlone)
 {
     Open();
