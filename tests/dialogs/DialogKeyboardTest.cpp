@@ -190,7 +190,10 @@ TEST_F(DialogKeyboardTest, DropListsOpenAtTheHeightOfTheirTables)
             ++nDropLists;
             // Every list here has more entries than fit.
             ASSERT_GT(pBox->GetCount(), 10) << pszName << " " << pBox->objectName().toStdString();
-            const int nTable = pBox->GetDroppedHeight();
+            // The tables give the height with the list open, in dialog units.
+            const int nId = pBox->objectName().toInt();
+            const int nOpen = nId >= 1006 && nId <= 1008 ? 52 : nId >= 1123 && nId <= 1125 ? 53 : nId == 1012 ? 66 : 54;
+            const int nTable = dlg.Units().ToPixelsY(nOpen) - pBox->height();
             pBox->showPopup();
             QWidget* pPopup = pBox->view()->window();
             ASSERT_TRUE(pPopup->isVisible());
@@ -204,15 +207,4 @@ TEST_F(DialogKeyboardTest, DropListsOpenAtTheHeightOfTheirTables)
         }
     });
     EXPECT_EQ(nDropLists, 25);
-}
-
-// What the tables ask, in dialog units: the open height less the closed box.
-TEST_F(DialogKeyboardTest, TheOpenHeightIsTheTablesLessTheClosedBox)
-{
-    CCityPropertyDlg city;
-    CComboBox* pKing = city.Item<CComboBox>(CCityPropertyDlg::IDC_KING);
-    EXPECT_EQ(pKing->GetDroppedHeight(), city.Units().ToPixelsY(52) - pKing->height());
-    CNewKingDlg king;
-    CComboBox* pGeneral = king.Item<CComboBox>(CNewKingDlg::IDC_GENERAL);
-    EXPECT_EQ(pGeneral->GetDroppedHeight(), king.Units().ToPixelsY(66) - pGeneral->height());
 }
