@@ -157,6 +157,7 @@ bool CCityPropertyDlg::OnInitDialog()
     m_nRate = m_pCity->m_nRate != 0 ? 1 : 0;
     m_strName = NameToScreen(m_pCity->m_szName);
     m_strShownName = m_strName;
+    m_nShownRate = m_nRate;
     UpdateData(false);
 
     FillChoiceLists();
@@ -303,10 +304,14 @@ void CCityPropertyDlg::OnOK()
     city.m_nPopulation = m_nPopulation;
     city.m_nMoney = m_nMoney;
     city.m_nDefense = m_nDefense;
-    if (m_nRate == 1)
-        city.m_nRate = 3;
-    else if (m_nRate == 0)
-        city.m_nRate = 0;
+    // A kind left as shown keeps the city's own RATE; a city made of a pass is 3.
+    if (m_nRate != m_nShownRate)
+    {
+        if (m_nRate == 1)
+            city.m_nRate = 3;
+        else if (m_nRate == 0)
+            city.m_nRate = 0;
+    }
     city.UpdateIconRect();
     // A name left as shown keeps its bytes: Big5 through GBK and back loses the
     // characters that GBK lacks.

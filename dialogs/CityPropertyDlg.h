@@ -89,6 +89,7 @@ private:
     bool IsServing(const CGeneral* pGeneral) const;
 
     QString m_strShownName; // the name as the dialog opened with it
+    int m_nShownRate = -1;  // the kind as the dialog opened with it
     int m_nShownKing = -1;  // the lord entry selected when the dialog opened
     CComboBox* m_pKingList;
     CComboBox* m_pMajorList;

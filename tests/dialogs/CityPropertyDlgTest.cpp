@@ -203,6 +203,8 @@ TEST_F(CityDialogTest, SavingWritesTheFieldsAndTheIconRectangle)
         EXPECT_EQ(pGeneral->m_pLoyalKing, m_pLiu);
 }
 
+// The kind is saved as a pass or a city of RATE 3; left as shown, the city keeps
+// its own RATE.
 TEST_F(CityDialogTest, TheKindIsSavedAsPassOrRateThree)
 {
     const struct
@@ -212,8 +214,10 @@ TEST_F(CityDialogTest, TheKindIsSavedAsPassOrRateThree)
         bool bOpensAsPass;
         int nSaved;
     } CASES[] = {
-        {0, 0, true, 0}, {0, C::IDC_CITY, true, 3}, {1, 0, false, 3},
-        {2, 0, false, 3}, {4, 0, false, 3},           {4, C::IDC_PASS, false, 0},
+        {0, 0, true, 0}, {0, C::IDC_CITY, true, 3}, {1, 0, false, 1},
+        {2, 0, false, 2}, {4, 0, false, 4},           {4, C::IDC_PASS, false, 0},
+        // A kind changed there and back is the kind shown: the city keeps its RATE.
+        {1, C::IDC_PASS, false, 1},
     };
     for (const auto& test : CASES)
     {
@@ -223,6 +227,8 @@ TEST_F(CityDialogTest, TheKindIsSavedAsPassOrRateThree)
         EXPECT_EQ(pDlg->Item<QRadioButton>(C::IDC_CITY)->isChecked(), !test.bOpensAsPass) << test.nRate;
         if (test.nButton)
             QTest::mouseClick(pDlg->Item<QRadioButton>(test.nButton), Qt::LeftButton);
+        if (test.nButton == C::IDC_PASS && test.nSaved != 0)
+            QTest::mouseClick(pDlg->Item<QRadioButton>(C::IDC_CITY), Qt::LeftButton);
         Click(*pDlg, IDOK);
         EXPECT_EQ(m_pA->m_nRate, test.nSaved) << test.nRate << " " << test.nButton;
         // A pass is level 5 whatever its population.
@@ -512,7 +518,7 @@ TEST_F(CityDialogTest, ANameLeftAsShownKeepsItsBytes)
 {
     QTemporaryDir folder;
     const std::string strPath = folder.filePath(QStringLiteral("Times1.ini")).toStdString();
-    const char* const NAMES[] = {"\xA1\x45\xAA\xF8", "\xA1\xC2A"}; // ‧長, ¯A
+    const char* const NAMES[] = {"\xA1\x45\xAA\xF8", "\xA1\xC2" "A"}; // ‧長, ¯A
     for (const char* pszName : NAMES)
     {
         std::strcpy(m_pA->m_szName, pszName);
