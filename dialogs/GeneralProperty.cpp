@@ -224,7 +224,7 @@ void CGeneralProperty::ShowSkill(CComboBox* pList, int nCatalogSize, int nNumber
         pList->SetCurSel(pList->AddString(OutsideCatalog(QStringLiteral("#%1").arg(nNumber)), nNumber));
 }
 
-int CGeneralProperty::ShowEquipment(CComboBox* pList, int nCatalogSize, const std::string& strBig5)
+int CGeneralProperty::SelectByText(CComboBox* pList, int nCatalogSize, const std::string& strBig5)
 {
     RemoveOwnEntries(pList, nCatalogSize);
     pList->SetCurSel(-1);
@@ -311,7 +311,7 @@ void CGeneralProperty::FillFromGeneral()
     for (int i = 0; i < 3; ++i)
     {
         m_astrShownItems[i] = *ITEMS[i];
-        m_anShownItems[i] = ShowEquipment(List(IDC_WEAPON + i), m_anItemCatalogSizes[i], *ITEMS[i]);
+        m_anShownItems[i] = SelectByText(List(IDC_WEAPON + i), m_anItemCatalogSizes[i], *ITEMS[i]);
     }
 
     // "FACE\FACE001" names Shape\FACE\FACE001.shp.bmp.

@@ -73,7 +73,7 @@ private:
     void ShowSkill(CComboBox* pList, int nCatalogSize, int nNumber);
     // Selects the entry of the item's name; a name that no catalog entry has gets
     // an entry of its own. Returns the entry shown, -1 for none.
-    int ShowEquipment(CComboBox* pList, int nCatalogSize, const std::string& strBig5);
+    int SelectByText(CComboBox* pList, int nCatalogSize, const std::string& strBig5);
     CComboBox* List(int nId) const;
 
     QString m_strName;
