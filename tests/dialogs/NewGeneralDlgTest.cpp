@@ -244,7 +244,9 @@ TEST_F(NewGeneralDlgTest, ANameThatFindsNobodyOrAnotherIsRefusedOrAsked)
             << c.pszName << ": " << messages.m_texts[0].toStdString();
         EXPECT_EQ(m_pDlg->isVisible(), !c.bClosed) << c.pszName;
         if (!c.bClosed)
+        {
             EXPECT_EQ(m_pDlg->focusWidget(), &Name()) << c.pszName;
+        }
     }
 
     // The traditional form taken is the name stored.
