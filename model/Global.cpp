@@ -704,13 +704,8 @@ bool IsReadOnly(const char* pszPath, const struct stat& st, int* pnError)
     return false;
 }
 
-// Puts the bytes on disk under strPath without ever leaving a half-written file
-// there: they go to a temporary file beside it first, which replaces the old file
-// only once it is complete and synced. A symbolic link is followed and stays: the
-// file it leads to is replaced, from beside it (a mod may link the game's folder
-// from elsewhere). A name that is no regular file (a folder, a device) is not
-// replaced: EISDIR or ENOTSUP. The old file's permissions are kept, and so is its
-// owner where the process may give the file away.
+} // namespace
+
 bool WriteFileSafely(const std::string& strPath, const std::string& strText, int* pnError)
 {
     auto fail = [&](int nError) {
@@ -779,7 +774,6 @@ bool WriteFileSafely(const std::string& strPath, const std::string& strText, int
     }
     return true;
 }
-} // namespace
 
 bool SaveScenario(const char* pszPath, int* pnError)
 {

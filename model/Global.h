@@ -61,6 +61,16 @@ constexpr int MAX_LOADED_SKILLS = 8;           // SKILL lines, and WISESKILL lin
 bool LoadScenario(const char* pszPath, int* pnError = nullptr, std::vector<CFileError>* parrCatalogErrors = nullptr,
                   CLoadReport* pReport = nullptr);
 
+// Puts the bytes on disk under strPath without ever leaving a half-written file
+// there: they go to a temporary file beside it first, which replaces the old file
+// only once it is complete and synced. A symbolic link is followed and stays: the
+// file it leads to is replaced, from beside it (a mod may link the game's folder
+// from elsewhere). A name that is no regular file (a folder, a device) is not
+// replaced: EISDIR or ENOTSUP; nor is a file the user may not write. The old file's
+// permissions are kept, and so is its owner where the process may give the file
+// away. On failure the error number goes to *pnError.
+bool WriteFileSafely(const std::string& strPath, const std::string& strText, int* pnError = nullptr);
+
 // Writes every registry as a scenario file. The old file is replaced only once the
 // new one is completely on disk, and a file the user may not write is not replaced
 // at all. A symbolic link is written through: the file it leads to changes and

@@ -272,6 +272,42 @@ void AppendUtf8(std::string& str, char32_t c)
     }
 }
 
+// The first character of UTF-8 text, or INVALID for a malformed or overlong sequence,
+// a surrogate or a code point beyond Unicode; nUsed is its length in bytes.
+char32_t DecodeUtf8(std::string_view text, std::size_t& nUsed)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    nUsed = 1;
+    if (p[0] < 0x80)
+        return p[0];
+    std::size_t nLen;
+    char32_t c;
+    if (p[0] >= 0xC2 && p[0] <= 0xDF)
+        nLen = 2, c = p[0] & 0x1F;
+    else if (p[0] >= 0xE0 && p[0] <= 0xEF)
+        nLen = 3, c = p[0] & 0x0F;
+    else if (p[0] >= 0xF0 && p[0] <= 0xF4)
+        nLen = 4, c = p[0] & 0x07;
+    else
+        return INVALID;
+    if (text.size() < nLen)
+        return INVALID;
+    for (std::size_t i = 1; i < nLen; ++i)
+    {
+        if ((p[i] & 0xC0) != 0x80)
+            return INVALID;
+        c = c << 6 | (p[i] & 0x3F);
+    }
+    constexpr char32_t LEAST[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < LEAST[nLen] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return INVALID;
+    nUsed = nLen;
+    return c;
+}
+
+// Raw bytes of a Big5 text that no character stands for, in UTF-8 and back.
+constexpr char32_t RAW_BYTE_BASE = 0xF0000;
+
 std::string ConvertString(CCodePage& from, CCodePage& to, const char* pszSrc)
 {
     const std::size_t nLen = pszSrc ? std::strlen(pszSrc) : 0;
@@ -316,4 +352,62 @@ std::string Big5ToUtf8String(std::string_view text)
     strOut.reserve(text.size() * 3 / 2);
     ForEachBig5Char(text, [&](char32_t c) { AppendUtf8(strOut, c == INVALID ? U'?' : c); });
     return strOut;
+}
+
+std::string Big5ToUtf8Exact(std::string_view text)
+{
+    std::string strOut;
+    strOut.reserve(text.size() * 3 / 2);
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < text.size();)
+    {
+        if (p[i] < 0x80)
+        {
+            strOut += static_cast<char>(p[i++]);
+            continue;
+        }
+        std::size_t nUsed = 1;
+        const char32_t c = Big5().Decode(p + i, text.size() - i, nUsed);
+        const std::uint16_t nBytes = nUsed == 2 ? static_cast<std::uint16_t>(p[i] << 8 | p[i + 1]) : p[i];
+        if (c != INVALID && Big5().Encode(c) == nBytes)
+            AppendUtf8(strOut, c);
+        else
+        {
+            for (std::size_t k = 0; k < nUsed; ++k)
+                AppendUtf8(strOut, RAW_BYTE_BASE + p[i + k]);
+        }
+        i += nUsed;
+    }
+    return strOut;
+}
+
+bool Utf8ToBig5(std::string_view text, std::string& strBig5)
+{
+    strBig5.clear();
+    strBig5.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();)
+    {
+        if (static_cast<unsigned char>(text[i]) < 0x80)
+        {
+            strBig5 += text[i++];
+            continue;
+        }
+        std::size_t nUsed = 1;
+        const char32_t c = DecodeUtf8(text.substr(i), nUsed);
+        if (c == INVALID)
+            return false;
+        i += nUsed;
+        if (c >= RAW_BYTE_BASE && c <= RAW_BYTE_BASE + 0xFF)
+        {
+            strBig5 += static_cast<char>(c - RAW_BYTE_BASE);
+            continue;
+        }
+        const std::uint16_t nBytes = Big5().Encode(c);
+        if (nBytes == CCodePage::NONE)
+            return false;
+        if (nBytes > 0xFF)
+            strBig5 += static_cast<char>(nBytes >> 8);
+        strBig5 += static_cast<char>(nBytes & 0xFF);
+    }
+    return true;
 }

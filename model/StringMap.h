@@ -25,3 +25,14 @@ bool IsMappedBig5(std::string_view text);
 // The Big5 text in UTF-8, for messages outside the editor; a character that means
 // nothing in code page 950 becomes "?".
 std::string Big5ToUtf8String(std::string_view text);
+
+// The Big5 text in UTF-8 so that Utf8ToBig5 gives back the very same bytes: what code
+// page 950 does not read as a character, or reads as one it writes with other bytes
+// (a damaged name, a name cut inside a character), comes out byte by byte as the
+// private-use characters U+F0000 + byte. For files that people and scripts edit.
+std::string Big5ToUtf8Exact(std::string_view text);
+
+// UTF-8 text in Big5, character by character through Unicode; U+F0000 to U+F00FF
+// give back the bytes Big5ToUtf8Exact wrote for them. False when the text is not
+// UTF-8 or holds a character that Big5 lacks: nothing is ever replaced by "?".
+bool Utf8ToBig5(std::string_view text, std::string& strBig5);

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "CsvExporter.h"
+#include "CsvImporter.h"
 #include "DataPath.h"
 #include "Global.h"
 #include "ScenarioCheck.h"
+#include "Text.h"
 
 namespace
 {
@@ -23,6 +26,15 @@ void PrintUsage(std::FILE* pOut)
                "       rutmark-tool resave IN OUT\n"
                "  Loads the scenario IN with the catalogs Magic.ini and Hanlu.ini of the current\n"
                "  directory and writes it to OUT as the editor's Save would.\n"
+               "       rutmark-tool export generals|cities|lords|paths [FILE.csv] [--scenario FILE]\n"
+               "  Writes the records of that kind of the scenario (Times1.ini when none is given)\n"
+               "  as CSV in UTF-8, one row a record, to FILE.csv or to standard output.\n"
+               "       rutmark-tool import generals|cities|lords|paths FILE.csv [--scenario FILE]\n"
+               "  Takes the rows of FILE.csv into the scenario, matched by name (paths by number);\n"
+               "  new names add generals and cities, a column new_name renames. Every row is\n"
+               "  checked first: on any problem nothing is written, each problem is printed as\n"
+               "  FILE.csv:LINE: what is wrong, and the exit status is 1. Otherwise the scenario is\n"
+               "  saved as the editor saves it, and a line says how many rows changed.\n"
                "       rutmark-tool --help\n"
                "  Shows this text.\n",
                pOut);
@@ -72,6 +84,97 @@ int Resave(const char* pszIn, const char* pszOut)
     }
     return 0;
 }
+// Loads the scenario for export and import; a scenario that is missing or cannot be
+// read is a mistake here.
+bool LoadForTable(const std::string& strScenario)
+{
+    int nError = 0;
+    std::vector<CFileError> arrCatalogErrors;
+    if (LoadScenario(strScenario.c_str(), &nError, &arrCatalogErrors))
+        return true;
+    DeleteAllRecords();
+    std::fprintf(stderr, "rutmark-tool: cannot read \"%s\": %s\n", strScenario.c_str(), std::strerror(nError));
+    return false;
+}
+
+int Export(ECsvKind kind, const char* pszFile, const std::string& strScenario)
+{
+    if (!LoadForTable(strScenario))
+        return 1;
+    const std::string strText = ExportCsv(kind);
+    DeleteAllRecords();
+    if (!pszFile)
+    {
+        const bool bWritten = std::fwrite(strText.data(), 1, strText.size(), stdout) == strText.size();
+        if (std::fflush(stdout) != 0 || !bWritten)
+        {
+            std::fprintf(stderr, "rutmark-tool: cannot write the table: %s\n", std::strerror(errno));
+            return 1;
+        }
+        return 0;
+    }
+    int nError = 0;
+    if (!WriteFileSafely(pszFile, strText, &nError))
+    {
+        std::fprintf(stderr, "rutmark-tool: cannot write \"%s\": %s\n", pszFile, std::strerror(nError));
+        return 1;
+    }
+    return 0;
+}
+
+int Import(ECsvKind kind, const char* pszFile, const std::string& strScenario)
+{
+    std::string strText;
+    int nError = 0;
+    if (!ReadFileBytes(pszFile, strText, &nError))
+    {
+        std::fprintf(stderr, "rutmark-tool: cannot read \"%s\": %s\n", pszFile, std::strerror(nError));
+        return 1;
+    }
+    if (!LoadForTable(strScenario))
+        return 1;
+    CCsvImporter importer(kind, pszFile);
+    if (!importer.Check(strText))
+    {
+        for (const std::string& strProblem : importer.Problems())
+            std::fprintf(stderr, "%s\n", strProblem.c_str());
+        DeleteAllRecords();
+        return 1;
+    }
+    importer.Apply();
+    // Rows that change nothing leave the file as it is, byte for byte.
+    const bool bSaved = importer.Changed() + importer.Added() == 0 || SaveScenario(strScenario.c_str(), &nError);
+    DeleteAllRecords();
+    if (!bSaved)
+    {
+        std::fprintf(stderr, "rutmark-tool: cannot write \"%s\": %s\n", strScenario.c_str(), std::strerror(nError));
+        return 1;
+    }
+    std::printf("%s\n", importer.Summary().c_str());
+    return 0;
+}
+
+// export|import KIND [FILE] [--scenario FILE]: the kind, the file (nullptr when not
+// given) and the scenario. False for any other command line.
+bool ParseTableArguments(int argc, char** argv, ECsvKind& kind, const char*& pszFile, std::string& strScenario)
+{
+    if (argc < 3 || !CsvKindFromName(argv[2], kind))
+        return false;
+    pszFile = nullptr;
+    strScenario.clear();
+    for (int i = 3; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--scenario") == 0 && i + 1 < argc && strScenario.empty())
+            strScenario = argv[++i];
+        else if (!pszFile && argv[i][0] != '-')
+            pszFile = argv[i];
+        else
+            return false;
+    }
+    if (strScenario.empty())
+        strScenario = ResolveDataPath("Times1.ini");
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -89,6 +192,14 @@ int main(int argc, char** argv)
     }
     if (argc == 4 && std::strcmp(argv[1], "resave") == 0)
         return Resave(argv[2], argv[3]);
+    ECsvKind kind;
+    const char* pszFile = nullptr;
+    std::string strScenario;
+    if (argc >= 3 && std::strcmp(argv[1], "export") == 0 && ParseTableArguments(argc, argv, kind, pszFile, strScenario))
+        return Export(kind, pszFile, strScenario);
+    if (argc >= 3 && std::strcmp(argv[1], "import") == 0 && ParseTableArguments(argc, argv, kind, pszFile, strScenario) &&
+        pszFile)
+        return Import(kind, pszFile, strScenario);
     PrintUsage(stderr);
     return 2;
 }

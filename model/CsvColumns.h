@@ -1,0 +1,78 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class CCity;
+class CGeneral;
+class CKing;
+class CPath;
+
+// The four kinds of record that go to and from CSV, and their names there.
+enum class ECsvKind
+{
+    Generals,
+    Cities,
+    Lords,
+    Paths,
+};
+
+// "generals", "cities", "lords", "paths" and back; false for any other word.
+bool CsvKindFromName(std::string_view name, ECsvKind& kind);
+// The word for one record of the kind: "general", "city", "lord", "path".
+const char* CsvRecordWord(ECsvKind kind);
+
+// The records of the scenario by name, as the loader finds them: the first of each
+// name, letters compared without regard to ASCII case.
+class CCsvLookups
+{
+public:
+    CCsvLookups();
+    CCity* City(std::string_view name) const;
+    CKing* King(std::string_view name) const;
+    CGeneral* General(std::string_view name) const;
+
+private:
+    std::unordered_map<std::string, CCity*> m_mapCities;
+    std::unordered_map<std::string, CKing*> m_mapKings;
+    std::unordered_map<std::string, CGeneral*> m_mapGenerals;
+};
+
+// One column of a kind's table: its name in the header, how a record's value is
+// written into a field (UTF-8) and how a field is read back into a record. Reading
+// returns false with what is wrong with the field in strError (without the column's
+// name). Every key the scenario file keeps for the record has its column, so that a
+// record comes back whole; keys the editor derives when it saves (SEQUENCE, a city's
+// FLAGS, a path's Length) have none.
+template <typename T>
+struct CCsvColumn
+{
+    const char* pszName;
+    void (*fnWrite)(const T& record, int nIndex, std::string& strField);
+    bool (*fnRead)(T& record, std::string_view field, const CCsvLookups& lookups, std::string& strError);
+};
+
+// The columns of each kind, in header order. The first is the key that matches a
+// row to its record: the name, or for paths the path's number from 1.
+template <typename T>
+const std::vector<CCsvColumn<T>>& CsvColumns();
+
+// The optional column that renames the record a row matches (not for paths).
+constexpr const char CSV_NEW_NAME[] = "new_name";
+
+// The longest name each record keeps, in Big5 bytes.
+template <typename T>
+constexpr std::size_t CSV_NAME_LIMIT = 19;
+template <>
+constexpr std::size_t CSV_NAME_LIMIT<CCity> = 16;
+
+// A name from a field, to match a row to its record: UTF-8 to Big5, within the
+// record's limit; false with the reason in strError otherwise.
+template <typename T>
+bool ReadCsvName(std::string_view field, std::string& strBig5, std::string& strError);
+
+// The field as a CSV record holds it: in quotes, with its quotes doubled, when it
+// holds a comma, a quote or a line end, or begins or ends with a space.
+void AppendCsvField(std::string& strLine, std::string_view field);

@@ -1,0 +1,472 @@
+#include "CsvImporter.h"
+
+#include <cstring>
+#include <type_traits>
+#include <unordered_map>
+
+#include "CsvReader.h"
+#include "Global.h"
+#include "StringMap.h"
+#include "Text.h"
+#include "UndoHistory.h"
+
+class CCsvImporter::CTable
+{
+public:
+    virtual ~CTable() = default;
+    virtual bool Check(std::string_view text) = 0;
+    // Adds what it did to the counts.
+    virtual void Apply(int& nChanged, int& nAdded, int& nUnchanged) = 0;
+
+    std::vector<std::string> m_arrProblems;
+};
+
+namespace
+{
+std::string Quoted(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
+
+std::vector<std::unique_ptr<CGeneral>>& Registry(const CGeneral*)
+{
+    return g_Generals;
+}
+std::vector<std::unique_ptr<CCity>>& Registry(const CCity*)
+{
+    return g_Cities;
+}
+std::vector<std::unique_ptr<CKing>>& Registry(const CKing*)
+{
+    return g_Kings;
+}
+std::vector<std::unique_ptr<CPath>>& Registry(const CPath*)
+{
+    return g_Paths;
+}
+
+template <typename T>
+std::vector<std::unique_ptr<T>>& RegistryOf()
+{
+    return Registry(static_cast<const T*>(nullptr));
+}
+
+template <typename T>
+constexpr bool HAS_NAME = !std::is_same_v<T, CPath>;
+// Rows that match no record add one of these kinds.
+template <typename T>
+constexpr bool CAN_ADD = std::is_same_v<T, CGeneral> || std::is_same_v<T, CCity>;
+
+template <typename T>
+class CRecordTable : public CCsvImporter::CTable
+{
+public:
+    CRecordTable(ECsvKind kind, std::string strFile) : m_kind(kind), m_strFile(std::move(strFile)) {}
+
+    bool Check(std::string_view text) override
+    {
+        CCsvReader reader(text);
+        std::vector<std::string> arrFields;
+        if (!reader.NextRecord(arrFields))
+        {
+            if (!reader.Error().empty())
+                Problem(reader.Line(), reader.Error());
+            else
+                m_arrProblems.push_back(m_strFile + ": there is no header row");
+            return false;
+        }
+        if (!ReadHeader(reader.Line(), arrFields))
+            return false;
+
+        IndexRecords();
+        while (reader.NextRecord(arrFields))
+            CheckRow(reader.Line(), arrFields);
+        if (!reader.Error().empty())
+            Problem(reader.Line(), reader.Error());
+        CheckNames();
+        return m_arrProblems.empty();
+    }
+
+    void Apply(int& nChanged, int& nAdded, int& nUnchanged) override
+    {
+        bool bAny = false;
+        for (CRow& row : m_arrRows)
+        {
+            if (!row.pRecord)
+            {
+                AppendRecord(std::make_unique<T>(std::move(row.edited)));
+                ++nAdded;
+                bAny = true;
+            }
+            else if (row.edited == *row.pRecord)
+                ++nUnchanged;
+            else
+            {
+                g_UndoHistory.WillChange(row.pRecord);
+                *row.pRecord = std::move(row.edited);
+                ++nChanged;
+                bAny = true;
+            }
+        }
+        // A lord and the general he is keep one name.
+        for (const auto& [pGeneral, pKing] : m_arrLordRenames)
+        {
+            if constexpr (std::is_same_v<T, CGeneral>)
+            {
+                g_UndoHistory.WillChange(pKing);
+                std::memcpy(pKing->m_szName, pGeneral->m_szName, sizeof(pKing->m_szName));
+            }
+            else if constexpr (std::is_same_v<T, CKing>)
+            {
+                g_UndoHistory.WillChange(pGeneral);
+                std::memcpy(pGeneral->m_szName, pKing->m_szName, sizeof(pGeneral->m_szName));
+            }
+        }
+        if (bAny && (std::is_same_v<T, CGeneral> || std::is_same_v<T, CCity>))
+            CollectCityGenerals();
+        m_arrRows.clear();
+    }
+
+private:
+    struct CRow
+    {
+        int nLine = 0;
+        T* pRecord = nullptr; // none for a record to add
+        T edited;
+        bool bNamed = false;  // the row gives the record a name of its own (new, or renamed)
+    };
+
+    void Problem(int nLine, const std::string& strText)
+    {
+        m_arrProblems.push_back(m_strFile + ":" + std::to_string(nLine) + ": " + strText);
+    }
+
+    void ColumnProblem(int nLine, const char* pszColumn, const std::string& strText)
+    {
+        Problem(nLine, std::string("column \"") + pszColumn + "\": " + strText);
+    }
+
+    const char* Word() const { return CsvRecordWord(m_kind); }
+
+    bool ReadHeader(int nLine, std::vector<std::string> arrNames)
+    {
+        // Spreadsheets may add empty columns at the end.
+        while (!arrNames.empty() && arrNames.back().empty())
+            arrNames.pop_back();
+        const std::vector<CCsvColumn<T>>& arrColumns = CsvColumns<T>();
+        m_arrFieldOf.assign(arrColumns.size(), -1);
+        const std::size_t nProblems = m_arrProblems.size();
+        for (std::size_t i = 0; i < arrNames.size(); ++i)
+        {
+            const std::string& strName = arrNames[i];
+            int* pnField = nullptr;
+            for (std::size_t c = 0; c < arrColumns.size(); ++c)
+            {
+                if (strName == arrColumns[c].pszName)
+                    pnField = &m_arrFieldOf[c];
+            }
+            if (HAS_NAME<T> && strName == CSV_NEW_NAME)
+                pnField = &m_nNewNameField;
+            if (!pnField)
+            {
+                if (strName.empty())
+                    Problem(nLine, "column " + std::to_string(i + 1) + " has no name");
+                else
+                    Problem(nLine, "column " + Quoted(strName) + " is not a column of " + Word() + "s");
+            }
+            else if (*pnField >= 0)
+                Problem(nLine, "column " + Quoted(strName) + " appears twice");
+            else
+                *pnField = static_cast<int>(i);
+        }
+        for (std::size_t c = 0; c < arrColumns.size(); ++c)
+        {
+            if (m_arrFieldOf[c] < 0)
+                Problem(nLine, "column " + Quoted(arrColumns[c].pszName) + " is missing");
+        }
+        m_nFields = arrNames.size();
+        return m_arrProblems.size() == nProblems;
+    }
+
+    void IndexRecords()
+    {
+        if constexpr (HAS_NAME<T>)
+        {
+            const auto& registry = RegistryOf<T>();
+            m_mapRecords.reserve(registry.size());
+            for (const auto& pRecord : registry)
+                m_mapRecords[FoldName(pRecord->m_szName)].push_back(pRecord.get());
+        }
+    }
+
+    void CheckRow(int nLine, std::vector<std::string>& arrFields)
+    {
+        // Rows with nothing in them, and empty fields past the header's columns, are
+        // what spreadsheets leave.
+        while (arrFields.size() > m_nFields && arrFields.back().empty())
+            arrFields.pop_back();
+        if (arrFields.size() > m_nFields)
+        {
+            Problem(nLine, "the row has " + std::to_string(arrFields.size()) + " fields, the header " +
+                               std::to_string(m_nFields) + " columns");
+            return;
+        }
+        bool bEmpty = true;
+        for (const std::string& strField : arrFields)
+            bEmpty = bEmpty && strField.empty();
+        if (bEmpty)
+            return;
+        arrFields.resize(m_nFields);
+
+        const std::size_t nProblems = m_arrProblems.size();
+        const std::vector<CCsvColumn<T>>& arrColumns = CsvColumns<T>();
+        CRow row;
+        row.nLine = nLine;
+        if (!MatchRow(row, arrFields[static_cast<std::size_t>(m_arrFieldOf[0])]))
+            return;
+        if (row.pRecord)
+            row.edited = *row.pRecord;
+        // A row may not rename: its name only finds the record, unless it adds one.
+        for (std::size_t c = row.pRecord ? 1 : 0; c < arrColumns.size(); ++c)
+        {
+            std::string strError;
+            if (!arrColumns[c].fnRead(row.edited, arrFields[static_cast<std::size_t>(m_arrFieldOf[c])], m_lookups,
+                                      strError))
+                ColumnProblem(nLine, arrColumns[c].pszName, strError);
+        }
+        if constexpr (HAS_NAME<T>)
+        {
+            row.bNamed = !row.pRecord;
+            if (m_nNewNameField >= 0)
+                ReadNewName(row, arrFields[static_cast<std::size_t>(m_nNewNameField)]);
+        }
+        if constexpr (std::is_same_v<T, CGeneral>)
+        {
+            // As loading reads it: without a lord of his own a general serves the
+            // lord of his name.
+            if (!row.edited.m_pLoyalKing)
+                row.edited.m_pLoyalKing = m_lookups.King(row.edited.m_szName);
+            row.edited.m_pPrev = row.pRecord ? row.pRecord->m_pPrev : nullptr;
+            row.edited.m_pNext = row.pRecord ? row.pRecord->m_pNext : nullptr;
+        }
+        if constexpr (std::is_same_v<T, CCity>)
+            row.edited.UpdateIconRect();
+        if (m_arrProblems.size() == nProblems)
+            m_arrRows.push_back(std::move(row));
+    }
+
+    // Finds the record of the row's key, or none for a row that adds one; false when
+    // the key is wrong.
+    bool MatchRow(CRow& row, const std::string& strKey)
+    {
+        const char* pszKey = CsvColumns<T>()[0].pszName;
+        if constexpr (!HAS_NAME<T>)
+        {
+            const std::string_view key = TrimWhite(strKey);
+            const auto& registry = RegistryOf<T>();
+            const int nNumber = ParseInt(key);
+            if (!IsWholeInt(key) || key.size() != strKey.size() || nNumber < 1 ||
+                static_cast<std::size_t>(nNumber) > registry.size())
+            {
+                ColumnProblem(row.nLine, pszKey, Quoted(strKey) + " names no " + Word());
+                return false;
+            }
+            const auto [it, bNew] = m_mapKeyLines.emplace(std::to_string(nNumber), row.nLine);
+            if (!bNew)
+            {
+                ColumnProblem(row.nLine, pszKey, Quoted(strKey) + " is already on line " + std::to_string(it->second));
+                return false;
+            }
+            row.pRecord = registry[static_cast<std::size_t>(nNumber - 1)].get();
+            return true;
+        }
+        else
+        {
+            std::string strName, strError;
+            if (!ReadCsvName<T>(strKey, strName, strError))
+            {
+                ColumnProblem(row.nLine, pszKey, strError);
+                return false;
+            }
+            std::string strFolded = FoldName(strName);
+            const auto [itLine, bFirst] = m_mapKeyLines.emplace(strFolded, row.nLine);
+            const std::size_t nOccurrence = m_mapOccurrences[strFolded]++;
+            const auto it = m_mapRecords.find(strFolded);
+            const std::size_t nRecords = it == m_mapRecords.end() ? 0 : it->second.size();
+            if (nOccurrence < nRecords)
+            {
+                row.pRecord = it->second[nOccurrence];
+                return true;
+            }
+            if (!bFirst)
+            {
+                ColumnProblem(row.nLine, pszKey,
+                              Quoted(strKey) + " is already on line " + std::to_string(itLine->second));
+                return false;
+            }
+            if (!CAN_ADD<T>)
+            {
+                ColumnProblem(row.nLine, pszKey, Quoted(strKey) + " names no " + Word());
+                return false;
+            }
+            if (strName.empty())
+            {
+                ColumnProblem(row.nLine, pszKey, std::string("a new ") + Word() + " needs a name");
+                return false;
+            }
+            return true;
+        }
+    }
+
+    void ReadNewName(CRow& row, const std::string& strField)
+    {
+        if (strField.empty())
+            return;
+        if (!row.pRecord)
+        {
+            ColumnProblem(row.nLine, CSV_NEW_NAME,
+                          std::string("a new ") + Word() + " takes its name from column \"" +
+                              CsvColumns<T>()[0].pszName + "\"");
+            return;
+        }
+        std::string strError;
+        if (!CsvColumns<T>()[0].fnRead(row.edited, strField, m_lookups, strError))
+        {
+            ColumnProblem(row.nLine, CSV_NEW_NAME, strError);
+            return;
+        }
+        row.bNamed = std::strcmp(row.edited.m_szName, row.pRecord->m_szName) != 0;
+    }
+
+    // A name a row gives must be no other record's, once every row is in; and a lord
+    // renamed with the general he is must not take another's name either.
+    void CheckNames()
+    {
+        if constexpr (HAS_NAME<T>)
+        {
+            std::unordered_map<const T*, const CRow*> mapNamed;
+            for (const CRow& row : m_arrRows)
+            {
+                if (row.bNamed && row.pRecord)
+                    mapNamed.emplace(row.pRecord, &row);
+            }
+            bool bAdds = false;
+            for (const CRow& row : m_arrRows)
+                bAdds = bAdds || !row.pRecord;
+            if (mapNamed.empty() && !bAdds)
+                return;
+
+            std::unordered_map<std::string, int> mapCounts;
+            for (const auto& pRecord : RegistryOf<T>())
+            {
+                const auto it = mapNamed.find(pRecord.get());
+                ++mapCounts[FoldName(it == mapNamed.end() ? pRecord->m_szName : it->second->edited.m_szName)];
+            }
+            for (const CRow& row : m_arrRows)
+            {
+                if (!row.pRecord)
+                    ++mapCounts[FoldName(row.edited.m_szName)];
+            }
+            for (const CRow& row : m_arrRows)
+            {
+                if (!row.bNamed)
+                    continue;
+                const char* pszColumn = row.pRecord ? CSV_NEW_NAME : CsvColumns<T>()[0].pszName;
+                const std::string strName = Big5ToUtf8Exact(row.edited.m_szName);
+                if (mapCounts[FoldName(row.edited.m_szName)] > 1)
+                    ColumnProblem(row.nLine, pszColumn, Quoted(strName) + " is the name of another " + Word());
+                else if (row.pRecord)
+                    CheckLordRename(row, strName);
+            }
+        }
+    }
+
+    void CheckLordRename(const CRow& row, const std::string& strName)
+    {
+        if constexpr (std::is_same_v<T, CGeneral>)
+        {
+            CKing* pKing = row.pRecord->m_pLoyalKing;
+            if (!pKing || !EqualNoCase(pKing->m_szName, row.pRecord->m_szName))
+                return;
+            const CKing* pOther = m_lookups.King(row.edited.m_szName);
+            if (pOther && pOther != pKing)
+                ColumnProblem(row.nLine, CSV_NEW_NAME, Quoted(strName) + " is the name of another lord");
+            else
+                m_arrLordRenames.emplace_back(row.pRecord, pKing);
+        }
+        else if constexpr (std::is_same_v<T, CKing>)
+        {
+            CGeneral* pGeneral = m_lookups.General(row.pRecord->m_szName);
+            if (!pGeneral || pGeneral->m_pLoyalKing != row.pRecord)
+                return;
+            const CGeneral* pOther = m_lookups.General(row.edited.m_szName);
+            if (pOther && pOther != pGeneral)
+                ColumnProblem(row.nLine, CSV_NEW_NAME, Quoted(strName) + " is the name of another general");
+            else
+                m_arrLordRenames.emplace_back(pGeneral, row.pRecord);
+        }
+    }
+
+    static void AppendRecord(std::unique_ptr<T> pRecord)
+    {
+        if constexpr (std::is_same_v<T, CGeneral>)
+            AppendGeneral(std::move(pRecord));
+        else
+            g_UndoHistory.Append(std::move(pRecord));
+    }
+
+    ECsvKind m_kind;
+    std::string m_strFile;
+    const CCsvLookups m_lookups;
+    std::vector<int> m_arrFieldOf; // by column, the field that holds it
+    int m_nNewNameField = -1;
+    std::size_t m_nFields = 0;
+    std::unordered_map<std::string, std::vector<T*>> m_mapRecords; // by folded name
+    std::unordered_map<std::string, std::size_t> m_mapOccurrences; // rows seen of each key
+    std::unordered_map<std::string, int> m_mapKeyLines;            // the first line of each key
+    std::vector<CRow> m_arrRows;
+    std::vector<std::pair<CGeneral*, CKing*>> m_arrLordRenames;
+};
+} // namespace
+
+CCsvImporter::CCsvImporter(ECsvKind kind, std::string strFile)
+{
+    switch (kind)
+    {
+    case ECsvKind::Generals:
+        m_pTable = std::make_unique<CRecordTable<CGeneral>>(kind, std::move(strFile));
+        break;
+    case ECsvKind::Cities:
+        m_pTable = std::make_unique<CRecordTable<CCity>>(kind, std::move(strFile));
+        break;
+    case ECsvKind::Lords:
+        m_pTable = std::make_unique<CRecordTable<CKing>>(kind, std::move(strFile));
+        break;
+    case ECsvKind::Paths:
+        m_pTable = std::make_unique<CRecordTable<CPath>>(kind, std::move(strFile));
+        break;
+    }
+}
+
+CCsvImporter::~CCsvImporter() = default;
+
+bool CCsvImporter::Check(std::string_view text)
+{
+    return m_pTable->Check(text);
+}
+
+const std::vector<std::string>& CCsvImporter::Problems() const
+{
+    return m_pTable->m_arrProblems;
+}
+
+void CCsvImporter::Apply()
+{
+    m_pTable->Apply(m_nChanged, m_nAdded, m_nUnchanged);
+}
+
+std::string CCsvImporter::Summary() const
+{
+    return std::to_string(m_nChanged) + " changed, " + std::to_string(m_nAdded) + " added, " +
+           std::to_string(m_nUnchanged) + " unchanged";
+}
