@@ -1,5 +1,6 @@
 // Loading, checking and saving large scenarios, each beside the least work the same
-// file needs: reading it and finding its line ends, and writing its bytes.
+// file needs: reading it and finding its line ends, and writing its bytes. Generals
+// to and from CSV beside a load and a save of the same scenario.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -15,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "CsvExporter.h"
+#include "CsvImporter.h"
 #include "Global.h"
 #include "ScenarioCheck.h"
 #include "Text.h"
@@ -297,4 +300,79 @@ void BM_WriteBaseline(benchmark::State& state)
     ReportSize(state, static_cast<std::int64_t>(strText.size()));
 }
 BENCHMARK(BM_WriteBaseline)->ArgName("fsync")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// What the editor does with the scenario of 200,000 generals: a load and a save.
+double LoadAndSaveSeconds(const char* pszFile)
+{
+    const double dSeconds = CpuSeconds([&] {
+        LoadScenario(pszFile);
+        if (!SaveScenario(SAVE_FILE))
+            Fail("cannot save");
+    });
+    DeleteAllRecords();
+    return dSeconds;
+}
+
+// rutmark-tool export generals: a load and the table written to its file, beside a
+// load and a save (x_load_save).
+void BM_ExportGenerals(benchmark::State& state)
+{
+    const char* pszFile = Folder().File(SCALE_COUNT - 1);
+    double dExport = 0, dBaseline = 0;
+    for (auto _ : state)
+    {
+        dExport += CpuSeconds([&] {
+            LoadScenario(pszFile);
+            if (!WriteFileSafely("generals.csv", ExportCsv(ECsvKind::Generals)))
+                Fail("cannot write generals.csv");
+        });
+        state.PauseTiming();
+        DeleteAllRecords();
+        dBaseline += LoadAndSaveSeconds(pszFile);
+        state.ResumeTiming();
+    }
+    state.counters["x_load_save"] = dExport / dBaseline;
+    state.counters["generals"] = SCALES[SCALE_COUNT - 1].options.nGenerals;
+}
+BENCHMARK(BM_ExportGenerals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// rutmark-tool import generals: a load, the table read and checked, every general
+// changed and the scenario saved, beside a load and a save (x_load_save).
+void BM_ImportGenerals(benchmark::State& state)
+{
+    const char* pszFile = Folder().File(SCALE_COUNT - 1);
+    LoadScenario(pszFile);
+    for (auto& pGeneral : g_Generals)
+        ++pGeneral->m_nStr;
+    if (!WriteFileSafely("generals.csv", ExportCsv(ECsvKind::Generals)))
+        Fail("cannot write generals.csv");
+    DeleteAllRecords();
+    double dImport = 0, dBaseline = 0;
+    for (auto _ : state)
+    {
+        int nChanged = 0;
+        dImport += CpuSeconds([&] {
+            LoadScenario(pszFile);
+            CCsvImporter importer(ECsvKind::Generals, "generals.csv");
+            if (!importer.Check(ReadFile("generals.csv")))
+                Fail(importer.Problems().front().c_str());
+            importer.Apply();
+            nChanged = importer.Changed();
+            if (!SaveScenario(SAVE_FILE))
+                Fail("cannot save");
+        });
+        state.PauseTiming();
+        DeleteAllRecords();
+        dBaseline += LoadAndSaveSeconds(pszFile);
+        state.ResumeTiming();
+        if (nChanged != SCALES[SCALE_COUNT - 1].options.nGenerals)
+        {
+            state.SkipWithError("not every general changed");
+            break;
+        }
+    }
+    state.counters["x_load_save"] = dImport / dBaseline;
+    state.counters["generals"] = SCALES[SCALE_COUNT - 1].options.nGenerals;
+}
+BENCHMARK(BM_ImportGenerals)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

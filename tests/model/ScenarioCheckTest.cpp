@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "CsvExporter.h"
+#include "CsvImporter.h"
 #include "ScenarioCheck.h"
 #include "TestSupport.h"
 #include "Text.h"
@@ -456,5 +458,48 @@ TEST(RutmarkTool, CheckPrintsOneLinePerProblemAndTellsByItsStatus)
     EXPECT_EQ(RunTool("--help").nStatus, 0);
     EXPECT_NE(ReadFile("out.txt").find("check [FILE]"), std::string::npos);
     EXPECT_EQ(RunTool("check a b").nStatus, 2);
+}
+
+// Every record of the fixtures, odd ones included (duplicate names, names cut inside a
+// character, bytes Big5 does not map), goes to CSV and back without a change, so the
+// import leaves the scenario file as it is.
+TEST(CsvImport, TablesOfTheCheckFixturesComeBackUnchanged)
+{
+    const char* pszKinds[] = {"generals", "cities", "lords", "paths"};
+    for (const CFixture& fixture : Fixtures())
+    {
+        SCOPED_TRACE(fixture.pszName);
+        CTempFolder folder;
+        WriteDataFolder();
+        fixture.fnPrepare();
+        std::string strText;
+        for (const CLines& section : fixture.arrSections)
+            for (const CLine& line : section)
+                strText += line.strText + "\r\n";
+        WriteFile("Times1.ini", strText);
+        for (const char* pszKind : pszKinds)
+        {
+            ECsvKind kind;
+            ASSERT_TRUE(CsvKindFromName(pszKind, kind));
+            LoadScenario("Times1.ini");
+            const std::string strTable = ExportCsv(kind);
+            CCsvImporter importer(kind, "t.csv");
+            const bool bGood = importer.Check(strTable);
+            EXPECT_TRUE(bGood) << pszKind << ": " << (bGood ? "" : importer.Problems().front());
+            importer.Apply();
+            EXPECT_EQ(importer.Changed() + importer.Added(), 0) << pszKind;
+            DeleteAllRecords();
+        }
+        if (std::string(fixture.pszName) == "duplicate names and bytes Big5 does not map")
+        {
+            for (const char* pszKind : pszKinds)
+            {
+                ASSERT_EQ(RunTool(std::string("export ") + pszKind + " t.csv").nStatus, 0);
+                const ToolResult result = RunTool(std::string("import ") + pszKind + " t.csv");
+                EXPECT_EQ(result.nStatus, 0) << result.strErr;
+                EXPECT_EQ(ReadFile("Times1.ini"), strText) << pszKind;
+            }
+        }
+    }
 }
 } // namespace

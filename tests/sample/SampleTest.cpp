@@ -184,6 +184,23 @@ TEST(SampleFolder, ResaveIsAFixedPoint)
     fs::remove_all(dir);
 }
 
+TEST(SampleFolder, TablesExportedAndImportedLeaveTheScenarioAsItWas)
+{
+    char szTemplate[] = "/tmp/rutmark-sample-XXXXXX";
+    const fs::path dir = ::mkdtemp(szTemplate);
+    fs::copy_file(fs::path(SAMPLE_DIR) / "Times1.ini", dir / "Times1.ini");
+    const std::string strOriginal = ReadFile(fs::path(SAMPLE_DIR) / "Times1.ini");
+    for (const char* pszKind : {"generals", "cities", "lords", "paths"})
+    {
+        const std::string strCommand = "cd '" + dir.string() + "' && '" RUTMARK_TOOL "' export " + pszKind +
+                                       " t.csv && '" RUTMARK_TOOL "' import " + pszKind + " t.csv > out.txt";
+        ASSERT_EQ(std::system(strCommand.c_str()), 0) << pszKind;
+        EXPECT_EQ(ReadFile(dir / "out.txt").find("0 changed, 0 added, "), 0u) << ReadFile(dir / "out.txt");
+        EXPECT_EQ(FirstDifference(ReadFile(dir / "Times1.ini"), strOriginal), "") << pszKind;
+    }
+    fs::remove_all(dir);
+}
+
 TEST(SampleFolder, ChecksClean)
 {
     char szTemplate[] = "/tmp/rutmark-sample-XXXXXX";
