@@ -256,7 +256,6 @@ CCsvLookups::CCsvLookups()
 {
     IndexNames(m_mapCities, g_Cities);
     IndexNames(m_mapKings, g_Kings);
-    IndexNames(m_mapGenerals, g_Generals);
 }
 
 CCity* CCsvLookups::City(std::string_view name) const
@@ -271,6 +270,11 @@ CKing* CCsvLookups::King(std::string_view name) const
 
 CGeneral* CCsvLookups::General(std::string_view name) const
 {
+    if (!m_bGenerals)
+    {
+        IndexNames(m_mapGenerals, g_Generals);
+        m_bGenerals = true;
+    }
     return Lookup(m_mapGenerals, name);
 }
 

@@ -37,7 +37,10 @@ public:
 private:
     std::unordered_map<std::string, CCity*> m_mapCities;
     std::unordered_map<std::string, CKing*> m_mapKings;
-    std::unordered_map<std::string, CGeneral*> m_mapGenerals;
+    // Made when first asked: a scenario may hold hundreds of thousands of generals,
+    // and only some tables refer to them.
+    mutable std::unordered_map<std::string, CGeneral*> m_mapGenerals;
+    mutable bool m_bGenerals = false;
 };
 
 // One column of a kind's table: its name in the header, how a record's value is
@@ -64,9 +67,9 @@ constexpr const char CSV_NEW_NAME[] = "new_name";
 
 // The longest name each record keeps, in Big5 bytes.
 template <typename T>
-constexpr std::size_t CSV_NAME_LIMIT = 19;
+inline constexpr std::size_t CSV_NAME_LIMIT = 19;
 template <>
-constexpr std::size_t CSV_NAME_LIMIT<CCity> = 16;
+inline constexpr std::size_t CSV_NAME_LIMIT<CCity> = 16;
 
 // A name from a field, to match a row to its record: UTF-8 to Big5, within the
 // record's limit; false with the reason in strError otherwise.

@@ -193,9 +193,9 @@ private:
         if constexpr (HAS_NAME<T>)
         {
             const auto& registry = RegistryOf<T>();
-            m_mapRecords.reserve(registry.size());
+            m_mapNames.reserve(registry.size());
             for (const auto& pRecord : registry)
-                m_mapRecords[FoldName(pRecord->m_szName)].push_back(pRecord.get());
+                m_mapNames[FoldName(pRecord->m_szName)].arrRecords.push_back(pRecord.get());
         }
     }
 
@@ -271,7 +271,7 @@ private:
                 ColumnProblem(row.nLine, pszKey, Quoted(strKey) + " names no " + Word());
                 return false;
             }
-            const auto [it, bNew] = m_mapKeyLines.emplace(std::to_string(nNumber), row.nLine);
+            const auto [it, bNew] = m_mapPathLines.emplace(nNumber, row.nLine);
             if (!bNew)
             {
                 ColumnProblem(row.nLine, pszKey, Quoted(strKey) + " is already on line " + std::to_string(it->second));
@@ -288,20 +288,19 @@ private:
                 ColumnProblem(row.nLine, pszKey, strError);
                 return false;
             }
-            std::string strFolded = FoldName(strName);
-            const auto [itLine, bFirst] = m_mapKeyLines.emplace(strFolded, row.nLine);
-            const std::size_t nOccurrence = m_mapOccurrences[strFolded]++;
-            const auto it = m_mapRecords.find(strFolded);
-            const std::size_t nRecords = it == m_mapRecords.end() ? 0 : it->second.size();
-            if (nOccurrence < nRecords)
+            CNameEntry& entry = m_mapNames[FoldName(strName)];
+            const std::size_t nOccurrence = entry.nRows++;
+            if (nOccurrence == 0)
+                entry.nFirstLine = row.nLine;
+            if (nOccurrence < entry.arrRecords.size())
             {
-                row.pRecord = it->second[nOccurrence];
+                row.pRecord = entry.arrRecords[nOccurrence];
                 return true;
             }
-            if (!bFirst)
+            if (nOccurrence > 0)
             {
                 ColumnProblem(row.nLine, pszKey,
-                              Quoted(strKey) + " is already on line " + std::to_string(itLine->second));
+                              Quoted(strKey) + " is already on line " + std::to_string(entry.nFirstLine));
                 return false;
             }
             if (!CAN_ADD<T>)
@@ -421,9 +420,15 @@ private:
     std::vector<int> m_arrFieldOf; // by column, the field that holds it
     int m_nNewNameField = -1;
     std::size_t m_nFields = 0;
-    std::unordered_map<std::string, std::vector<T*>> m_mapRecords; // by folded name
-    std::unordered_map<std::string, std::size_t> m_mapOccurrences; // rows seen of each key
-    std::unordered_map<std::string, int> m_mapKeyLines;            // the first line of each key
+    // The records of each name (folded), and the rows that name them.
+    struct CNameEntry
+    {
+        std::vector<T*> arrRecords;
+        std::size_t nRows = 0;
+        int nFirstLine = 0;
+    };
+    std::unordered_map<std::string, CNameEntry> m_mapNames;
+    std::unordered_map<int, int> m_mapPathLines; // the first line of each path number
     std::vector<CRow> m_arrRows;
     std::vector<std::pair<CGeneral*, CKing*>> m_arrLordRenames;
 };

@@ -43,7 +43,8 @@ void CheckReader(std::string_view text)
     const auto arrRecords = ReadRecords(text, bGood);
     if (!bGood)
         return;
-    std::string strAgain;
+    // A byte order mark of its own, so that one the first field begins with stays.
+    std::string strAgain = "\xEF\xBB\xBF";
     for (const auto& arrFields : arrRecords)
     {
         for (std::size_t i = 0; i < arrFields.size(); ++i)
