@@ -318,13 +318,15 @@ double LoadAndSaveSeconds(const char* pszFile)
 void BM_ExportGenerals(benchmark::State& state)
 {
     const char* pszFile = Folder().File(SCALE_COUNT - 1);
-    double dExport = 0, dBaseline = 0;
+    double dExport = 0, dTable = 0, dBaseline = 0;
     for (auto _ : state)
     {
         dExport += CpuSeconds([&] {
             LoadScenario(pszFile);
-            if (!WriteFileSafely("generals.csv", ExportCsv(ECsvKind::Generals)))
-                Fail("cannot write generals.csv");
+            dTable += CpuSeconds([&] {
+                if (!WriteFileSafely("generals.csv", ExportCsv(ECsvKind::Generals)))
+                    Fail("cannot write generals.csv");
+            });
         });
         state.PauseTiming();
         DeleteAllRecords();
@@ -332,6 +334,8 @@ void BM_ExportGenerals(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["x_load_save"] = dExport / dBaseline;
+    state.counters["table_s"] = dTable / static_cast<double>(state.iterations());
+    state.counters["load_save_s"] = dBaseline / static_cast<double>(state.iterations());
     state.counters["generals"] = SCALES[SCALE_COUNT - 1].options.nGenerals;
 }
 BENCHMARK(BM_ExportGenerals)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -347,16 +351,18 @@ void BM_ImportGenerals(benchmark::State& state)
     if (!WriteFileSafely("generals.csv", ExportCsv(ECsvKind::Generals)))
         Fail("cannot write generals.csv");
     DeleteAllRecords();
-    double dImport = 0, dBaseline = 0;
+    double dImport = 0, dTable = 0, dBaseline = 0;
     for (auto _ : state)
     {
         int nChanged = 0;
         dImport += CpuSeconds([&] {
             LoadScenario(pszFile);
             CCsvImporter importer(ECsvKind::Generals, "generals.csv");
-            if (!importer.Check(ReadFile("generals.csv")))
-                Fail(importer.Problems().front().c_str());
-            importer.Apply();
+            dTable += CpuSeconds([&] {
+                if (!importer.Check(ReadFile("generals.csv")))
+                    Fail(importer.Problems().front().c_str());
+                importer.Apply();
+            });
             nChanged = importer.Changed();
             if (!SaveScenario(SAVE_FILE))
                 Fail("cannot save");
@@ -372,6 +378,8 @@ void BM_ImportGenerals(benchmark::State& state)
         }
     }
     state.counters["x_load_save"] = dImport / dBaseline;
+    state.counters["table_s"] = dTable / static_cast<double>(state.iterations());
+    state.counters["load_save_s"] = dBaseline / static_cast<double>(state.iterations());
     state.counters["generals"] = SCALES[SCALE_COUNT - 1].options.nGenerals;
 }
 BENCHMARK(BM_ImportGenerals)->Unit(benchmark::kMillisecond)->UseRealTime();
