@@ -194,6 +194,13 @@ TEST(CsvImport, UnchangedTablesLeaveTheScenarioByteIdentical)
     // Without a file the table goes to standard output.
     ASSERT_EQ(RunTool("export lords").nStatus, 0);
     EXPECT_EQ(ReadFile("out.txt"), "name,flag_num,select,type\r\n曹操,3,2,1\r\n劉備,12,0,0\r\n");
+
+    // A command line it does not take, and a scenario that is not there.
+    EXPECT_EQ(RunTool("import generals").nStatus, 2);
+    EXPECT_EQ(RunTool("export soldiers").nStatus, 2);
+    const ToolResult result = RunTool("import lords t.csv --scenario Missing.ini");
+    EXPECT_EQ(result.nStatus, 1);
+    EXPECT_EQ(result.strErr, "rutmark-tool: cannot read \"Missing.ini\": No such file or directory\n");
 }
 
 // A table with mistakes changes nothing, and says what is wrong with each row.
