@@ -22,9 +22,12 @@ void IndexNames(std::unordered_map<std::string, T*>& map, const std::vector<std:
         map.emplace(FoldName(pRecord->m_szName), pRecord.get());
 }
 
+// An empty name refers to no record, as the loader reads it.
 template <typename T>
 T* Lookup(const std::unordered_map<std::string, T*>& map, std::string_view name)
 {
+    if (name.empty())
+        return nullptr;
     const auto it = map.find(FoldName(name));
     return it == map.end() ? nullptr : it->second;
 }

@@ -25,7 +25,7 @@ bool CsvKindFromName(std::string_view name, ECsvKind& kind);
 const char* CsvRecordWord(ECsvKind kind);
 
 // The records of the scenario by name, as the loader finds them: the first of each
-// name, letters compared without regard to ASCII case.
+// name, letters compared without regard to ASCII case; an empty name finds none.
 class CCsvLookups
 {
 public:
