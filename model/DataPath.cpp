@@ -1,11 +1,9 @@
 #include "DataPath.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <vector>
 
+#include "Platform.h"
 #include "Text.h"
 
 namespace
@@ -30,27 +28,21 @@ std::vector<std::string> SplitComponents(const std::string& strName)
 
 bool Exists(const std::string& strPath)
 {
-    struct stat st;
-    return ::stat(strPath.c_str(), &st) == 0;
+    CFileStatus status;
+    return GetFileStatus(strPath, status);
 }
 
 // The entry of the folder whose name equals strPart without regard to ASCII case.
 std::string FindEntryNoCase(const std::string& strFolder, const std::string& strPart)
 {
-    DIR* pDir = ::opendir(strFolder.c_str());
-    if (!pDir)
-        return {};
-    std::string strFound;
-    while (const dirent* pEntry = ::readdir(pDir))
+    std::vector<std::string> arrNames;
+    ListFolder(strFolder, arrNames);
+    for (const std::string& strName : arrNames)
     {
-        if (EqualNoCase(pEntry->d_name, strPart))
-        {
-            strFound = pEntry->d_name;
-            break;
-        }
+        if (EqualNoCase(strName, strPart))
+            return strName;
     }
-    ::closedir(pDir);
-    return strFound;
+    return {};
 }
 
 // Whether the name matches the mask, where '*' stands for any run of bytes and
@@ -129,19 +121,16 @@ std::vector<std::string> FindDataFiles(const std::string& strPattern)
         if (strFolder.empty())
             return {};
     }
+    std::vector<std::string> arrEntries;
+    ListFolder(strFolder, arrEntries);
     std::vector<std::string> arrNames;
-    DIR* pDir = ::opendir(strFolder.c_str());
-    if (!pDir)
-        return arrNames;
-    while (const dirent* pEntry = ::readdir(pDir))
+    for (std::string& strName : arrEntries)
     {
-        const std::string strName = pEntry->d_name;
-        struct stat st;
-        if (MatchNoCase(strMask, strName) && ::stat((strFolder + "/" + strName).c_str(), &st) == 0 &&
-            S_ISREG(st.st_mode))
-            arrNames.push_back(strName);
+        CFileStatus status;
+        if (MatchNoCase(strMask, strName) && GetFileStatus(strFolder + "/" + strName, status) &&
+            status.kind == EFileKind::Regular)
+            arrNames.push_back(std::move(strName));
     }
-    ::closedir(pDir);
     std::sort(arrNames.begin(), arrNames.end());
     return arrNames;
 }

@@ -1,9 +1,5 @@
 #include "Global.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -15,6 +11,7 @@
 #include "DataPath.h"
 #include "IniText.h"
 #include "LoadReport.h"
+#include "Platform.h"
 #include "StringMap.h"
 #include "Text.h"
 #include "UndoHistory.h"
@@ -672,107 +669,17 @@ void WriteScenario(CScenarioWriter& w)
     }
 }
 
-// Whether the user may not write the existing file st describes: its mode gives his
-// class (owner, group or others) no write permission, or the system's access check
-// denies writing. The folder may still allow a rename over it, but a read-only file
-// is kept as text editors keep it. *pnError gets the reason.
-bool IsReadOnly(const char* pszPath, const struct stat& st, int* pnError)
-{
-    mode_t nBit = S_IWOTH;
-    if (st.st_uid == ::geteuid())
-        nBit = S_IWUSR;
-    else if (st.st_gid == ::getegid())
-        nBit = S_IWGRP;
-    else
-    {
-        std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
-        const int nGroups = ::getgroups(static_cast<int>(groups.size()), groups.data());
-        groups.resize(static_cast<std::size_t>(std::max(nGroups, 0)));
-        if (std::find(groups.begin(), groups.end(), st.st_gid) != groups.end())
-            nBit = S_IWGRP;
-    }
-    if ((st.st_mode & nBit) == 0)
-    {
-        *pnError = EACCES;
-        return true;
-    }
-    if (::faccessat(AT_FDCWD, pszPath, W_OK, AT_EACCESS) != 0 && errno != ENOENT)
-    {
-        *pnError = errno;
-        return true;
-    }
-    return false;
-}
-
 } // namespace
 
+// Puts the bytes on disk under strPath without ever leaving a half-written file
+// there (see CReplacementFile). A symbolic link is followed and stays (a mod may link
+// the game's folder from elsewhere). A name that is no regular file (a folder, a
+// device) is not replaced: EISDIR or ENOTSUP; nor is a read-only file.
 bool WriteFileSafely(const std::string& strPath, const std::string& strText, int* pnError)
 {
-    auto fail = [&](int nError) {
-        if (pnError)
-            *pnError = nError;
-        return false;
-    };
-
-    int nError = 0;
-    std::string strTarget;
-    if (!FollowLinks(strPath, strTarget, nError))
-        return fail(nError);
-    struct stat st;
-    const bool bExists = ::stat(strTarget.c_str(), &st) == 0;
-    if (bExists && !S_ISREG(st.st_mode))
-        return fail(S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP);
-    if (bExists && IsReadOnly(strTarget.c_str(), st, &nError))
-        return fail(nError);
-
-    const std::size_t nSlash = strTarget.rfind('/');
-    std::string strTemp = (nSlash == std::string::npos ? std::string() : strTarget.substr(0, nSlash + 1)) +
-                          ".rutmark-save-XXXXXX";
-    const int fd = ::mkstemp(strTemp.data());
-    if (fd < 0)
-        return fail(errno);
-
-    mode_t nMode;
-    if (bExists)
-    {
-        (void)!::fchown(fd, st.st_uid, st.st_gid);
-        nMode = st.st_mode & 07777;
-    }
-    else
-    {
-        const mode_t nMask = ::umask(0);
-        ::umask(nMask);
-        nMode = 0666 & ~nMask;
-    }
-
-    const char* p = strText.data();
-    std::size_t nLeft = strText.size();
-    while (nLeft > 0 && nError == 0)
-    {
-        const ssize_t n = ::write(fd, p, nLeft);
-        if (n < 0)
-        {
-            if (errno != EINTR)
-                nError = errno;
-            continue;
-        }
-        p += n;
-        nLeft -= static_cast<std::size_t>(n);
-    }
-    if (nError == 0 && ::fchmod(fd, nMode) != 0)
-        nError = errno;
-    if (nError == 0 && ::fsync(fd) != 0)
-        nError = errno;
-    if (::close(fd) != 0 && nError == 0)
-        nError = errno;
-    if (nError == 0 && ::rename(strTemp.c_str(), strTarget.c_str()) != 0)
-        nError = errno;
-    if (nError != 0)
-    {
-        ::unlink(strTemp.c_str());
-        return fail(nError);
-    }
-    return true;
+    CReplacementFile file;
+    return file.Create(strPath, ".rutmark-save-", true, pnError) && file.Write(strText.data(), strText.size(), pnError) &&
+           file.Commit(pnError);
 }
 
 bool SaveScenario(const char* pszPath, int* pnError)

@@ -1,11 +1,9 @@
 #include "MapSize.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 
 #include "DataPath.h"
-#include "Text.h"
+#include "Platform.h"
 
 namespace
 {
@@ -21,13 +19,12 @@ std::int32_t ReadLittleEndian32(const unsigned char* p)
 
 void ReadMapSize(int& nWidth, int& nHeight)
 {
-    const int fd = OpenRegularFile(ResolveDataPath("chinamap.bmp").c_str());
-    if (fd < 0)
+    CReadFile file;
+    if (!file.OpenRegular(ResolveDataPath("chinamap.bmp")))
         return;
     unsigned char header[14 + 40];
-    const ssize_t nRead = ::pread(fd, header, sizeof(header), 0);
-    ::close(fd);
-    if (nRead != static_cast<ssize_t>(sizeof(header)))
+    std::size_t nRead = 0;
+    if (!file.Read(header, sizeof(header), nRead) || nRead != sizeof(header))
         return;
     const std::int32_t nFileWidth = ReadLittleEndian32(header + 18);
     std::int32_t nFileHeight = ReadLittleEndian32(header + 22);

@@ -1,7 +1,5 @@
 #include "ScenarioCheck.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +12,7 @@
 #include "IniText.h"
 #include "LoadReport.h"
 #include "MapSize.h"
+#include "Platform.h"
 #include "StringMap.h"
 #include "Text.h"
 
@@ -95,8 +94,8 @@ std::string Quoted(std::string_view big5)
 
 bool IsRegularFile(const std::string& strPath)
 {
-    struct stat st;
-    return !strPath.empty() && ::stat(strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    CFileStatus status;
+    return !strPath.empty() && GetFileStatus(strPath, status) && status.kind == EFileKind::Regular;
 }
 
 // A file of the data folder, named the game's way.

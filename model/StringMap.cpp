@@ -1,10 +1,10 @@
 #include "StringMap.h"
 
-#include <iconv.h>
-
 #include <array>
 #include <cstdint>
 #include <cstring>
+
+#include "Platform.h"
 
 namespace
 {
@@ -42,26 +42,18 @@ constexpr bool IsTrailByte(unsigned char c)
     return c >= 0x40 && c <= 0xFE && c != 0x7F;
 }
 
-// One code page: decoding and encoding through iconv, completed with the Windows
+// One code page: decoding and encoding by the system, completed with the Windows
 // user-defined areas, and cached per character because names are converted at
 // every paint.
 class CCodePage
 {
 public:
-    CCodePage(const char* pszName, const UserDefinedRange* pRanges, std::size_t nRanges,
-              const BoxDrawing* pBox, std::size_t nBox)
-        : m_pszName(pszName), m_pRanges(pRanges), m_nRanges(nRanges), m_pBox(pBox), m_nBox(nBox)
+    CCodePage(int nCodePage, const UserDefinedRange* pRanges, std::size_t nRanges, const BoxDrawing* pBox,
+              std::size_t nBox)
+        : m_converter(nCodePage), m_pRanges(pRanges), m_nRanges(nRanges), m_pBox(pBox), m_nBox(nBox)
     {
         m_arrDecoded.fill(NOT_DONE);
         m_arrEncoded.fill(NOT_DONE16);
-    }
-
-    ~CCodePage()
-    {
-        if (m_hDecode != reinterpret_cast<iconv_t>(-1))
-            iconv_close(m_hDecode);
-        if (m_hEncode != reinterpret_cast<iconv_t>(-1))
-            iconv_close(m_hEncode);
     }
 
     CCodePage(const CCodePage&) = delete;
@@ -128,7 +120,7 @@ private:
             in[nIn++] = static_cast<unsigned char>(nBytes >> 8);
         in[nIn++] = static_cast<unsigned char>(nBytes);
         char32_t cOut = 0;
-        if (!Convert(m_hDecode, m_pszName, "UTF-32LE", in, nIn, &cOut, sizeof(cOut)))
+        if (!m_converter.Decode(in, nIn, cOut))
             return INVALID;
         return cOut;
     }
@@ -150,8 +142,7 @@ private:
             }
         }
         unsigned char out[4] = {};
-        const char32_t cIn = c;
-        const std::size_t nOut = Convert(m_hEncode, "UTF-32LE", m_pszName, &cIn, sizeof(cIn), out, sizeof(out));
+        const std::size_t nOut = m_converter.Encode(c, out);
         if (nOut == 1)
             return out[0];
         if (nOut == 2)
@@ -159,47 +150,25 @@ private:
         return NONE;
     }
 
-    // Converts one whole character with iconv; returns the bytes written, 0 on failure.
-    static std::size_t Convert(iconv_t& h, const char* pszFrom, const char* pszTo, const void* pIn,
-                               std::size_t nIn, void* pOut, std::size_t nOutSize)
-    {
-        if (h == reinterpret_cast<iconv_t>(-1))
-        {
-            h = iconv_open(pszTo, pszFrom);
-            if (h == reinterpret_cast<iconv_t>(-1))
-                return 0;
-        }
-        iconv(h, nullptr, nullptr, nullptr, nullptr);
-        char* pInBuf = const_cast<char*>(static_cast<const char*>(pIn));
-        char* pOutBuf = static_cast<char*>(pOut);
-        std::size_t nInLeft = nIn;
-        std::size_t nOutLeft = nOutSize;
-        if (iconv(h, &pInBuf, &nInLeft, &pOutBuf, &nOutLeft) == static_cast<std::size_t>(-1) || nInLeft != 0)
-            return 0;
-        return nOutSize - nOutLeft;
-    }
-
-    const char* m_pszName;
+    CCodePageConverter m_converter;
     const UserDefinedRange* m_pRanges;
     std::size_t m_nRanges;
     const BoxDrawing* m_pBox;
     std::size_t m_nBox;
-    iconv_t m_hDecode = reinterpret_cast<iconv_t>(-1);
-    iconv_t m_hEncode = reinterpret_cast<iconv_t>(-1);
     std::array<char32_t, 65536> m_arrDecoded;
     std::array<std::uint16_t, 65536> m_arrEncoded;
 };
 
 CCodePage& Big5()
 {
-    static CCodePage s_cp("CP950", CP950_USER_DEFINED, std::size(CP950_USER_DEFINED), CP950_BOX_DRAWING,
+    static CCodePage s_cp(950, CP950_USER_DEFINED, std::size(CP950_USER_DEFINED), CP950_BOX_DRAWING,
                           std::size(CP950_BOX_DRAWING));
     return s_cp;
 }
 
 CCodePage& Gbk()
 {
-    static CCodePage s_cp("CP936", CP936_USER_DEFINED, std::size(CP936_USER_DEFINED), nullptr, 0);
+    static CCodePage s_cp(936, CP936_USER_DEFINED, std::size(CP936_USER_DEFINED), nullptr, 0);
     return s_cp;
 }
 

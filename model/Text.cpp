@@ -1,14 +1,11 @@
 #include "Text.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
-#include <filesystem>
+
+#include "Platform.h"
 
 std::string FoldName(std::string_view name)
 {
@@ -109,33 +106,6 @@ std::string_view TrimWhite(std::string_view s)
     return s.substr(b, e - b);
 }
 
-int OpenRegularFile(const char* pszPath, int* pnError)
-{
-    auto fail = [&](int nError) {
-        if (pnError)
-            *pnError = nError;
-        return -1;
-    };
-    auto kindError = [](mode_t nMode) { return S_ISDIR(nMode) ? EISDIR : ENOTSUP; };
-    // A device is not opened at all: opening some of them does things. What was
-    // opened is checked again, without waiting, in case the name changed meanwhile.
-    struct stat st;
-    if (::stat(pszPath, &st) != 0)
-        return fail(errno);
-    if (!S_ISREG(st.st_mode))
-        return fail(kindError(st.st_mode));
-    const int fd = ::open(pszPath, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return fail(errno);
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-    {
-        const int nError = S_ISREG(st.st_mode) ? errno : kindError(st.st_mode);
-        ::close(fd);
-        return fail(nError);
-    }
-    return fd;
-}
-
 bool ReadFileBytes(const char* pszPath, std::string& strBytes, int* pnError, std::uint64_t nMaxSize)
 {
     strBytes.clear();
@@ -145,70 +115,29 @@ bool ReadFileBytes(const char* pszPath, std::string& strBytes, int* pnError, std
             *pnError = nError;
         return false;
     };
-    const int fd = OpenRegularFile(pszPath, pnError);
-    if (fd < 0)
+    CReadFile file;
+    if (!file.OpenRegular(pszPath, pnError))
         return false;
-    struct stat st;
-    int nError = 0;
-    if (::fstat(fd, &st) != 0)
-        nError = errno;
-    else if (static_cast<std::uint64_t>(st.st_size) > nMaxSize)
-        nError = EFBIG;
-    if (nError != 0)
-    {
-        ::close(fd);
-        return fail(nError);
-    }
+    if (file.Size() > nMaxSize)
+        return fail(EFBIG);
     // The size known beforehand is read in one go; a file that grows meanwhile is
     // read on up to the limit, and one that then holds more is refused.
-    strBytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+    strBytes.resize(static_cast<std::size_t>(file.Size()) + 1);
     std::size_t nUsed = 0;
     while (nUsed <= nMaxSize)
     {
         if (nUsed == strBytes.size())
             strBytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(nMaxSize + 1, 2 * nUsed + 65536)));
-        const ssize_t n = ::read(fd, strBytes.data() + nUsed, strBytes.size() - nUsed);
-        if (n == 0)
+        std::size_t nRead = 0;
+        int nError = 0;
+        if (!file.Read(strBytes.data() + nUsed, strBytes.size() - nUsed, nRead, &nError))
+            return fail(nError);
+        nUsed += nRead;
+        if (nUsed < strBytes.size())
             break;
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            nError = errno;
-            break;
-        }
-        nUsed += static_cast<std::size_t>(n);
     }
-    ::close(fd);
-    if (nError == 0 && nUsed > nMaxSize)
-        nError = EFBIG;
-    if (nError != 0)
-        return fail(nError);
+    if (nUsed > nMaxSize)
+        return fail(EFBIG);
     strBytes.resize(nUsed);
-    return true;
-}
-
-bool FollowLinks(const std::string& strPath, std::string& strTarget, int& nError)
-{
-    std::filesystem::path target = strPath;
-    for (int nLinks = 0;; ++nLinks)
-    {
-        std::error_code ec;
-        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec)))
-            break;
-        if (nLinks == 40)
-        {
-            nError = ELOOP;
-            return false;
-        }
-        const std::filesystem::path link = std::filesystem::read_symlink(target, ec);
-        if (ec)
-        {
-            nError = ec.value();
-            return false;
-        }
-        target = link.is_absolute() ? link : target.parent_path() / link;
-    }
-    strTarget = target.string();
     return true;
 }

@@ -129,23 +129,13 @@ std::string_view TrimWhite(std::string_view s);
 // a file is held in memory whole, and one beyond this is taken as a mistake.
 constexpr std::uint64_t MAX_TEXT_FILE_SIZE = std::uint64_t{1} << 30;
 
-// Opens a regular file for reading, following symbolic links (mods link whole
-// folders). Anything else is refused without being opened or waited on (a FIFO
-// would block until a writer comes): -1 with EISDIR in *pnError for a folder and
-// ENOTSUP for a FIFO, device or socket; otherwise the system's error number.
-int OpenRegularFile(const char* pszPath, int* pnError = nullptr);
-
-// Reads a whole regular file as bytes (see OpenRegularFile). False when it cannot
-// be opened or read (an I/O error), or holds more than nMaxSize bytes (EFBIG),
-// with the error number in *pnError.
+// Reads a whole regular file as bytes, following symbolic links (mods link whole
+// folders). Anything else is refused without being opened or waited on (a FIFO would
+// block until a writer comes): EISDIR for a folder and ENOTSUP for a FIFO, device or
+// socket. False also when it cannot be opened or read (an I/O error), or holds more
+// than nMaxSize bytes (EFBIG), with the error number in *pnError.
 bool ReadFileBytes(const char* pszPath, std::string& strBytes, int* pnError = nullptr,
                    std::uint64_t nMaxSize = MAX_TEXT_FILE_SIZE);
-
-// The file strPath names once symbolic links are followed, link by link: a save
-// replaces that file and keeps the link. A link that leads nowhere gives the name
-// of the file it would create. False with the error number in nError when a link
-// cannot be read or there are too many (ELOOP).
-bool FollowLinks(const std::string& strPath, std::string& strTarget, int& nError);
 
 // Stores at most nMax bytes of s into a fixed NUL-terminated field; the field always
 // keeps its terminator. A cut may fall inside a double-byte character, as in the game.

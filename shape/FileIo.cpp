@@ -1,15 +1,8 @@
 #include "FileIo.h"
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "Text.h"
 
 namespace
 {
@@ -24,58 +17,30 @@ std::string Reason(int nErrno)
     return std::strerror(nErrno);
 }
 
-// The temporary file of the target being written, for the signal handler; the
-// name is set before the file exists and cleared once it is gone or renamed.
-std::atomic<const char*> g_pszPendingTemp{nullptr};
-
-void RemovePendingTemp(int nSignal)
+// Opening a folder succeeds on some systems and fails on others; it reads as a
+// file that cannot be read either way.
+std::string OpenErrorText(const std::string& strPath, int nErrno)
 {
-    if (const char* pszTemp = g_pszPendingTemp.load())
-        unlink(pszTemp);
-    // Then end as the signal ends a program, so that the caller sees why.
-    signal(nSignal, SIG_DFL);
-    raise(nSignal);
+    return (nErrno == EISDIR ? "cannot read " : "cannot open ") + Quoted(strPath) + ": " + Reason(nErrno);
 }
-} // namespace
 
-bool ReadFileBytes(const std::string& strPath, FileBytes& arrBytes, std::string& strError)
+// Reads the rest of an open file, whatever it is.
+bool ReadRest(CReadFile& file, const std::string& strPath, FileBytes& arrBytes, std::string& strError)
 {
-    arrBytes.clear();
-    std::FILE* pFile = std::fopen(strPath.c_str(), "rb");
-    if (!pFile)
+    int nErrno = 0;
+    std::size_t nGot = 0;
+    if (file.IsRegular() && file.Size() > 0)
     {
-        strError = "cannot open " + Quoted(strPath) + ": " + Reason(errno);
-        return false;
+        // The expected size in one go, so the buffer is never reallocated.
+        arrBytes.resize(static_cast<std::size_t>(file.Size()));
+        if (file.Read(arrBytes.data(), arrBytes.size(), nGot, &nErrno))
+            arrBytes.resize(nGot);
     }
-
-    struct stat st {};
-    if (fstat(fileno(pFile), &st) == 0)
-    {
-        if (S_ISDIR(st.st_mode))
-        {
-            std::fclose(pFile);
-            strError = "cannot read " + Quoted(strPath) + ": " + Reason(EISDIR);
-            return false;
-        }
-        if (S_ISREG(st.st_mode) && st.st_size > 0)
-        {
-            // The expected size in one go, so the buffer is never reallocated.
-            arrBytes.resize(static_cast<std::size_t>(st.st_size));
-            arrBytes.resize(std::fread(arrBytes.data(), 1, arrBytes.size(), pFile));
-        }
-    }
-
     // Whatever is left (a pipe, or a file that grew meanwhile) in blocks.
     std::uint8_t block[65536];
-    while (!std::ferror(pFile) && !std::feof(pFile))
-    {
-        const std::size_t nGot = std::fread(block, 1, sizeof block, pFile);
+    while (nErrno == 0 && file.Read(block, sizeof block, nGot, &nErrno) && nGot > 0)
         arrBytes.insert(arrBytes.end(), block, block + nGot);
-    }
-    const bool bError = std::ferror(pFile) != 0;
-    const int nErrno = errno;
-    std::fclose(pFile);
-    if (bError)
+    if (nErrno != 0)
     {
         arrBytes.clear();
         strError = "cannot read " + Quoted(strPath) + ": " + Reason(nErrno);
@@ -83,41 +48,38 @@ bool ReadFileBytes(const std::string& strPath, FileBytes& arrBytes, std::string&
     }
     return true;
 }
+} // namespace
 
-CSourceFile::~CSourceFile()
+bool ReadFileBytes(const std::string& strPath, FileBytes& arrBytes, std::string& strError)
 {
-    if (m_nFd >= 0)
-        close(m_nFd);
+    arrBytes.clear();
+    CReadFile file;
+    int nErrno = 0;
+    if (!file.Open(strPath, &nErrno))
+    {
+        strError = OpenErrorText(strPath, nErrno);
+        return false;
+    }
+    return ReadRest(file, strPath, arrBytes, strError);
 }
 
 bool CSourceFile::Open(const std::string& strPath, std::string& strError)
 {
     m_strPath = strPath;
-    m_nFd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_nFd < 0)
+    int nErrno = 0;
+    if (!m_file.Open(strPath, &nErrno))
     {
-        strError = "cannot open " + Quoted(strPath) + ": " + Reason(errno);
+        strError = OpenErrorText(strPath, nErrno);
         return false;
     }
-    struct stat st {};
-    if (fstat(m_nFd, &st) != 0)
+    if (m_file.IsRegular())
     {
-        strError = "cannot read " + Quoted(strPath) + ": " + Reason(errno);
-        return false;
-    }
-    if (S_ISDIR(st.st_mode))
-    {
-        strError = "cannot read " + Quoted(strPath) + ": " + Reason(EISDIR);
-        return false;
-    }
-    if (S_ISREG(st.st_mode))
-    {
-        m_nSize = static_cast<std::uint64_t>(st.st_size);
+        m_nSize = m_file.Size();
         return true;
     }
-    close(m_nFd);
-    m_nFd = -1;
-    if (!ReadFileBytes(strPath, m_arrWhole, strError))
+    const bool bRead = ReadRest(m_file, strPath, m_arrWhole, strError);
+    m_file.Close();
+    if (!bRead)
         return false;
     m_nSize = m_arrWhole.size();
     return true;
@@ -126,23 +88,9 @@ bool CSourceFile::Open(const std::string& strPath, std::string& strError)
 bool CSourceFile::ReadAt(std::uint64_t nPos, std::uint8_t* pDest, std::size_t nSize, std::size_t& nRead)
 {
     nRead = 0;
-    if (m_nFd < 0)
+    if (!m_file.IsRegular())
         return CMemorySource(m_arrWhole).ReadAt(nPos, pDest, nSize, nRead);
-    while (nRead < nSize)
-    {
-        const ssize_t nGot = pread(m_nFd, pDest + nRead, nSize - nRead, static_cast<off_t>(nPos + nRead));
-        if (nGot == 0)
-            break;
-        if (nGot < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            m_nReadErrno = errno;
-            return false;
-        }
-        nRead += static_cast<std::size_t>(nGot);
-    }
-    return true;
+    return m_file.ReadAt(nPos, pDest, nSize, nRead, &m_nReadErrno);
 }
 
 std::string CSourceFile::ReadErrorText() const
@@ -150,126 +98,79 @@ std::string CSourceFile::ReadErrorText() const
     return "cannot read " + Quoted(m_strPath) + ": " + Reason(m_nReadErrno);
 }
 
-CTargetFile::~CTargetFile()
-{
-    Discard();
-}
-
 bool CTargetFile::Open(const std::string& strPath, std::string& strError)
 {
     Discard();
     m_strPath = strPath;
     m_nWriteErrno = 0;
-
-    // A link is followed: the file it leads to is the one that changes (a game's
-    // folder linked from elsewhere), and the link stays.
     int nErrno = 0;
-    if (!FollowLinks(strPath, m_strTarget, nErrno))
+    if (!m_file.Create(strPath, ".shpconv-", false, &nErrno))
     {
-        strError = "cannot create " + Quoted(strPath) + ": " + Reason(nErrno);
+        // Only a regular file is replaced; a device or a folder keeps its name.
+        if (nErrno == EISDIR || nErrno == ENOTSUP)
+            strError = "cannot write " + Quoted(strPath) + ": " + (nErrno == EISDIR ? Reason(EISDIR) : "not a regular file");
+        else
+            strError = "cannot create " + Quoted(strPath) + ": " + Reason(nErrno);
         return false;
     }
-    // Only a regular file is replaced; a device or a folder keeps its name.
-    struct stat st {};
-    const bool bExists = stat(m_strTarget.c_str(), &st) == 0;
-    if (bExists && !S_ISREG(st.st_mode))
-    {
-        strError = "cannot write " + Quoted(strPath) + ": " + (S_ISDIR(st.st_mode) ? Reason(EISDIR) : "not a regular file");
-        return false;
-    }
-
-    // A name of our own beside the target, so that the final rename stays on the
-    // same file system and works whatever the target's name is.
-    const std::size_t nSlash = m_strTarget.rfind('/');
-    m_strTempPath = (nSlash == std::string::npos ? std::string() : m_strTarget.substr(0, nSlash + 1)) + ".shpconv-XXXXXX";
-    g_pszPendingTemp = m_strTempPath.c_str();
-    const int nFd = mkostemp(m_strTempPath.data(), O_CLOEXEC);
-    if (nFd < 0)
-    {
-        strError = "cannot create " + Quoted(strPath) + ": " + Reason(errno);
-        ForgetTemp();
-        return false;
-    }
-    // The new file gets the old one's permissions and, where the process may
-    // (giving a file away needs the superuser), its owner; a new target gets the
-    // usual permissions.
-    mode_t nMode;
-    if (bExists)
-    {
-        (void)!fchown(nFd, st.st_uid, st.st_gid);
-        nMode = st.st_mode & 07777;
-    }
-    else
-    {
-        const mode_t nMask = umask(0);
-        umask(nMask);
-        nMode = 0666 & ~nMask;
-    }
-    m_pFile = fchmod(nFd, nMode) == 0 ? fdopen(nFd, "wb") : nullptr;
-    if (!m_pFile)
-    {
-        strError = "cannot create " + Quoted(strPath) + ": " + Reason(errno);
-        close(nFd);
-        Discard();
-        return false;
-    }
+    m_bOpen = true;
     m_arrBuffer.resize(1 << 20);
-    std::setvbuf(m_pFile, m_arrBuffer.data(), _IOFBF, m_arrBuffer.size());
+    m_nBuffered = 0;
     return true;
 }
 
 bool CTargetFile::Write(const void* pData, std::size_t nSize)
 {
-    if (!m_pFile || m_nWriteErrno != 0)
+    if (!m_bOpen || m_nWriteErrno != 0)
         return false;
-    if (nSize > 0 && std::fwrite(pData, 1, nSize, m_pFile) != nSize)
+    const char* pBytes = static_cast<const char*>(pData);
+    while (nSize > 0)
     {
-        m_nWriteErrno = errno ? errno : EIO;
-        return false;
+        if (m_nBuffered == m_arrBuffer.size() && !Flush())
+            return false;
+        const std::size_t nTake = std::min(nSize, m_arrBuffer.size() - m_nBuffered);
+        std::memcpy(m_arrBuffer.data() + m_nBuffered, pBytes, nTake);
+        m_nBuffered += nTake;
+        pBytes += nTake;
+        nSize -= nTake;
     }
     return true;
 }
 
 bool CTargetFile::WriteAt(std::uint64_t nPos, const void* pData, std::size_t nSize)
 {
-    if (!m_pFile || m_nWriteErrno != 0)
+    if (!m_bOpen || m_nWriteErrno != 0 || !Flush())
         return false;
-    if (fseeko(m_pFile, static_cast<off_t>(nPos), SEEK_SET) != 0 || !Write(pData, nSize)
-        || fseeko(m_pFile, 0, SEEK_END) != 0)
-    {
-        if (m_nWriteErrno == 0)
-            m_nWriteErrno = errno ? errno : EIO;
+    return m_file.WriteAt(nPos, pData, nSize, &m_nWriteErrno);
+}
+
+bool CTargetFile::Flush()
+{
+    if (m_nWriteErrno == 0 && m_nBuffered > 0 && !m_file.Write(m_arrBuffer.data(), m_nBuffered, &m_nWriteErrno))
         return false;
-    }
-    return true;
+    m_nBuffered = 0;
+    return m_nWriteErrno == 0;
 }
 
 bool CTargetFile::Commit(std::string& strError)
 {
-    if (!m_pFile)
+    if (!m_bOpen)
     {
         strError = "cannot write " + Quoted(m_strPath) + ": not open";
         return false;
     }
-    // On disk before it replaces the old file, so that a crash leaves one or the other.
     int nErrno = m_nWriteErrno;
-    if (nErrno == 0 && std::fflush(m_pFile) != 0)
-        nErrno = errno;
-    if (nErrno == 0 && fsync(fileno(m_pFile)) != 0)
-        nErrno = errno;
-    std::FILE* pFile = m_pFile;
-    m_pFile = nullptr;
-    if (std::fclose(pFile) != 0 && nErrno == 0)
-        nErrno = errno;
-    if (nErrno == 0 && std::rename(m_strTempPath.c_str(), m_strTarget.c_str()) != 0)
-        nErrno = errno;
+    if (nErrno == 0 && !Flush())
+        nErrno = m_nWriteErrno;
+    if (nErrno == 0 && !m_file.Commit(&nErrno))
+        m_bOpen = false;
     if (nErrno != 0)
     {
         strError = "cannot write " + Quoted(m_strPath) + ": " + Reason(nErrno);
         Discard();
         return false;
     }
-    ForgetTemp();
+    m_bOpen = false;
     return true;
 }
 
@@ -280,29 +181,7 @@ std::string CTargetFile::WriteErrorText() const
 
 void CTargetFile::Discard()
 {
-    if (m_pFile)
-    {
-        std::fclose(m_pFile);
-        m_pFile = nullptr;
-    }
-    if (!m_strTempPath.empty())
-    {
-        unlink(m_strTempPath.c_str());
-        ForgetTemp();
-    }
-}
-
-void CTargetFile::ForgetTemp()
-{
-    g_pszPendingTemp = nullptr;
-    m_strTempPath.clear();
-}
-
-void RemoveTemporaryFileOnSignals()
-{
-    struct sigaction action {};
-    action.sa_handler = RemovePendingTemp;
-    sigemptyset(&action.sa_mask);
-    for (const int nSignal : {SIGINT, SIGTERM})
-        sigaction(nSignal, &action, nullptr);
+    m_file.Discard();
+    m_bOpen = false;
+    m_nBuffered = 0;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ByteStream.h"
+#include "Platform.h"
 
 // An allocator that leaves new elements uninitialised: a buffer that a file
 // read fills at once need not be cleared first.
@@ -44,7 +45,7 @@ public:
     CSourceFile() = default;
     CSourceFile(const CSourceFile&) = delete;
     CSourceFile& operator=(const CSourceFile&) = delete;
-    ~CSourceFile() override;
+    ~CSourceFile() override = default;
 
     bool Open(const std::string& strPath, std::string& strError);
     std::uint64_t Size() const override { return m_nSize; }
@@ -55,31 +56,28 @@ public:
 
 private:
     std::string m_strPath;
-    int m_nFd = -1;
+    CReadFile m_file; // open only for sources that can be read by position
     std::uint64_t m_nSize = 0;
-    FileBytes m_arrWhole; // only for sources that cannot be read by position
+    FileBytes m_arrWhole; // only for sources that cannot
     int m_nReadErrno = 0;
 };
 
-// The file a conversion writes. Everything goes to a temporary file beside the
-// target, which replaces the target only when Commit succeeds; a conversion that
-// fails half way therefore never leaves a partial file behind, nor destroys a
-// file that was already there. A target that is a symbolic link is written
-// through it, beside the file it leads to; one that exists and is not a regular
-// file (a device, a folder) is refused. The new file keeps the old one's
-// permissions and, where the process may, its owner.
+// The file a conversion writes, through a buffer. Everything goes to a temporary
+// file beside the target, which replaces the target only when Commit succeeds
+// (see CReplacementFile); a conversion that fails half way therefore never leaves
+// a partial file behind, nor destroys a file that was already there.
 class CTargetFile : public CByteSink
 {
 public:
     CTargetFile() = default;
     CTargetFile(const CTargetFile&) = delete;
     CTargetFile& operator=(const CTargetFile&) = delete;
-    ~CTargetFile() override;
+    ~CTargetFile() override = default;
 
     bool Open(const std::string& strPath, std::string& strError);
     bool Write(const void* pData, std::size_t nSize) override;
     bool WriteAt(std::uint64_t nPos, const void* pData, std::size_t nSize) override;
-    // Flushes, closes and renames the temporary file onto the target.
+    // Flushes, syncs and puts the temporary file in the target's place.
     bool Commit(std::string& strError);
     // Removes the temporary file, if any.
     void Discard();
@@ -88,16 +86,12 @@ public:
     std::string WriteErrorText() const;
 
 private:
-    void ForgetTemp();
+    bool Flush();
 
     std::string m_strPath;
-    std::string m_strTarget; // m_strPath with its links followed
-    std::string m_strTempPath;
-    std::FILE* m_pFile = nullptr;
+    CReplacementFile m_file;
+    bool m_bOpen = false;
     std::vector<char> m_arrBuffer;
+    std::size_t m_nBuffered = 0;
     int m_nWriteErrno = 0;
 };
-
-// Makes SIGINT and SIGTERM remove the temporary file of a CTargetFile that is
-// being written before the program ends; for programs that write one target.
-void RemoveTemporaryFileOnSignals();

@@ -7,11 +7,8 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "FileIo.h"
+#include "Platform.h"
 #include "Shape.h"
 
 namespace
@@ -19,9 +16,9 @@ namespace
 
 // The invocation name without its folders; both kinds of slash count, so a
 // name typed the Windows way shows the same.
-std::string ProgramName(const char* pszArgv0)
+std::string ProgramName(const std::string& strArgv0)
 {
-    std::string strName = pszArgv0 && *pszArgv0 ? pszArgv0 : "shpconv";
+    std::string strName = strArgv0.empty() ? "shpconv" : strArgv0;
     const std::size_t nSlash = strName.find_last_of("/\\");
     if (nSlash != std::string::npos && nSlash + 1 < strName.size())
         strName.erase(0, nSlash + 1);
@@ -32,18 +29,11 @@ std::string ProgramName(const char* pszArgv0)
 // is: the name may have been typed by mistake, and truncating it would lose data.
 bool TouchFile(const std::string& strPath, std::string& strError)
 {
-    struct stat st {};
-    if (stat(strPath.c_str(), &st) == 0)
+    int nErrno = 0;
+    if (CreateFileIfMissing(strPath, &nErrno))
         return true;
-    const int nFd = open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (nFd < 0 && errno != EEXIST)
-    {
-        strError = "cannot create '" + strPath + "': " + std::strerror(errno);
-        return false;
-    }
-    if (nFd >= 0)
-        close(nFd);
-    return true;
+    strError = "cannot create '" + strPath + "': " + std::strerror(nErrno);
+    return false;
 }
 
 } // namespace
@@ -60,8 +50,9 @@ void PrintUsage(std::FILE* pStream, const std::string& strName)
 
 int main(int argc, char** argv)
 {
-    const std::string strName = ProgramName(argc > 0 ? argv[0] : nullptr);
-    if (argc < 2)
+    const std::vector<std::string> arrArgs = CommandLineArguments(argc, argv);
+    const std::string strName = ProgramName(arrArgs.empty() ? std::string() : arrArgs[0]);
+    if (arrArgs.size() < 2)
     {
         PrintUsage(stdout, strName);
         return 0;
@@ -72,12 +63,12 @@ int main(int argc, char** argv)
     // the target, and a file that is only created; later ones are ignored.
     bool bToShape = false;
     std::vector<std::string> arrFiles;
-    for (int i = 1; i < argc; ++i)
+    for (std::size_t i = 1; i < arrArgs.size(); ++i)
     {
-        const char* pszArg = argv[i];
-        if (pszArg[0] == '-')
+        const std::string& strArg = arrArgs[i];
+        if (!strArg.empty() && strArg[0] == '-')
         {
-            if (pszArg[1] == 'u')
+            if (strArg.size() > 1 && strArg[1] == 'u')
                 bToShape = true;
             continue;
         }
@@ -85,11 +76,11 @@ int main(int argc, char** argv)
         if (arrFiles.size() == 2)
         {
             std::string strError;
-            if (!TouchFile(pszArg, strError))
+            if (!TouchFile(strArg, strError))
                 std::fprintf(stderr, "%s: warning: %s\n", strName.c_str(), strError.c_str());
         }
         if (arrFiles.size() < 3)
-            arrFiles.emplace_back(pszArg);
+            arrFiles.push_back(strArg);
     }
     if (arrFiles.size() < 2)
     {
@@ -98,7 +89,7 @@ int main(int argc, char** argv)
     }
 
     // An interrupted conversion leaves the target as it was, and no temporary file.
-    RemoveTemporaryFileOnSignals();
+    RemoveReplacementOnInterrupt();
     const CConvertResult result = bToShape ? BitmapToShape(arrFiles[0], arrFiles[1])
                                            : ShapeToBitmap(arrFiles[0], arrFiles[1]);
     if (!result)

@@ -10,6 +10,7 @@
 #include "CsvImporter.h"
 #include "DataPath.h"
 #include "Global.h"
+#include "Platform.h"
 #include "ScenarioCheck.h"
 #include "Text.h"
 
@@ -179,19 +180,21 @@ bool ParseTableArguments(int argc, char** argv, ECsvKind& kind, const char*& psz
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+    const std::vector<std::string> arrArgs = CommandLineArguments(argc, argv);
+    const std::size_t nArgs = arrArgs.size();
+    if (nArgs == 2 && (arrArgs[1] == "--help" || arrArgs[1] == "-h"))
     {
         PrintUsage(stdout);
         return 0;
     }
-    if (argc >= 2 && argc <= 3 && std::strcmp(argv[1], "check") == 0)
+    if (nArgs >= 2 && nArgs <= 3 && arrArgs[1] == "check")
     {
         // The editor finds its scenario without regard to letter case.
-        std::string strPath = argc == 3 ? argv[2] : ResolveDataPath("Times1.ini");
+        std::string strPath = nArgs == 3 ? arrArgs[2] : ResolveDataPath("Times1.ini");
         return Check(strPath);
     }
-    if (argc == 4 && std::strcmp(argv[1], "resave") == 0)
-        return Resave(argv[2], argv[3]);
+    if (nArgs == 4 && arrArgs[1] == "resave")
+        return Resave(arrArgs[2].c_str(), arrArgs[3].c_str());
     ECsvKind kind;
     const char* pszFile = nullptr;
     std::string strScenario;
