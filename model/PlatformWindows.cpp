@@ -1,9 +1,13 @@
 // The Windows side of the platform calls. Names are UTF-8 here and UTF-16 for the
 // system; the code pages are converted by the system itself, as the game sees them.
+// A replaced file takes the access list its folder gives new files: Windows keeps
+// no owner and mode bits of the POSIX kind.
 #include "Platform.h"
 
 #define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 #include <shellapi.h>
 
@@ -421,14 +425,7 @@ bool CReplacementFile::Commit(int* pnError)
     {
         const std::wstring wstrTemp = Wide(m_strTemp);
         const std::wstring wstrTarget = Wide(m_strTarget);
-        // An old file's attributes, owner and access list stay with its name: it is
-        // replaced in place. A new one is moved there.
-        const bool bMoved =
-            GetFileAttributesW(wstrTarget.c_str()) != INVALID_FILE_ATTRIBUTES
-                ? ReplaceFileW(wstrTarget.c_str(), wstrTemp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                               nullptr, nullptr)
-                : MoveFileExW(wstrTemp.c_str(), wstrTarget.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-        if (!bMoved)
+        if (!MoveFileExW(wstrTemp.c_str(), wstrTarget.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             nError = ErrorNumber(GetLastError());
     }
     if (nError != 0)

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <random>
@@ -275,6 +277,7 @@ TEST(IniText, MissingFileGivesAnEmptyReader)
     EXPECT_EQ(ini.GetValue("TotalKing"), "3");
 }
 
+#ifndef _WIN32
 // Only regular files are read, through links, and none larger than the limit.
 // Nothing here may wait for a writer or read without end.
 TEST(IniText, OnlyRegularFilesAreRead)
@@ -306,4 +309,5 @@ TEST(IniText, OnlyRegularFilesAreRead)
         EXPECT_EQ(ini.FindSection("SYSTEM"), c.nError == 0) << c.pszName;
     }
 }
+#endif
 } // namespace

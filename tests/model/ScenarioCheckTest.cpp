@@ -445,7 +445,12 @@ TEST(RutmarkTool, CheckPrintsOneLinePerProblemAndTellsByItsStatus)
     EXPECT_EQ(RunTool("check").nStatus, 0);
 
     std::filesystem::create_directory("Folder.ini");
+#ifdef _WIN32
+    // Windows finds "Times1.ini" as "TIMES1.INI" too.
+    for (const char* pszName : {"Folder.ini"})
+#else
     for (const char* pszName : {"Times1.ini", "Folder.ini"})
+#endif
     {
         result = RunTool(std::string("check ") + pszName);
         EXPECT_EQ(result.nStatus, 2) << pszName;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -512,6 +514,9 @@ TEST(CloseScenario, KeepsTheRecordsWhenTempIniCannotBeWritten)
     EXPECT_EQ(Saved(), Golden());
 }
 
+// The file system cases from here on are POSIX ones: links, FIFOs, devices,
+// permission bits, limits.
+#ifndef _WIN32
 // A scenario that is there but cannot be read is reported, not taken for an
 // empty one; the catalogs load all the same. Both failures are real ones, whoever
 // runs the test: a folder of that name, and a read that fails with an I/O error
@@ -734,6 +739,8 @@ TEST(SaveScenario, RefusesAReadOnlyFile)
     }
 }
 
+#endif
+
 TEST(RutmarkTool, ResaveWritesWhatTheEditorWouldSave)
 {
     CTempFolder folder;
@@ -759,6 +766,11 @@ TEST(RutmarkTool, ResaveWritesWhatTheEditorWouldSave)
     EXPECT_EQ(folderIn.nStatus, 1);
     EXPECT_NE(folderIn.strErr.find("Dir.ini"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists("Out3.ini"));
+    EXPECT_EQ(RunTool("--help").nStatus, 0);
+    EXPECT_NE(ReadFile("out.txt").find("resave IN OUT"), std::string::npos);
+    EXPECT_NE(RunTool("").nStatus, 0);
+
+#ifndef _WIN32
     WriteFile("ReadOnly.ini", "old");
     ::chmod("ReadOnly.ini", 0444);
     const ToolResult readOnly = RunTool("resave In.ini ReadOnly.ini");
@@ -779,9 +791,6 @@ TEST(RutmarkTool, ResaveWritesWhatTheEditorWouldSave)
     EXPECT_EQ(catalog.strErr,
               "rutmark-tool: warning: cannot read \"Hanlu.ini\": " + std::string(std::strerror(ENOTSUP)) + "\n");
     EXPECT_EQ(ReadFile("Out3.ini"), Golden());
-
-    EXPECT_EQ(RunTool("--help").nStatus, 0);
-    EXPECT_NE(ReadFile("out.txt").find("resave IN OUT"), std::string::npos);
-    EXPECT_NE(RunTool("").nStatus, 0);
+#endif
 }
 } // namespace

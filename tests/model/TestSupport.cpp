@@ -1,7 +1,12 @@
 #include "TestSupport.h"
 
-#include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/wait.h>
+#endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,12 +14,12 @@
 #include <sstream>
 
 #include "Text.h"
+#include "../UniqueFolder.h"
 
 CTempFolder::CTempFolder()
 {
     DeleteAllRecords();
-    char szTemplate[] = "/tmp/rutmark-test-XXXXXX";
-    m_strPath = ::mkdtemp(szTemplate);
+    m_strPath = MakeUniqueFolder("rutmark-test-").string();
     m_strPrevious = std::filesystem::current_path().string();
     std::filesystem::current_path(m_strPath);
 }
@@ -44,9 +49,27 @@ void WriteFile(const std::string& strPath, const std::string& strBytes)
 
 ToolResult RunTool(const std::string& strArgs)
 {
-    const std::string strCommand = std::string(RUTMARK_TOOL) + " " + strArgs + " 2>err.txt >out.txt";
+#ifdef _WIN32
+    // The tool beside the test program; the command interpreter takes the whole
+    // line in one more pair of quotes.
+    char szProgram[MAX_PATH];
+    GetModuleFileNameA(nullptr, szProgram, MAX_PATH);
+    const std::string strTool =
+        (std::filesystem::path(szProgram).parent_path() / std::filesystem::path(RUTMARK_TOOL).filename()).string();
+    const std::string strCommand = "\"\"" + strTool + "\" " + strArgs + " 2>err.txt >out.txt\"";
     const int nStatus = std::system(strCommand.c_str());
-    return {WEXITSTATUS(nStatus), ReadFile("err.txt")};
+    // The console's text mode ends lines with CR LF; the expectations end them with LF.
+    for (const char* pszName : {"out.txt", "err.txt"})
+    {
+        std::string strText = ReadFile(pszName);
+        std::erase(strText, '\r');
+        WriteFile(pszName, strText);
+    }
+#else
+    const std::string strCommand = std::string(RUTMARK_TOOL) + " " + strArgs + " 2>err.txt >out.txt";
+    const int nStatus = WEXITSTATUS(std::system(strCommand.c_str()));
+#endif
+    return {nStatus, ReadFile("err.txt")};
 }
 
 CKing* AddKing(const char* pszName, int nFlagNum)

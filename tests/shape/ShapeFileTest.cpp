@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -109,6 +111,7 @@ TEST(ShapeFile, ReportsSourceAndTargetProblems)
     EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"a.shp"});
 }
 
+#ifndef _WIN32
 // A target that is a symbolic link is written through it: the file it leads to
 // changes, keeps its permissions and (where the process may give files away) its
 // owner, and the link stays.
@@ -161,6 +164,8 @@ TEST(ShapeFile, RefusesTargetsThatAreNoRegularFile)
     EXPECT_TRUE(S_ISCHR(st.st_mode));
     EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"a.shp", "fifo.bmp", "folder.bmp", "null.bmp"}));
 }
+
+#endif
 
 // The temporary file's name does not grow from the target's, so a target name as
 // long as the file system takes works.

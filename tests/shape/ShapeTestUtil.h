@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
+#include "../UniqueFolder.h"
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -155,9 +155,7 @@ class CTempDir
 public:
     CTempDir()
     {
-        std::string strTemplate = (std::filesystem::temp_directory_path() / "shape-test-XXXXXX").string();
-        if (mkdtemp(strTemplate.data()))
-            m_path = strTemplate;
+        m_path = MakeUniqueFolder("shape-test-");
     }
     ~CTempDir()
     {

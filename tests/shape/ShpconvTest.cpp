@@ -7,17 +7,23 @@
 #include <csignal>
 #include <thread>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
 #include "Shape.h"
 #include "ShapeTestUtil.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace
 {
@@ -41,6 +47,61 @@ RunResult RunShpconv(const CTempDir& dir, const std::vector<std::string>& arrArg
     const std::string strOut = capture / "out";
     const std::string strErr = capture / "err";
 
+    RunResult result;
+#ifdef _WIN32
+    // The program beside the test, given a command line of its own and files for
+    // its output; arguments are quoted as the C runtime splits them.
+    std::vector<std::string> arrWords{strArgv0};
+    arrWords.insert(arrWords.end(), arrArgs.begin(), arrArgs.end());
+    std::wstring strCommand;
+    for (const std::string& strArg : arrWords)
+    {
+        std::wstring strQuoted = L"\"";
+        std::size_t nSlashes = 0;
+        for (char ch : strArg)
+        {
+            if (ch == '\\')
+                ++nSlashes;
+            else
+            {
+                strQuoted.append(ch == '"' ? 2 * nSlashes + 1 : nSlashes, L'\\');
+                nSlashes = 0;
+            }
+            if (ch != '\\')
+                strQuoted += static_cast<wchar_t>(static_cast<unsigned char>(ch));
+        }
+        strQuoted.append(2 * nSlashes, L'\\');
+        strCommand += (strCommand.empty() ? L"" : L" ") + strQuoted + L"\"";
+    }
+    wchar_t szTest[MAX_PATH];
+    GetModuleFileNameW(nullptr, szTest, MAX_PATH);
+    const std::wstring strProgram =
+        (std::filesystem::path(szTest).parent_path() / std::filesystem::path(SHPCONV_PATH).filename()).wstring();
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const HANDLE hOut = CreateFileW(std::filesystem::path(strOut).wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                    &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE hErr = CreateFileW(std::filesystem::path(strErr).wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                    &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = hOut;
+    startup.hStdError = hErr;
+    PROCESS_INFORMATION process{};
+    if (CreateProcessW(strProgram.c_str(), strCommand.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       dir.Path().wstring().c_str(), &startup, &process))
+    {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD nExit = 0;
+        if (GetExitCodeProcess(process.hProcess, &nExit))
+            result.nStatus = static_cast<int>(nExit);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    CloseHandle(hOut);
+    CloseHandle(hErr);
+#else
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(strArgv0.c_str()));
     for (const std::string& strArg : arrArgs)
@@ -53,7 +114,6 @@ RunResult RunShpconv(const CTempDir& dir, const std::vector<std::string>& arrArg
     posix_spawn_file_actions_addopen(&actions, 1, strOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, strErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    RunResult result;
     if (posix_spawn(&pid, SHPCONV_PATH, &actions, nullptr, argv.data(), environ) == 0)
     {
         int nWait = 0;
@@ -61,8 +121,14 @@ RunResult RunShpconv(const CTempDir& dir, const std::vector<std::string>& arrArg
             result.nStatus = WEXITSTATUS(nWait);
     }
     posix_spawn_file_actions_destroy(&actions);
+#endif
     result.strOut = AsText(ReadAll(strOut));
     result.strErr = AsText(ReadAll(strErr));
+#ifdef _WIN32
+    // The console's text mode ends lines with CR LF; the expectations end them with LF.
+    std::erase(result.strOut, '\r');
+    std::erase(result.strErr, '\r');
+#endif
     return result;
 }
 
@@ -249,6 +315,7 @@ TEST(ShapeConverterCli, RefusalsPrintOneLineAndKeepFiles)
     }
 }
 
+#ifndef _WIN32
 // Interrupted while it writes, the converter removes its temporary file, leaves
 // the target as it was and ends by the signal. The source is a large bitmap that
 // the file system keeps sparse, so that the conversion is caught under way.
@@ -301,5 +368,7 @@ TEST(ShapeConverterCli, InterruptedConversionLeavesNoTemporaryFile)
         EXPECT_EQ(ReadAll(dir / "old.shp"), Hex("01 02 03"));
     }
 }
+
+#endif
 
 } // namespace
