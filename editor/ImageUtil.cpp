@@ -2,14 +2,13 @@
 
 #include <QPainter>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <vector>
 
 #include "City.h"
 #include "DataPath.h"
 #include "Picture.h"
+#include "Platform.h"
 
 CityIcon g_CityIcons[4] = {
     {QImage(), CITY_ICON_WIDTH[0], CITY_ICON_HEIGHT[0]},
@@ -158,19 +157,19 @@ QImage CBitmapCache::Load(const std::string& strName)
     if (file.nPaint == m_nPaint)
         return file.image;
     file.nPaint = m_nPaint;
-    struct stat st;
-    if (::stat(name.strPath.c_str(), &st) != 0)
+    CFileStatus status;
+    if (!GetFileStatus(name.strPath, status))
     {
         file.nSize = -1;
         file.image = QImage();
         return {};
     }
-    const long long nModified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    if (st.st_size != file.nSize || nModified != file.nModified || st.st_ino != file.nInode)
+    const long long nSize = static_cast<long long>(status.nSize);
+    if (nSize != file.nSize || status.nModified != file.nModified || status.nFileId != file.nInode)
     {
-        file.nSize = st.st_size;
-        file.nModified = nModified;
-        file.nInode = st.st_ino;
+        file.nSize = nSize;
+        file.nModified = status.nModified;
+        file.nInode = status.nFileId;
         file.image = LoadBitmapFile(name.strPath);
     }
     return file.image;

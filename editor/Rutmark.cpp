@@ -1,17 +1,20 @@
 #include "Rutmark.h"
 
 #include <QApplication>
-
-#include <unistd.h>
-#include <sys/stat.h>
+#include <QDir>
+#include <QFileDialog>
+#include <QPushButton>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "DataPath.h"
 #include "Global.h"
 #include "ImageUtil.h"
 #include "MainFrm.h"
@@ -19,6 +22,7 @@
 #include "MapSize.h"
 #include "MessageBox.h"
 #include "Picture.h"
+#include "Platform.h"
 #include "RutmarkDoc.h"
 #include "RutmarkView.h"
 #include "Text.h"
@@ -33,6 +37,17 @@ const DLGTEMPLATE ABOUT_DIALOG = {
         {IDC_STATIC, DlgItemKind::Label, QStringLiteral("Rutmark 1.0 版"), 40, 10, 119, 8},
         {IDC_STATIC, DlgItemKind::Label, QStringLiteral("版权所有 (C) 2026"), 40, 25, 119, 8},
         {IDOK, DlgItemKind::DefPushButton, QStringLiteral("确定"), 178, 7, 50, 14},
+    }};
+
+const DLGTEMPLATE START_DIALOG = {
+    QStringLiteral("Rutmark"), 250, 74, QStringLiteral("宋体"), 9,
+    {
+        {IDC_STATIC, DlgItemKind::Label,
+         QStringLiteral("当前文件夹中没有剧本 Times1.ini。\n请打开游戏的数据文件夹，或打开示例剧本试用。"), 10, 10, 230,
+         24},
+        {IDC_START_FOLDER, DlgItemKind::DefPushButton, QStringLiteral("打开文件夹(&F)..."), 10, 48, 72, 16},
+        {IDC_START_SAMPLE, DlgItemKind::PushButton, QStringLiteral("打开示例(&S)"), 89, 48, 72, 16},
+        {IDCANCEL, DlgItemKind::PushButton, QStringLiteral("空白剧本(&E)"), 168, 48, 72, 16},
     }};
 
 void PrintUsage(std::FILE* pOut)
@@ -79,27 +94,32 @@ bool ParseCommandLine(int argc, char** argv, CCommandLineInfo& info)
 // A folder named on the command line becomes the data folder. Any other name is
 // opened as the document, which holds nothing of its own, so only its name is
 // kept. strError gets the reason when neither works.
+// Makes the folder the data folder (the current directory).
+bool EnterFolder(const std::string& strFolder, std::string& strError)
+{
+    std::error_code ec;
+    std::filesystem::current_path(strFolder, ec);
+    if (ec)
+    {
+        strError = "cannot open the folder \"" + strFolder + "\": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
 bool OpenCommandLineFile(const std::string& strFile, std::string& strDocument, std::string& strError)
 {
-    struct stat st;
-    if (::stat(strFile.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-    {
-        if (::chdir(strFile.c_str()) != 0)
-        {
-            strError = "cannot open the folder \"" + strFile + "\": " + std::strerror(errno);
-            return false;
-        }
-        return true;
-    }
+    CFileStatus status;
+    if (GetFileStatus(strFile, status) && status.kind == EFileKind::Folder)
+        return EnterFolder(strFile, strError);
     // Only a regular file: a FIFO would keep the editor waiting for a writer.
     int nError = 0;
-    const int fd = OpenRegularFile(strFile.c_str(), &nError);
-    if (fd < 0)
+    CReadFile file;
+    if (!file.OpenRegular(strFile, &nError))
     {
         strError = "cannot open \"" + strFile + "\": " + std::strerror(nError);
         return false;
     }
-    ::close(fd);
     const std::size_t nSlash = strFile.find_last_of('/');
     strDocument = nSlash == std::string::npos ? strFile : strFile.substr(nSlash + 1);
     return true;
@@ -163,13 +183,14 @@ int Render(const CCommandLineInfo& info)
     std::string strOutput = info.strOutput;
     if (strOutput.empty() || strOutput[0] != '/')
     {
-        char szCurrent[4096];
-        if (!::getcwd(szCurrent, sizeof(szCurrent)))
+        std::error_code ec;
+        const std::filesystem::path current = std::filesystem::current_path(ec);
+        if (ec)
         {
-            std::fprintf(stderr, "Rutmark: cannot read the current directory: %s\n", std::strerror(errno));
+            std::fprintf(stderr, "Rutmark: cannot read the current directory: %s\n", ec.message().c_str());
             return 1;
         }
-        strOutput = std::string(szCurrent) + "/" + strOutput;
+        strOutput = current.string() + "/" + strOutput;
     }
     std::string strDocument, strError;
     if (!info.strFile.empty() && !OpenCommandLineFile(info.strFile, strDocument, strError))
@@ -206,7 +227,89 @@ int Render(const CCommandLineInfo& info)
     }
     return 0;
 }
+
+// Started without a folder where the current directory holds no scenario (from the
+// menu, say), the editor lets the user pick a game's folder or the sample first. An
+// empty scenario remains for who wants one.
+void ChooseStartFolder()
+{
+    const std::string strSample = InstalledSampleFolder();
+    CStartDlg dlg(!strSample.empty());
+    const int nChoice = dlg.DoModal();
+    std::string strFolder, strError;
+    if (nChoice == IDC_START_FOLDER)
+    {
+        const QString strChosen =
+            QFileDialog::getExistingDirectory(nullptr, QStringLiteral("打开游戏的数据文件夹"), QDir::homePath());
+        if (strChosen.isEmpty())
+            return;
+        strFolder = QDir::toNativeSeparators(strChosen).toLocal8Bit().toStdString();
+    }
+    else if (nChoice == IDC_START_SAMPLE)
+    {
+        const std::string strHome = QDir::homePath().toLocal8Bit().toStdString();
+        if (!CopySampleFolder(strSample, strHome, strFolder, strError))
+        {
+            MessageBox(nullptr, QString::fromLocal8Bit(strError.c_str()));
+            return;
+        }
+    }
+    else
+        return;
+    if (!EnterFolder(strFolder, strError))
+        MessageBox(nullptr, QString::fromLocal8Bit(strError.c_str()));
+}
 } // namespace
+
+CStartDlg::CStartDlg(bool bSample, QWidget* pParent) : CDialog(START_DIALOG, pParent)
+{
+    Item<QPushButton>(IDC_START_SAMPLE)->setEnabled(bSample);
+    for (const int nId : {IDC_START_FOLDER, IDC_START_SAMPLE})
+        connect(Item<QPushButton>(nId), &QPushButton::clicked, this, [this, nId] { EndDialog(nId); });
+}
+
+std::string InstalledSampleFolder()
+{
+    const std::string strFolder =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/rutmark/sample"))
+            .toLocal8Bit()
+            .toStdString();
+    CFileStatus status;
+    return GetFileStatus(strFolder + "/Times1.ini", status) && status.kind == EFileKind::Regular ? strFolder
+                                                                                                 : std::string();
+}
+
+bool CopySampleFolder(const std::string& strSample, const std::string& strHome, std::string& strCopy,
+                      std::string& strError)
+{
+    strCopy = strHome + "/Rutmark-sample";
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(strCopy, ec)))
+        return true;
+    // Copied under another name first, so that a copy cut short is never taken for one.
+    const std::string strPartial = strCopy + ".partial";
+    std::filesystem::remove_all(strPartial, ec);
+    std::filesystem::copy(strSample, strPartial, std::filesystem::copy_options::recursive, ec);
+    if (!ec)
+    {
+        // The installed files are read-only; the copy is the user's to change.
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(strPartial, ec))
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::add, ec);
+        std::filesystem::permissions(strPartial, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+    }
+    if (!ec)
+        std::filesystem::rename(strPartial, strCopy, ec);
+    if (ec)
+    {
+        std::error_code ecIgnored;
+        std::filesystem::remove_all(strPartial, ecIgnored);
+        strError = "cannot copy the sample to \"" + strCopy + "\": " + ec.message();
+        return false;
+    }
+    return true;
+}
 
 CAboutDlg::CAboutDlg(QWidget* pParent) : CDialog(ABOUT_DIALOG, pParent)
 {
@@ -249,6 +352,9 @@ int RutmarkMain(int argc, char** argv)
         MessageBox(nullptr, QString::fromLocal8Bit(strError.c_str()));
         return 1;
     }
+    CFileStatus scenario;
+    if (info.strFile.empty() && !GetFileStatus(ResolveDataPath("Times1.ini"), scenario))
+        ChooseStartFolder();
 
     // The icons come from the data folder, so they load once it is the current directory.
     LoadCityIcons();
