@@ -4,8 +4,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +11,7 @@
 #include "DataPath.h"
 #include "Global.h"
 #include "MessageBox.h"
+#include "Platform.h"
 #include "Text.h"
 #include "UndoHistory.h"
 
@@ -33,14 +32,14 @@ CRutmarkDoc::CRutmarkDoc(QObject* pParent) : QObject(pParent)
 CRutmarkDoc::CFileStamp CRutmarkDoc::StampOf(const std::string& strPath)
 {
     CFileStamp stamp;
-    struct stat st;
-    if (::stat(strPath.c_str(), &st) != 0)
+    CFileStatus status;
+    if (!GetFileStatus(strPath, status))
         return stamp;
     stamp.bExists = true;
-    stamp.nDevice = st.st_dev;
-    stamp.nInode = st.st_ino;
-    stamp.nSize = st.st_size;
-    stamp.nModified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.nDevice = status.nDevice;
+    stamp.nInode = status.nFileId;
+    stamp.nSize = static_cast<std::int64_t>(status.nSize);
+    stamp.nModified = status.nModified;
     return stamp;
 }
 
