@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,8 +15,10 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
+#include <iterator>
 
 #include "Resource.h"
 #include "Rutmark.h"
@@ -201,6 +204,12 @@ void CMainFrame::CreateMenus()
     pPaths->setCheckable(true);
     pView->addAction(pPaths);
 
+    // The zoom commands live in the zoom pane of the status bar.
+    AddCommand(ID_VIEW_ZOOM_IN, QStringLiteral("放大\tCtrl++"), QStringLiteral("放大地图"));
+    AddCommand(ID_VIEW_ZOOM_OUT, QStringLiteral("缩小\tCtrl+-"), QStringLiteral("缩小地图"));
+    AddCommand(ID_VIEW_ZOOM_ACTUAL, QStringLiteral("实际大小\tCtrl+0"), QStringLiteral("按 100% 显示地图"));
+    AddCommand(ID_VIEW_ZOOM_FIT, QStringLiteral("适合窗口"), QStringLiteral("在窗口中显示整个地图"));
+
     QMenu* pHelp = pMenuBar->addMenu(QStringLiteral("帮助(&H)"));
     pHelp->addAction(AddCommand(ID_APP_ABOUT, QStringLiteral("关于 Rutmark(&A)..."),
                                 QStringLiteral("显示程序信息，版本号和版权"), QStringLiteral("关于")));
@@ -253,6 +262,10 @@ void CMainFrame::CreateAccelerators()
         {Qt::CTRL | Qt::Key_S, ID_FILE_SAVE},      {QKeyCombination(Qt::Key_Delete), ID_DELETE_SELECTION},
         {Qt::CTRL | Qt::Key_Z, ID_EDIT_UNDO},      {Qt::CTRL | Qt::Key_Y, ID_EDIT_REDO},
         {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, ID_EDIT_REDO},
+        // Ctrl++ also as Ctrl+=, the same key without Shift on most keyboards.
+        {Qt::CTRL | Qt::Key_Plus, ID_VIEW_ZOOM_IN},  {Qt::CTRL | Qt::Key_Equal, ID_VIEW_ZOOM_IN},
+        {Qt::CTRL | Qt::Key_Minus, ID_VIEW_ZOOM_OUT},
+        {Qt::CTRL | Qt::Key_0, ID_VIEW_ZOOM_ACTUAL},
     };
     for (const auto& accelerator : ACCELERATORS)
     {
@@ -300,6 +313,19 @@ void CMainFrame::CreateStatusBar()
     if (const QScreen* pScreen = screen())
         m_apPanes[1]->setMinimumWidth(pScreen->geometry().width() / 4);
     pBar->addPermanentWidget(m_apPanes[1]);
+    // The zoom, as a button that opens the zoom commands.
+    m_pZoomButton = new QToolButton;
+    m_pZoomButton->setText(QStringLiteral("100%"));
+    m_pZoomButton->setAccessibleName(QStringLiteral("缩放"));
+    m_pZoomButton->setToolTip(QStringLiteral("缩放"));
+    m_pZoomButton->setAutoRaise(true);
+    m_pZoomButton->setFocusPolicy(Qt::TabFocus);
+    m_pZoomButton->setPopupMode(QToolButton::InstantPopup);
+    QMenu* pZoomMenu = new QMenu(m_pZoomButton);
+    for (const int nId : {ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_ACTUAL, ID_VIEW_ZOOM_FIT})
+        pZoomMenu->addAction(FindAction(nId));
+    m_pZoomButton->setMenu(pZoomMenu);
+    pBar->addPermanentWidget(m_pZoomButton);
     const char* const INDICATORS[] = {"大写", "数字", "滚动"};
     for (int i = 0; i < 3; ++i)
     {
@@ -327,9 +353,16 @@ void CMainFrame::ConnectCommands()
         {ID_NEW_GENERAL, &CRutmarkView::OnNewGeneral},
         {ID_EDIT_UNDO, &CRutmarkView::OnEditUndo},
         {ID_EDIT_REDO, &CRutmarkView::OnEditRedo},
+        {ID_VIEW_ZOOM_IN, &CRutmarkView::OnZoomIn},
+        {ID_VIEW_ZOOM_OUT, &CRutmarkView::OnZoomOut},
+        {ID_VIEW_ZOOM_ACTUAL, &CRutmarkView::OnZoomActual},
+        {ID_VIEW_ZOOM_FIT, &CRutmarkView::OnZoomFit},
     };
     for (const auto& command : VIEW_COMMANDS)
         connect(FindAction(command.nId), &QAction::triggered, m_pView, command.pfnHandler);
+
+    connect(m_pView, &CRutmarkView::ZoomChanged, this,
+            [this](int nZoom) { SetPaneText(ZOOM_PANE, QString::number(nZoom) + QLatin1Char('%')); });
 
     QAction* pPaths = FindAction(ID_TOGGLE_PATHS);
     connect(pPaths, &QAction::triggered, this, [this, pPaths] {
@@ -375,7 +408,12 @@ void CMainFrame::UpdateUndoCommands()
 
 void CMainFrame::SetPaneText(int nIndex, const QString& strText)
 {
-    if (nIndex < 0 || nIndex >= 5)
+    if (nIndex == ZOOM_PANE)
+    {
+        m_pZoomButton->setText(strText);
+        return;
+    }
+    if (nIndex < 0 || nIndex >= static_cast<int>(std::size(m_apPanes)))
         return;
     m_apPanes[nIndex]->setText(strText);
     m_apPanes[nIndex]->repaint();
@@ -383,7 +421,9 @@ void CMainFrame::SetPaneText(int nIndex, const QString& strText)
 
 QString CMainFrame::GetPaneText(int nIndex) const
 {
-    if (nIndex < 0 || nIndex >= 5)
+    if (nIndex == ZOOM_PANE)
+        return m_pZoomButton->text();
+    if (nIndex < 0 || nIndex >= static_cast<int>(std::size(m_apPanes)))
         return {};
     return m_apPanes[nIndex]->text();
 }

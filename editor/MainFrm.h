@@ -9,6 +9,7 @@ class CRutmarkView;
 class QAction;
 class QLabel;
 class QToolBar;
+class QToolButton;
 
 // The program's icon, drawn at start: a red flag on a map square.
 QPixmap DrawAppIcon(int nSize);
@@ -28,7 +29,9 @@ public:
     // The action of a command reachable from the enabled menus and the toolbar.
     QAction* FindAction(int nId) const;
 
-    // Status bar panes: 0 the message line, 1 the view's text, 2 to 4 the key indicators.
+    // Status bar panes: 0 the message line, 1 the view's text, 2 to 4 the key
+    // indicators, 5 the zoom (shown after pane 1).
+    static constexpr int ZOOM_PANE = 5;
     void SetPaneText(int nIndex, const QString& strText);
     QString GetPaneText(int nIndex) const;
 
@@ -63,4 +66,5 @@ private:
     CRutmarkView* m_pView = nullptr;
     std::map<int, QAction*> m_actions;
     QLabel* m_apPanes[5] = {};
+    QToolButton* m_pZoomButton = nullptr;
 };

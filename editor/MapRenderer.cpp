@@ -174,24 +174,53 @@ QFont CMapRenderer::DefaultFont()
 
 QImage CMapRenderer::Render(qreal dRatio)
 {
-    QImage image(qCeil(m_nMapWidth * dRatio), qCeil(m_nMapHeight * dRatio), QImage::Format_RGB32);
+    const QSize size = ViewSize();
+    QImage image(qCeil(size.width() * dRatio), qCeil(size.height() * dRatio), QImage::Format_RGB32);
     if (image.isNull())
         return image;
     image.setDevicePixelRatio(dRatio);
     QPainter dc(&image);
-    Draw(dc, QRect(0, 0, m_nMapWidth, m_nMapHeight));
+    Draw(dc, QRect(QPoint(0, 0), size));
     return image;
+}
+
+QSize CMapRenderer::ViewSize() const
+{
+    return QSize(qCeil(m_nMapWidth * m_dScale), qCeil(m_nMapHeight * m_dScale));
+}
+
+QRect CMapRenderer::MapRect(const QRect& rcView) const
+{
+    if (m_dScale == 1.0)
+        return rcView;
+    // Whole map pixels, and one more around for what a scaled pixel samples.
+    return QRectF(rcView.x() / m_dScale, rcView.y() / m_dScale, rcView.width() / m_dScale,
+                  rcView.height() / m_dScale)
+        .toAlignedRect()
+        .adjusted(-1, -1, 1, 1);
+}
+
+QRegion CMapRenderer::ViewArea(const QRegion& rgnMap) const
+{
+    if (m_dScale == 1.0)
+        return rgnMap;
+    QRegion rgnView;
+    for (const QRect& rc : rgnMap)
+        rgnView += QRectF(rc.x() * m_dScale, rc.y() * m_dScale, rc.width() * m_dScale, rc.height() * m_dScale)
+                       .toAlignedRect()
+                       .adjusted(-1, -1, 1, 1);
+    return rgnView;
 }
 
 void CMapRenderer::Draw(QPainter& dc, const QRect& rcClip)
 {
     m_bSceneRedrawn = false;
     // Screens that scale draw at their device pixel ratio: the map keeps one map
-    // pixel per logical pixel, names and labels get the finer pixels.
+    // pixel per logical pixel at 100 %, names and labels get the finer pixels.
     const qreal dRatio = dc.device()->devicePixelRatio();
     const std::uint64_t nSignature = BeginPaint(dRatio);
-    const QRect rcMap(0, 0, m_nMapWidth, m_nMapHeight);
-    const QSize sizeFrame(qCeil(m_nMapWidth * dRatio), qCeil(m_nMapHeight * dRatio));
+    const QRect rcMap(QPoint(0, 0), ViewSize());
+    const QSize sizeFrame(qCeil(rcMap.width() * dRatio), qCeil(rcMap.height() * dRatio));
     if (m_frameImage.size() != sizeFrame || m_frameImage.devicePixelRatio() != dRatio)
     {
         m_frameImage = static_cast<long long>(sizeFrame.width()) * sizeFrame.height() <= MAX_KEPT_PIXELS
@@ -245,11 +274,14 @@ void CMapRenderer::Draw(QPainter& dc, const QRect& rcClip)
     }
 }
 
-std::uint64_t CMapRenderer::BeginPaint(qreal dRatio)
+std::uint64_t CMapRenderer::BeginPaint(qreal dDeviceRatio)
 {
     m_bitmapCache.NewPaint();
     m_flagImages.clear();
     m_mapImage = m_bitmapCache.Load("chinamap.bmp");
+    // Names, labels and circles are drawn for the pixels they land on, so that they
+    // stay sharp at any zoom.
+    const qreal dRatio = dDeviceRatio * m_dScale;
     if (m_font.key() != m_strFontKey || dRatio != m_dRatio)
     {
         m_strFontKey = m_font.key();
@@ -268,7 +300,7 @@ std::uint64_t CMapRenderer::SceneSignature()
     // looking at every drawn field can tell.
     CSignature signature;
     signature.Add(m_mapImage.cacheKey(), qHash(m_strFontKey), qRound64(m_dRatio * 1024));
-    signature.Add(m_nMapWidth, m_nMapHeight, m_bShowPaths);
+    signature.Add(m_nMapWidth, m_nMapHeight, m_bShowPaths, qRound64(m_dScale * 1024));
     for (const CityIcon& icon : g_CityIcons)
         signature.Add(icon.bitmap.cacheKey());
     for (const auto& pCity : g_Cities)
@@ -308,6 +340,19 @@ const QImage& CMapRenderer::FlagImage(int nFlagNum)
 }
 
 void CMapRenderer::DrawScene(QPainter& dc, const QRect& rcClip)
+{
+    if (m_dScale == 1.0)
+    {
+        DrawMapScene(dc, rcClip);
+        return;
+    }
+    dc.save();
+    dc.scale(m_dScale, m_dScale);
+    DrawMapScene(dc, MapRect(rcClip));
+    dc.restore();
+}
+
+void CMapRenderer::DrawMapScene(QPainter& dc, const QRect& rcClip)
 {
     m_rcPainted = rcClip;
 
@@ -542,7 +587,7 @@ bool CMapRenderer::FrameShowsScene()
 
 void CMapRenderer::MarkStale(const QRegion& rgnChanged)
 {
-    m_rgnFrameStale += rgnChanged;
+    m_rgnFrameStale += ViewArea(rgnChanged);
     m_nStaleSignature = SceneSignature();
 }
 

@@ -34,20 +34,29 @@ public:
     int m_nMapWidth = DEFAULT_MAP_WIDTH;
     int m_nMapHeight = DEFAULT_MAP_HEIGHT;
     bool m_bShowPaths = false;
+    // View pixels per map pixel.
+    qreal m_dScale = 1.0;
     void SetFont(const QFont& font) { m_font = font; }
     const QFont& Font() const { return m_font; }
 
-    // Paints the scene within rcClip (map coordinates) through the kept map. The
+    // The painter draws in view pixels: map coordinates times the scale. The map
+    // at the scale, and the map rectangle that covers a rectangle of the view.
+    QSize ViewSize() const;
+    QRect MapRect(const QRect& rcView) const;
+    // The view pixels that a part of the map covers.
+    QRegion ViewArea(const QRegion& rgnMap) const;
+
+    // Paints the scene within rcClip (view pixels) through the kept map. The
     // painter's device pixel ratio gives names and labels their finer pixels.
     void Draw(QPainter& dc, const QRect& rcClip);
     // Whether the last Draw drew the whole scene again, not only copied it.
     bool SceneRedrawn() const { return m_bSceneRedrawn; }
-    // The whole map as Draw paints it, on a screen of the device pixel ratio.
+    // The whole map at the scale as Draw paints it, on a screen of the device pixel ratio.
     QImage Render(qreal dRatio = 1.0);
 
     // Where the scene draws things, in map coordinates. A city is hit where its icon is.
     static bool HitsCity(const CCity& city, CPoint pt);
-    // What a city covers: its name, icon and flag.
+    // In map coordinates, what a city covers: its name, icon and flag.
     QRegion CityArea(const CCity& city, const QRect& rcBound);
     // What a path's point covers: its circle and the segments to its neighbours,
     // and the length label when it is the middle point.
@@ -56,14 +65,14 @@ public:
     // A drag step draws again only the area it changes, when the kept map shows
     // all the rest as it is.
     bool FrameShowsScene();
-    // The area changed since the kept map was drawn, to be drawn again at the next
-    // paint; or nothing of the kept map reused.
+    // The area of the map changed since the kept map was drawn, to be drawn again
+    // at the next paint; or nothing of the kept map reused.
     void MarkStale(const QRegion& rgnChanged);
     void ForgetStale() { m_rgnFrameStale = QRegion(); }
 
     void DrawCity(QPainter& dc, CCity& city);
     void DrawPath(QPainter& dc, const CPath& path);
-    // The scene within rcClip, drawn from the kept pictures without the kept map.
+    // The scene within rcClip (view pixels), drawn from the kept pictures without the kept map.
     void DrawScene(QPainter& dc, const QRect& rcClip);
 
     // The map and flag pictures between paints.
@@ -77,7 +86,9 @@ private:
     };
 
     // Checks the pictures, sets FLAGPOS, and returns a digest of all that a paint shows.
-    std::uint64_t BeginPaint(qreal dRatio);
+    std::uint64_t BeginPaint(qreal dDeviceRatio);
+    // The scene within rcClip in map coordinates, on a painter that draws in them.
+    void DrawMapScene(QPainter& dc, const QRect& rcClip);
     // The same digest, from the pictures of the last paint.
     std::uint64_t SceneSignature();
     // The length label of a path and where it goes; none for a path without points.
@@ -114,5 +125,6 @@ private:
     // The length labels among them, by path length.
     std::unordered_map<int, const CTextImage*> m_lengthLabels;
     QString m_strFontKey;
+    // Pixels of the paint per map pixel: the device pixel ratio times the scale.
     qreal m_dRatio = 1.0;
 };

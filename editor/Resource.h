@@ -22,3 +22,7 @@ constexpr int ID_TOGGLE_PATHS = 32772;
 constexpr int ID_NEW_LORD = 32774;
 constexpr int ID_DELETE_SELECTION = 32775;
 constexpr int ID_NEW_GENERAL = 32777;
+constexpr int ID_VIEW_ZOOM_IN = 32778;
+constexpr int ID_VIEW_ZOOM_OUT = 32779;
+constexpr int ID_VIEW_ZOOM_ACTUAL = 32780;
+constexpr int ID_VIEW_ZOOM_FIT = 32781;

@@ -54,9 +54,10 @@ void PrintUsage(std::FILE* pOut)
 {
     std::fputs("Usage: Rutmark [FOLDER]\n"
                "  Edits the scenario of the game data folder FOLDER (default: the current directory).\n"
-               "       Rutmark --render OUT.png [--paths] [FOLDER]\n"
+               "       Rutmark --render OUT.png [--paths] [--scale S] [FOLDER]\n"
                "  Draws the whole map as the editor shows it at start (with the paths for\n"
-               "  --paths) into the picture OUT.png, without a window, and exits.\n",
+               "  --paths, zoomed by S from 0.25 to 4 for --scale) into the picture OUT.png,\n"
+               "  without a window, and exits.\n",
                pOut);
 }
 
@@ -64,6 +65,7 @@ struct CCommandLineInfo
 {
     bool bRender = false;
     bool bPaths = false;
+    double dScale = 0.0; // none given
     std::string strOutput;
     std::string strFile;
 };
@@ -81,6 +83,15 @@ bool ParseCommandLine(int argc, char** argv, CCommandLineInfo& info)
         }
         else if (strArg == "--paths")
             info.bPaths = true;
+        else if (strArg == "--scale" && i + 1 < argc && info.dScale == 0.0)
+        {
+            // The zooms of the editor's view, 25 % to 400 %.
+            const char* pszScale = argv[++i];
+            char* pszEnd = nullptr;
+            info.dScale = std::strtod(pszScale, &pszEnd);
+            if (pszEnd == pszScale || *pszEnd != '\0' || !(info.dScale >= 0.25 && info.dScale <= 4.0))
+                return false;
+        }
         else if (!strArg.empty() && strArg[0] == '-')
             return false;
         else if (info.strFile.empty())
@@ -88,7 +99,7 @@ bool ParseCommandLine(int argc, char** argv, CCommandLineInfo& info)
         else
             return false;
     }
-    return !info.bPaths || info.bRender;
+    return info.bRender || (!info.bPaths && info.dScale == 0.0);
 }
 
 // A folder named on the command line becomes the data folder. Any other name is
@@ -203,6 +214,8 @@ int Render(const CCommandLineInfo& info)
     CMapRenderer renderer;
     ReadMapSize(renderer.m_nMapWidth, renderer.m_nMapHeight);
     renderer.m_bShowPaths = info.bPaths;
+    if (info.dScale != 0.0)
+        renderer.m_dScale = info.dScale;
     CRutmarkDoc doc;
     doc.LoadScenarioFile(nullptr);
     if (doc.m_nScenarioReadError != 0)

@@ -145,6 +145,26 @@ bool CRutmarkDoc::CloseScenarioFile(QWidget* pWindow)
     return true;
 }
 
+CCity* CRutmarkDoc::FindSelectedCity()
+{
+    for (const auto& pCity : g_Cities)
+    {
+        if (pCity->m_bSelected)
+            return pCity.get();
+    }
+    return nullptr;
+}
+
+CPath* CRutmarkDoc::FindSelectedPath()
+{
+    for (const auto& pPath : g_Paths)
+    {
+        if (pPath->m_bSelected)
+            return pPath.get();
+    }
+    return nullptr;
+}
+
 bool CRutmarkDoc::IsModified() const
 {
     return g_UndoHistory.State() != m_nSavedState;

@@ -49,6 +49,10 @@ public:
     // open, with every record as it was.
     bool CloseScenarioFile(QWidget* pWindow);
 
+    // The first selected city and path in registry order, or none.
+    static CCity* FindSelectedCity();
+    static CPath* FindSelectedPath();
+
     // Whether the records differ from the step last loaded or saved.
     bool IsModified() const;
 

@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "CityPropertyDlg.h"
@@ -17,6 +18,7 @@
 #include "MainFrm.h"
 #include "NewGeneralDlg.h"
 #include "NewKingDlg.h"
+#include "Zoom.h"
 
 namespace
 {
@@ -79,7 +81,7 @@ QPoint CRutmarkView::ScrollOffset() const
 
 QSize CRutmarkView::sizeHint() const
 {
-    return QSize(m_nMapWidth, m_nMapHeight) + QSize(2 * frameWidth(), 2 * frameWidth());
+    return Renderer().ViewSize() + QSize(2 * frameWidth(), 2 * frameWidth());
 }
 
 void CRutmarkView::paintEvent(QPaintEvent* pEvent)
@@ -102,7 +104,8 @@ void CRutmarkView::resizeEvent(QResizeEvent* pEvent)
 
 QSize CRutmarkView::PageSize() const
 {
-    return QSize(m_nMapWidth / 10, m_nMapHeight / 10);
+    const QSize size = Renderer().ViewSize();
+    return QSize(size.width() / 10, size.height() / 10);
 }
 
 QSize CRutmarkView::LineSize() const
@@ -117,11 +120,6 @@ void CRutmarkView::ScrollTo(QPoint ptOffset)
     verticalScrollBar()->setValue(ptOffset.y());
 }
 
-void CRutmarkView::ScrollBy(QPoint ptDistance)
-{
-    ScrollTo(ScrollOffset() + ptDistance);
-}
-
 void CRutmarkView::UpdateScrollBars()
 {
     QScrollBar* pHorizontal = horizontalScrollBar();
@@ -129,27 +127,28 @@ void CRutmarkView::UpdateScrollBars()
     // The room without bars decides which bars the map needs: a bar takes room
     // the other way, which can make the other bar needed too.
     const QSize sizeRoom = contentsRect().size();
+    const QSize sizeMap = Renderer().ViewSize();
     const int nBarHeight = pHorizontal->sizeHint().height();
     const int nBarWidth = pVertical->sizeHint().width();
     auto needs = [](Qt::ScrollBarPolicy policy, bool bMapLarger) {
         return policy == Qt::ScrollBarAlwaysOn || (policy == Qt::ScrollBarAsNeeded && bMapLarger);
     };
-    bool bHorizontal = needs(horizontalScrollBarPolicy(), m_nMapWidth > sizeRoom.width());
-    bool bVertical = needs(verticalScrollBarPolicy(), m_nMapHeight > sizeRoom.height());
+    bool bHorizontal = needs(horizontalScrollBarPolicy(), sizeMap.width() > sizeRoom.width());
+    bool bVertical = needs(verticalScrollBarPolicy(), sizeMap.height() > sizeRoom.height());
     if (bHorizontal && !bVertical)
-        bVertical = needs(verticalScrollBarPolicy(), m_nMapHeight > sizeRoom.height() - nBarHeight);
+        bVertical = needs(verticalScrollBarPolicy(), sizeMap.height() > sizeRoom.height() - nBarHeight);
     if (bVertical && !bHorizontal)
-        bHorizontal = needs(horizontalScrollBarPolicy(), m_nMapWidth > sizeRoom.width() - nBarWidth);
+        bHorizontal = needs(horizontalScrollBarPolicy(), sizeMap.width() > sizeRoom.width() - nBarWidth);
     const QSize size(std::max(0, sizeRoom.width() - (bVertical ? nBarWidth : 0)),
                      std::max(0, sizeRoom.height() - (bHorizontal ? nBarHeight : 0)));
 
     // The bars' own page step sizes their thumbs to the visible part; page
     // clicks and keys move by PageSize instead (OnScrollBarAction).
     const QSize line = LineSize();
-    pHorizontal->setRange(0, std::max(0, m_nMapWidth - size.width()));
+    pHorizontal->setRange(0, std::max(0, sizeMap.width() - size.width()));
     pHorizontal->setPageStep(size.width());
     pHorizontal->setSingleStep(std::max(1, line.width()));
-    pVertical->setRange(0, std::max(0, m_nMapHeight - size.height()));
+    pVertical->setRange(0, std::max(0, sizeMap.height() - size.height()));
     pVertical->setPageStep(size.height());
     pVertical->setSingleStep(std::max(1, line.height()));
 }
@@ -165,6 +164,17 @@ void CRutmarkView::OnScrollBarAction(QScrollBar* pBar, int nAction, int nPage)
 
 void CRutmarkView::wheelEvent(QWheelEvent* pEvent)
 {
+    pEvent->accept();
+    if (pEvent->modifiers() & Qt::ControlModifier)
+    {
+        // With Ctrl a notch is a zoom step, around the map point under the cursor.
+        m_nZoomWheelRest += pEvent->angleDelta().y();
+        int nSteps = m_nZoomWheelRest / 120;
+        m_nZoomWheelRest -= nSteps * 120;
+        for (; nSteps != 0; nSteps -= nSteps > 0 ? 1 : -1)
+            ZoomTo(CZoom::Step(m_nZoom, nSteps), pEvent->position().toPoint());
+        return;
+    }
     // A notch (120 eighths of a degree) scrolls the desktop's number of lines,
     // three by default; Shift turns an up-and-down wheel sideways.
     QPoint ptDelta = pEvent->angleDelta();
@@ -174,8 +184,56 @@ void CRutmarkView::wheelEvent(QWheelEvent* pEvent)
     const QPoint ptLines(m_ptWheelRest.x() / 120, m_ptWheelRest.y() / 120);
     m_ptWheelRest -= ptLines * 120;
     const QSize line = LineSize();
-    ScrollBy(QPoint(-ptLines.x() * std::max(1, line.width()), -ptLines.y() * std::max(1, line.height())));
-    pEvent->accept();
+    ScrollTo(ScrollOffset() -
+             QPoint(ptLines.x() * std::max(1, line.width()), ptLines.y() * std::max(1, line.height())));
+}
+
+void CRutmarkView::ZoomTo(int nZoom, QPoint ptClient)
+{
+    nZoom = std::clamp(nZoom, CZoom::MIN_ZOOM, CZoom::MAX_ZOOM);
+    if (nZoom == m_nZoom)
+        return;
+    // The map point at ptClient stays there.
+    const QPointF ptMap = QPointF(ptClient + ScrollOffset()) / Scale();
+    m_nZoom = nZoom;
+    UpdateScrollBars();
+    ScrollTo((ptMap * Scale() - QPointF(ptClient)).toPoint());
+    Repaint();
+    emit ZoomChanged(m_nZoom);
+}
+
+void CRutmarkView::OnZoomIn()
+{
+    ZoomTo(CZoom::Step(m_nZoom, 1), viewport()->rect().center());
+}
+
+void CRutmarkView::OnZoomOut()
+{
+    ZoomTo(CZoom::Step(m_nZoom, -1), viewport()->rect().center());
+}
+
+void CRutmarkView::OnZoomActual()
+{
+    ZoomTo(100, viewport()->rect().center());
+}
+
+void CRutmarkView::OnZoomFit()
+{
+    // The room without scroll bars: the whole map needs none.
+    ZoomTo(CZoom::Fit(QSize(m_nMapWidth, m_nMapHeight), contentsRect().size()), QPoint(0, 0));
+    ScrollTo(QPoint(0, 0));
+}
+
+qreal CRutmarkView::Scale() const
+{
+    return m_nZoom / 100.0;
+}
+
+CPoint CRutmarkView::MapPoint(QPoint ptClient) const
+{
+    // The map pixel drawn at the centre of the view pixel.
+    const QPointF pt = (QPointF(ptClient + ScrollOffset()) + QPointF(0.5, 0.5)) / Scale();
+    return CPoint(static_cast<int>(std::floor(pt.x())), static_cast<int>(std::floor(pt.y())));
 }
 
 void CRutmarkView::keyPressEvent(QKeyEvent* pEvent)
@@ -217,11 +275,12 @@ void CRutmarkView::Repaint()
     viewport()->update();
 }
 
-CMapRenderer& CRutmarkView::Renderer()
+CMapRenderer& CRutmarkView::Renderer() const
 {
     m_renderer.m_nMapWidth = m_nMapWidth;
     m_renderer.m_nMapHeight = m_nMapHeight;
     m_renderer.m_bShowPaths = m_bShowPaths != 0;
+    m_renderer.m_dScale = Scale();
     m_renderer.SetFont(font());
     return m_renderer;
 }
@@ -236,32 +295,12 @@ void CRutmarkView::OnDraw(QPainter& dc, const QRect& rcClip)
     Renderer().Draw(dc, rcClip);
 }
 
-CCity* CRutmarkView::FindSelectedCity()
-{
-    for (const auto& pCity : g_Cities)
-    {
-        if (pCity->m_bSelected)
-            return pCity.get();
-    }
-    return nullptr;
-}
-
-CPath* CRutmarkView::FindSelectedPath()
-{
-    for (const auto& pPath : g_Paths)
-    {
-        if (pPath->m_bSelected)
-            return pPath.get();
-    }
-    return nullptr;
-}
-
 void CRutmarkView::UpdateStatusText()
 {
     char szPosition[32];
     std::snprintf(szPosition, sizeof(szPosition), "%d, %d ", m_ptMouse.x, m_ptMouse.y);
     QString strText = QString::fromLatin1(szPosition);
-    if (CCity* pCity = FindSelectedCity())
+    if (CCity* pCity = m_pDocument->FindSelectedCity())
         strText += QStringLiteral(" 当前选中城池: ") + NameToScreen(pCity->m_szName);
     if (CMainFrame* pFrame = Frame())
         pFrame->SetPaneText(1, strText);
@@ -269,8 +308,7 @@ void CRutmarkView::UpdateStatusText()
 
 CPoint CRutmarkView::MapPosition(const QMouseEvent* pEvent) const
 {
-    const QPoint pt = pEvent->position().toPoint() + ScrollOffset();
-    return CPoint(pt.x(), pt.y());
+    return MapPoint(pEvent->position().toPoint());
 }
 
 void CRutmarkView::mousePressEvent(QMouseEvent* pEvent)
@@ -346,7 +384,7 @@ void CRutmarkView::OnLButtonDown(CPoint pt)
 void CRutmarkView::OnLButtonDblClk(CPoint)
 {
     // The first click has made the selection; the dialog shows the current city.
-    CCity* pCity = FindSelectedCity();
+    CCity* pCity = m_pDocument->FindSelectedCity();
     if (!pCity)
         return;
     // One step for the whole run: what the searchable buttons and the general
@@ -360,7 +398,7 @@ void CRutmarkView::OnLButtonDblClk(CPoint)
 void CRutmarkView::OnMouseMove(CPoint pt, bool bLeftButton)
 {
     m_ptMouse = pt;
-    CCity* pCity = bLeftButton ? FindSelectedCity() : nullptr;
+    CCity* pCity = bLeftButton ? m_pDocument->FindSelectedCity() : nullptr;
     CPath* pPath = bLeftButton ? DraggedPath() : nullptr;
     if (pCity || pPath)
     {
@@ -383,9 +421,10 @@ void CRutmarkView::OnMouseMove(CPoint pt, bool bLeftButton)
 QRegion CRutmarkView::DraggedArea()
 {
     // What a paint can show: the map, and beyond its edges the rest of the window.
-    const QRect rcBound = QRect(0, 0, m_nMapWidth, m_nMapHeight) | QRect(ScrollOffset(), viewport()->size());
+    const QRect rcBound =
+        QRect(0, 0, m_nMapWidth, m_nMapHeight) | Renderer().MapRect(QRect(ScrollOffset(), viewport()->size()));
     QRegion rgnArea;
-    if (const CCity* pCity = FindSelectedCity())
+    if (const CCity* pCity = m_pDocument->FindSelectedCity())
         rgnArea += Renderer().CityArea(*pCity, rcBound);
     if (const CPath* pPath = DraggedPath())
         rgnArea += Renderer().PathPointArea(*pPath, pPath->m_nSelPoint, rcBound);
@@ -403,7 +442,7 @@ void CRutmarkView::RepaintDragged(const QRegion& rgnBefore, bool bFrameCurrent)
     }
     const QRegion rgnChanged = rgnBefore + DraggedArea();
     m_renderer.MarkStale(rgnChanged);
-    viewport()->update(rgnChanged.translated(-ScrollOffset()));
+    viewport()->update(m_renderer.ViewArea(rgnChanged).translated(-ScrollOffset()));
 }
 
 CPoint CRutmarkView::ClampToMap(CPoint pt) const
@@ -415,7 +454,7 @@ CPath* CRutmarkView::DraggedPath()
 {
     // A hidden path is not edited: with the paths off a drag moves the city only.
     // A deleted point can leave the index past the end until the next click.
-    CPath* pPath = m_bShowPaths ? FindSelectedPath() : nullptr;
+    CPath* pPath = m_bShowPaths ? m_pDocument->FindSelectedPath() : nullptr;
     if (pPath && pPath->m_nSelPoint >= 0 && pPath->m_nSelPoint < static_cast<int>(pPath->m_arrPoints.size()))
         return pPath;
     return nullptr;
@@ -436,7 +475,7 @@ void CRutmarkView::ShowPathNote(bool bShow)
 void CRutmarkView::UpdateAutoScroll(QPoint ptClient)
 {
     m_ptDragClient = ptClient;
-    if (!viewport()->rect().contains(ptClient) && (FindSelectedCity() || DraggedPath()))
+    if (!viewport()->rect().contains(ptClient) && (m_pDocument->FindSelectedCity() || DraggedPath()))
     {
         if (!m_autoScrollTimer.isActive())
             m_autoScrollTimer.start();
@@ -462,15 +501,14 @@ void CRutmarkView::OnAutoScroll()
     if (ScrollOffset() == ptBefore)
         return;
     // The dragged city or point goes along with the map under the cursor.
-    const QPoint pt = m_ptDragClient + ScrollOffset();
-    OnMouseMove(CPoint(pt.x(), pt.y()), true);
+    OnMouseMove(MapPoint(m_ptDragClient), true);
 }
 
 void CRutmarkView::OnRButtonDown(CPoint pt)
 {
     if (!m_bShowPaths)
         return;
-    if (CPath* pPath = FindSelectedPath())
+    if (CPath* pPath = m_pDocument->FindSelectedPath())
         ShowPathNote(!m_pDocument->AddPathPoint(*pPath, pt));
     else
     {
@@ -498,10 +536,10 @@ void CRutmarkView::OnTogglePaths()
     // Each mode drops the current selection of the other, and only that one.
     if (m_bShowPaths)
     {
-        if (CCity* pCity = FindSelectedCity())
+        if (CCity* pCity = m_pDocument->FindSelectedCity())
             pCity->m_bSelected = 0;
     }
-    else if (CPath* pPath = FindSelectedPath())
+    else if (CPath* pPath = m_pDocument->FindSelectedPath())
         pPath->m_bSelected = 0;
     Repaint();
 }
@@ -518,7 +556,7 @@ void CRutmarkView::OnDeleteSelection()
 {
     if (m_bShowPaths)
     {
-        if (CPath* pPath = FindSelectedPath())
+        if (CPath* pPath = m_pDocument->FindSelectedPath())
         {
             if (pPath->m_nSelPoint == 0)
                 m_pDocument->DeletePath(*pPath);
@@ -526,7 +564,7 @@ void CRutmarkView::OnDeleteSelection()
                 m_pDocument->DeletePathPoint(*pPath, pPath->m_nSelPoint);
         }
     }
-    else if (CCity* pCity = FindSelectedCity())
+    else if (CCity* pCity = m_pDocument->FindSelectedCity())
         m_pDocument->DeleteCity(*pCity);
     Repaint();
 }

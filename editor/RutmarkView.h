@@ -36,23 +36,22 @@ public:
     void OnDraw(QPainter& dc, const QRect& rcClip);
     // The whole map as the view paints it, on a screen of the device pixel ratio.
     QImage RenderMap(qreal dRatio = 1.0);
-    CMapRenderer& Renderer();
+    // The renderer, set to the view's map, paths and zoom.
+    CMapRenderer& Renderer() const;
 
     // The whole map, where the window has room for it.
     QSize sizeHint() const override;
 
-    // The scroll position: client position + offset = map position.
+    // The scroll position: client position + offset = map position times the zoom.
     QPoint ScrollOffset() const;
-    // What a page and a line of scrolling move: a tenth of the map, and a tenth of that.
+    // The map position shown at a client position.
+    CPoint MapPoint(QPoint ptClient) const;
+    // What a page and a line of scrolling move: a tenth of the map as shown, and a tenth of that.
     QSize PageSize() const;
     QSize LineSize() const;
-    // Scrolls to the offset, or by the distance, within the map.
+    // Scrolls to the offset within the map.
     void ScrollTo(QPoint ptOffset);
-    void ScrollBy(QPoint ptDistance);
 
-    // The first selected city and path in registry order, or none.
-    CCity* FindSelectedCity();
-    CPath* FindSelectedPath();
     // Pane 1 of the main window: the mouse position and the current city.
     void UpdateStatusText();
 
@@ -67,6 +66,15 @@ public:
     int m_nMapWidth = DEFAULT_MAP_WIDTH;
     int m_bShowPaths = 0;
     CPoint m_ptMouse;
+    // The zoom in per cent, 25 to 400.
+    int m_nZoom = 100;
+    qreal Scale() const;
+    // Zooms, keeping the map point at the client position where it is.
+    void ZoomTo(int nZoom, QPoint ptClient);
+
+
+signals:
+    void ZoomChanged(int nZoom);
 
 public slots:
     void OnNewCity();
@@ -77,6 +85,11 @@ public slots:
     void OnNewGeneral();
     void OnEditUndo();
     void OnEditRedo();
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnZoomActual();
+    // The whole map in the window.
+    void OnZoomFit();
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
@@ -92,6 +105,7 @@ private:
     CMainFrame* Frame() const;
     void OnDocumentChanged(CRutmarkDoc::Change what);
     void UpdateScrollBars();
+
     void OnScrollBarAction(QScrollBar* pBar, int nAction, int nPage);
     // Dragging the map with the middle button.
     void BeginPan(QPoint ptClient);
@@ -114,11 +128,13 @@ private:
     void RepaintDragged(const QRegion& rgnBefore, bool bFrameCurrent);
 
     CRutmarkDoc* m_pDocument = nullptr;
-    CMapRenderer m_renderer;
+    // Drawing state only; kept in step with the view by Renderer().
+    mutable CMapRenderer m_renderer;
     // While a drag step moves its records, it repaints them itself.
     bool m_bMovingDragged = false;
     // Wheel turns not yet a whole line, in eighths of a degree.
     QPoint m_ptWheelRest;
+    int m_nZoomWheelRest = 0;
     bool m_bPanning = false;
     QPoint m_ptPanStart;  // client position of the press
     QPoint m_ptPanOffset; // scroll position at the press

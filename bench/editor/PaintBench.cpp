@@ -10,8 +10,11 @@
 // map: a mouse move with a city or a path point held, then the paint the view asks
 // for. "Whole" makes the same move as a plain edit, which paints the whole map
 // again, as every drag step did before steps drew only what they changed.
+// "Zoom50" and "Zoom200" drag at those zooms. "ZoomStep" turns the wheel with
+// Ctrl a notch in and out around a point of the view, with the paint that follows.
 #include <QApplication>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +27,7 @@
 
 #include "Global.h"
 #include "ImageUtil.h"
+#include "MapRenderer.h"
 #include "RutmarkView.h"
 #include "StressScenario.h"
 
@@ -111,16 +115,16 @@ enum class Mode
 void PaintStressScenario(benchmark::State& state, Mode mode)
 {
     CStressView stress;
-    CRutmarkView& view = stress.View();
-    QImage image(view.m_nMapWidth, view.m_nMapHeight, QImage::Format_RGB32);
+    CMapRenderer& renderer = stress.View().Renderer();
+    QImage image(renderer.ViewSize(), QImage::Format_RGB32);
     {
         QPainter dc(&image);
-        view.OnDraw(dc, image.rect()); // the first paint of a run is never cached
+        renderer.Draw(dc, image.rect()); // the first paint of a run is never cached
     }
     for (auto _ : state)
     {
         if (mode == Mode::Uncached)
-            view.Renderer().m_bitmapCache.Clear();
+            renderer.m_bitmapCache.Clear();
         if (mode == Mode::AfterEdit)
         {
             CCity& city = *g_Cities[500];
@@ -128,7 +132,7 @@ void PaintStressScenario(benchmark::State& state, Mode mode)
             city.UpdateIconRect();
         }
         QPainter dc(&image);
-        view.OnDraw(dc, image.rect());
+        renderer.Draw(dc, image.rect());
     }
     benchmark::DoNotOptimize(image.constBits());
 }
@@ -153,12 +157,13 @@ enum class Dragged
     PathPoint
 };
 
-void BM_Drag(benchmark::State& state, Dragged dragged, bool bWhole)
+void BM_Drag(benchmark::State& state, Dragged dragged, bool bWhole, int nZoom = 100)
 {
     CStressView stress;
     CRutmarkView& view = stress.View();
     view.resize(view.sizeHint());
     view.show();
+    view.ZoomTo(nZoom, QPoint(0, 0));
     QApplication::processEvents();
     CCity& city = *g_Cities[500];
     // The path's middle point: its length label moves with it.
@@ -170,6 +175,9 @@ void BM_Drag(benchmark::State& state, Dragged dragged, bool bWhole)
         path.m_bSelected = 1;
     const CPoint ptStart = dragged == Dragged::City ? CPoint(city.m_nX, city.m_nY)
                                                     : path.m_arrPoints[static_cast<std::size_t>(path.m_nSelPoint)];
+    // The dragged city in the middle of the view.
+    view.ScrollTo(QPoint(qRound(ptStart.x * view.Scale()), qRound(ptStart.y * view.Scale())) -
+                  view.viewport()->rect().center());
     view.viewport()->update();
     QApplication::processEvents();
     CPaintCounter counter;
@@ -202,6 +210,34 @@ BENCHMARK_CAPTURE(BM_Drag, City, Dragged::City, false)->Unit(benchmark::kMicrose
 BENCHMARK_CAPTURE(BM_Drag, CityWhole, Dragged::City, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Drag, PathPoint, Dragged::PathPoint, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Drag, PathPointWhole, Dragged::PathPoint, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Drag, CityZoom50, Dragged::City, false, 50)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Drag, CityZoom200, Dragged::City, false, 200)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Drag, PathPointZoom200, Dragged::PathPoint, false, 200)->Unit(benchmark::kMicrosecond);
+
+void BM_ZoomStep(benchmark::State& state)
+{
+    CStressView stress;
+    CRutmarkView& view = stress.View();
+    view.resize(view.sizeHint());
+    view.show();
+    QApplication::processEvents();
+    QWidget* pViewport = view.viewport();
+    const QPointF ptCursor(pViewport->width() / 3, pViewport->height() / 3);
+    CPaintCounter counter;
+    pViewport->installEventFilter(&counter);
+    int nStep = 0;
+    for (auto _ : state)
+    {
+        const int nDelta = (nStep++ & 1) ? -120 : 120;
+        QWheelEvent event(ptCursor, pViewport->mapToGlobal(ptCursor), QPoint(), QPoint(0, nDelta), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pViewport, &event);
+        QApplication::processEvents();
+    }
+    state.counters["paints_per_step"] =
+        benchmark::Counter(static_cast<double>(counter.m_nPaints), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond);
 
 void BM_PaintCached(benchmark::State& state)
 {

@@ -174,3 +174,31 @@ TEST(Startup, WithoutADisplaySaysSoInOneLine)
     struct stat st;
     EXPECT_NE(::stat((strFolder + "/Temp.ini").c_str(), &st), 0) << "nothing was loaded, nothing is written";
 }
+
+TEST(Render, ScaleDrawsThePictureAsTheViewShowsItAtThatZoom)
+{
+    CDataFolder folder;
+    folder.WriteFixture();
+    const CRun run = RunEditor({"--render", "map.png", "--paths", "--scale", "1.5"}, folder.Path());
+    ASSERT_EQ(run.nExit, 0) << run.strError.toStdString();
+    const QImage rendered = QImage(QString::fromStdString(folder.Path() + "/map.png")).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(rendered.size(), QSize(450, 330));
+    LoadCityIcons();
+    {
+        CRutmarkView view;
+        view.OnInitialUpdate();
+        view.OnTogglePaths();
+        view.ZoomTo(150, QPoint(0, 0));
+        EXPECT_TRUE(rendered == view.RenderMap().convertToFormat(QImage::Format_RGB32));
+    }
+    DeleteAllRecords();
+
+    for (const char* pszScale : {"0.2", "5", "x", "2x", ""})
+    {
+        const CRun bad = RunEditor({"--render", "map2.png", "--scale", pszScale}, folder.Path());
+        EXPECT_EQ(bad.nExit, 2) << pszScale;
+        EXPECT_TRUE(bad.strError.contains(QStringLiteral("Usage"))) << pszScale;
+    }
+    const CRun alone = RunEditor({"--scale", "2"}, folder.Path());
+    EXPECT_EQ(alone.nExit, 2);
+}
