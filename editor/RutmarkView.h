@@ -15,8 +15,8 @@ class CPath;
 class QPainter;
 class QScrollBar;
 
-// The editor's one view: the map picture at its natural size with every city, lord's
-// flag and path of the scenario, in map coordinates scrolled by the scroll bars.
+// The editor's one view: the map picture with every city, lord's flag and path of
+// the scenario, at its zoom, scrolled by the scroll bars.
 // It turns the mouse and keys into edits of its document and repaints what each
 // change of the document shows; the renderer draws.
 class CRutmarkView : public QAbstractScrollArea
@@ -32,14 +32,15 @@ public:
     // Once, before the first paint: the map size, then the scenario.
     void OnInitialUpdate();
 
-    // Paints the map and the scenario in map coordinates within rcClip.
+    // Paints the map and the scenario within rcClip, in view pixels (map
+    // coordinates times the zoom).
     void OnDraw(QPainter& dc, const QRect& rcClip);
-    // The whole map as the view paints it, on a screen of the device pixel ratio.
+    // The whole map as the view paints it at its zoom, on a screen of the device pixel ratio.
     QImage RenderMap(qreal dRatio = 1.0);
     // The renderer, set to the view's map, paths and zoom.
     CMapRenderer& Renderer() const;
 
-    // The whole map, where the window has room for it.
+    // The whole map at the zoom, where the window has room for it.
     QSize sizeHint() const override;
 
     // The scroll position: client position + offset = map position times the zoom.
@@ -66,12 +67,11 @@ public:
     int m_nMapWidth = DEFAULT_MAP_WIDTH;
     int m_bShowPaths = 0;
     CPoint m_ptMouse;
-    // The zoom in per cent, 25 to 400.
+    // The zoom in per cent, 25 to 400, and as view pixels per map pixel.
     int m_nZoom = 100;
     qreal Scale() const;
     // Zooms, keeping the map point at the client position where it is.
     void ZoomTo(int nZoom, QPoint ptClient);
-
 
 signals:
     void ZoomChanged(int nZoom);
