@@ -343,15 +343,15 @@ void CollectCityGenerals()
         pCity->CollectGenerals(mapGenerals[pCity.get()]);
 }
 
-bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* parrCatalogErrors,
-                  CLoadReport* pReport)
+namespace
 {
-    CIniText ini;
-    // An unreadable scenario still comes with its catalogs.
-    const bool bRead = ini.Load(pszPath, pnError);
-    if (pReport)
-        pReport->FileRead(ini);
+// Makes the records of the scenario file in ini; false, with the registries left
+// partly filled, when the file holds more records than its size allows.
+bool ReadScenarioRecords(CIniText& ini, CLoadReport* pReport)
+{
     CScenarioReader r(ini, pReport);
+    const std::size_t nMaxRecords = MaxScenarioRecords(ini.TextSize());
+    std::size_t nRecords = 0;
 
     // Without a SYSTEM section the counts are looked up from the top of the file.
     r.FindSection("SYSTEM");
@@ -366,6 +366,8 @@ bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* pa
         std::snprintf(szSection, sizeof(szSection), "KING%.2d", i);
         if (!r.FindSection(szSection))
             continue;
+        if (++nRecords > nMaxRecords)
+            return false;
         auto pKing = std::make_unique<CKing>();
         r.Name(pKing->m_szName, "NAME", 19);
         pKing->m_nFlagNum = r.Int("FLAGNUM");
@@ -382,6 +384,8 @@ bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* pa
         std::snprintf(szSection, sizeof(szSection), "City%.2d", i);
         if (!r.FindSection(szSection))
             break;
+        if (++nRecords > nMaxRecords)
+            return false;
         auto pCity = std::make_unique<CCity>();
         r.TwoInts("POS", pCity->m_nX, pCity->m_nY);
         r.TwoInts("FLAGPOS", pCity->m_nFlagX, pCity->m_nFlagY);
@@ -438,6 +442,8 @@ bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* pa
     CGeneral* pPrevious = nullptr;
     while (r.FindSection("GENERAL"))
     {
+        if (++nRecords > nMaxRecords)
+            return false;
         auto pGeneral = std::make_unique<CGeneral>();
         r.Name(pGeneral->m_szName, "NAME", 19);
         r.Name(pGeneral->m_szFace, "Face", 63, EValueUse::Face);
@@ -497,7 +503,36 @@ bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* pa
         pCity->m_pMajor = cityGenerals.Find(pCity->m_strMajor);
         pCity->m_pWise = cityGenerals.Find(pCity->m_strWise);
     }
+    return true;
+}
+} // namespace
+
+std::size_t MaxScenarioRecords(std::size_t nFileSize)
+{
+    return FREE_SCENARIO_RECORDS + nFileSize / MIN_BYTES_PER_RECORD;
+}
+
+bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* parrCatalogErrors,
+                  CLoadReport* pReport)
+{
+    CIniText ini;
+    // An unreadable scenario still comes with its catalogs.
+    bool bRead = ini.Load(pszPath, pnError);
     if (pReport)
+        pReport->FileRead(ini);
+    if (!ReadScenarioRecords(ini, pReport))
+    {
+        // Refused whole, as a file too large: an empty scenario is what an
+        // unreadable file gives.
+        g_Generals.clear();
+        g_Paths.clear();
+        g_Cities.clear();
+        g_Kings.clear();
+        bRead = false;
+        if (pnError)
+            *pnError = EFBIG;
+    }
+    else if (pReport)
         pReport->ScenarioRead();
 
     LoadCatalogs(parrCatalogErrors);
@@ -506,10 +541,13 @@ bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* pa
 
 namespace
 {
-// The scenario's text, built in memory and written in one go.
+// The scenario's text, handed to the file a buffer at a time: a big scenario is
+// never held whole in memory a second time, and no write waits on a growing copy.
 class CScenarioWriter
 {
 public:
+    explicit CScenarioWriter(CReplacementFile& file) : m_file(file) { m_strText.reserve(BUFFER_SIZE + BUFFER_SLACK); }
+
     void Line(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)))
     {
         char buf[256];
@@ -527,10 +565,10 @@ public:
             va_end(args);
             m_strText.append(strLong.data(), static_cast<std::size_t>(n));
         }
-        m_strText += "\r\n";
+        EndLine();
     }
 
-    void EmptyLine() { m_strText += "\r\n"; }
+    void EmptyLine() { EndLine(); }
 
     // KEY=number, as "%d" writes it. Most lines are such; this spares the format
     // parsing of printf on every one of them.
@@ -539,7 +577,7 @@ public:
         m_strText += pszKey;
         m_strText += '=';
         AppendInt(m_strText, n);
-        m_strText += "\r\n";
+        EndLine();
     }
 
     // KEY=number, separator, number.
@@ -550,7 +588,7 @@ public:
         AppendInt(m_strText, nFirst);
         m_strText += pszSeparator;
         AppendInt(m_strText, nSecond);
-        m_strText += "\r\n";
+        EndLine();
     }
 
     // KEY=value, the value written as the bytes it is.
@@ -559,10 +597,51 @@ public:
         m_strText += pszKey;
         m_strText += '=';
         m_strText += value;
-        m_strText += "\r\n";
+        EndLine();
     }
 
+    // KEY=, then the line goes on with Append and ends with EndLine.
+    void Key(const char* pszKey)
+    {
+        m_strText += pszKey;
+        m_strText += '=';
+    }
+    void Append(std::string_view text) { m_strText += text; }
+
+    void EndLine()
+    {
+        m_strText += "\r\n";
+        if (m_strText.size() >= BUFFER_SIZE)
+            Flush();
+    }
+
+    // Writes what is left in the buffer; false with the error number of the first
+    // write that failed.
+    bool Finish(int* pnError)
+    {
+        Flush();
+        if (m_nError != 0 && pnError)
+            *pnError = m_nError;
+        return m_nError == 0;
+    }
+
+private:
+    // Large enough that the system is called seldom, small enough to stay in the
+    // processor's caches; a line longer than the slack grows the buffer once.
+    static constexpr std::size_t BUFFER_SIZE = std::size_t{128} << 10;
+    static constexpr std::size_t BUFFER_SLACK = 4096;
+
+    void Flush()
+    {
+        // After a failed write the rest is not written: the file is discarded.
+        if (m_nError == 0 && !m_strText.empty())
+            m_file.Write(m_strText.data(), m_strText.size(), &m_nError);
+        m_strText.clear();
+    }
+
+    CReplacementFile& m_file;
     std::string m_strText;
+    int m_nError = 0;
 };
 
 template <typename T>
@@ -635,14 +714,14 @@ void WriteScenario(CScenarioWriter& w)
         w.KeyInt("BaseMP", pGeneral->m_nBaseMP);
         w.KeyInt("Loyal", pGeneral->m_nLoyal);
         w.KeyInt("Spirit", pGeneral->m_nSpirit);
-        std::string strPos;
+        w.Key("POS");
         for (int i = 0; i < 5; ++i)
         {
             if (i > 0)
-                strPos += ' ';
-            strPos += pGeneral->m_apPos[i] ? pGeneral->m_apPos[i]->m_szName : STATUS_LETTER_UNSET;
+                w.Append(" ");
+            w.Append(pGeneral->m_apPos[i] ? pGeneral->m_apPos[i]->m_szName : STATUS_LETTER_UNSET);
         }
-        w.KeyValue("POS", strPos);
+        w.EndLine();
         w.KeyInt("BaseEXP", pGeneral->m_nBaseExp);
         w.KeyValue("CITY", NameOf(pGeneral->m_pCity));
         w.KeyValue("Status", pGeneral->GetStatusLetter());
@@ -684,9 +763,12 @@ bool WriteFileSafely(const std::string& strPath, const std::string& strText, int
 
 bool SaveScenario(const char* pszPath, int* pnError)
 {
-    CScenarioWriter w;
+    CReplacementFile file;
+    if (!file.Create(pszPath, ".rutmark-save-", true, pnError))
+        return false;
+    CScenarioWriter w(file);
     WriteScenario(w);
-    return WriteFileSafely(pszPath, w.m_strText, pnError);
+    return w.Finish(pnError) && file.Commit(pnError);
 }
 
 bool CloseScenario(int* pnError)

@@ -51,10 +51,22 @@ class CLoadReport;
 constexpr int MAX_LOADED_PATHS = 512;          // PATH001 to PATH512
 constexpr int MAX_LOADED_SKILLS = 8;           // SKILL lines, and WISESKILL lines, per general
 
+// A scenario file makes at most one record (lord, city or general) for every
+// MIN_BYTES_PER_RECORD bytes it holds, beyond the first FREE_SCENARIO_RECORDS. A
+// record takes hundreds of bytes of memory, so that a file of bare section headers,
+// ten bytes each, would ask for fifty times its size; the game's sections and the
+// editor's take hundreds of bytes each.
+constexpr std::size_t MIN_BYTES_PER_RECORD = 80;
+constexpr std::size_t FREE_SCENARIO_RECORDS = 4096;
+// The most records a scenario file of that many bytes may make.
+std::size_t MaxScenarioRecords(std::size_t nFileSize);
+
 // Fills the registries from a scenario file and the catalogs "Magic.ini" and
 // "Hanlu.ini" of the current directory. A scenario file that cannot be read gives
 // empty registries and false, with the error number in *pnError (ENOENT when there
-// is no such file, see ReadFileBytes for the others); bad values read as 0 or none.
+// is no such file, see ReadFileBytes for the others), and so does one that holds
+// more records than MaxScenarioRecords of its size (EFBIG); bad values read as 0 or
+// none.
 // A catalog that is missing is empty; one that is there but cannot be read is
 // empty too and goes to parrCatalogErrors. A report, when given, hears how the
 // scenario file is read.

@@ -60,6 +60,19 @@ CBlockMarks ScanBlock(const char* p)
     return marks;
 }
 
+// A hash of the text with its letters folded, eight bytes at a time.
+std::uint64_t FoldedHash(std::string_view text)
+{
+    constexpr std::uint64_t MULTIPLIER = 0x9E3779B97F4A7C15u;
+    std::uint64_t nHash = text.size();
+    for (std::size_t i = 0; i < text.size(); i += 8)
+    {
+        const std::uint64_t nWord = LoadWord(text.data() + i, std::min<std::size_t>(8, text.size() - i));
+        nHash = (nHash ^ FoldAsciiWord(nWord)) * MULTIPLIER;
+        nHash ^= nHash >> 29;
+    }
+    return nHash ^ nHash >> 32;
+}
 } // namespace
 
 // Inline: every line of a file comes through here.
@@ -93,19 +106,87 @@ void CIniText::AddHeader(std::size_t i)
 {
     // Most headers are the one before them again ([GENERAL] after [GENERAL]).
     const std::string_view header = Line(i);
-    if (!m_pLastHeader || header != m_lastHeader)
+    if (m_nLastHeader == NO_HEADER || header != m_lastHeader)
     {
-        m_pLastHeader = &m_mapHeaders[FoldName(header)];
+        m_nLastHeader = FindHeader(header);
+        if (m_nLastHeader == NO_HEADER)
+        {
+            // At most half the slots are used once this one is added.
+            if (2 * (m_arrHeaders.size() + 1) > m_arrHeaderSlots.size())
+            {
+                std::vector<std::uint32_t> arrSlots(std::max<std::size_t>(64, 2 * m_arrHeaderSlots.size()));
+                const std::size_t nMask = arrSlots.size() - 1;
+                for (std::size_t k = 0; k < m_arrHeaders.size(); ++k)
+                {
+                    std::size_t nSlot = FoldedHash(Line(m_arrHeaders[k].nLine)) & nMask;
+                    while (arrSlots[nSlot] != 0)
+                        nSlot = (nSlot + 1) & nMask;
+                    arrSlots[nSlot] = static_cast<std::uint32_t>(k + 1);
+                }
+                m_arrHeaderSlots = std::move(arrSlots);
+            }
+            const std::size_t nMask = m_arrHeaderSlots.size() - 1;
+            std::size_t nSlot = FoldedHash(header) & nMask;
+            while (m_arrHeaderSlots[nSlot] != 0)
+                nSlot = (nSlot + 1) & nMask;
+            m_nLastHeader = static_cast<std::uint32_t>(m_arrHeaders.size());
+            m_arrHeaderSlots[nSlot] = m_nLastHeader + 1;
+            m_arrHeaders.push_back({static_cast<std::uint32_t>(i), 0, 0, 0});
+        }
         m_lastHeader = header;
     }
-    m_pLastHeader->arrLines.push_back(static_cast<std::uint32_t>(i));
+    ++m_arrHeaders[m_nLastHeader].nCount;
+    m_arrLineHeaders.push_back(m_nLastHeader);
+}
+
+std::uint32_t CIniText::FindHeader(std::string_view text) const
+{
+    if (m_arrHeaderSlots.empty())
+        return NO_HEADER;
+    const std::size_t nMask = m_arrHeaderSlots.size() - 1;
+    for (std::size_t nSlot = FoldedHash(text) & nMask; m_arrHeaderSlots[nSlot] != 0; nSlot = (nSlot + 1) & nMask)
+    {
+        const std::uint32_t nHeader = m_arrHeaderSlots[nSlot] - 1;
+        if (EqualNoCase(Line(m_arrHeaders[nHeader].nLine), text))
+            return nHeader;
+    }
+    return NO_HEADER;
+}
+
+void CIniText::GroupHeaderLines()
+{
+    std::uint32_t nStart = 0;
+    for (CHeader& header : m_arrHeaders)
+    {
+        header.nFirst = nStart;
+        nStart += header.nCount;
+        header.nCount = 0;
+    }
+    // The header lines are those AddLine filed, in the order it filed them.
+    m_arrHeaderLines.resize(nStart);
+    const char* const pText = m_strText.data();
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < m_arrLines.size() && k < m_arrLineHeaders.size(); ++i)
+    {
+        const CLine& line = m_arrLines[i];
+        if (line.nKeyTag != SECTION || line.nLength < 2 || pText[line.nStart + line.nLength - 1] != ']')
+            continue;
+        CHeader& header = m_arrHeaders[m_arrLineHeaders[k++]];
+        m_arrHeaderLines[header.nFirst + header.nCount++] = static_cast<std::uint32_t>(i);
+    }
+    m_arrLineHeaders = {};
+    m_nLastHeader = NO_HEADER;
+    m_lastHeader = {};
 }
 
 void CIniText::LoadText(std::string strText)
 {
     m_arrLines.clear();
-    m_mapHeaders.clear();
-    m_pLastHeader = nullptr;
+    m_arrHeaders.clear();
+    m_arrHeaderSlots.clear();
+    m_arrHeaderLines.clear();
+    m_arrLineHeaders.clear();
+    m_nLastHeader = NO_HEADER;
     m_keys = CKeyIndex();
     m_arrNumbers.clear();
     m_nCurLine = 0;
@@ -134,6 +215,7 @@ void CIniText::LoadText(std::string strText)
         }
         nPos = CutLine(nPos);
     }
+    GroupHeaderLines();
 }
 
 std::size_t CIniText::CutBlockLines(std::size_t nPos, std::size_t nBlocksEnd)
@@ -220,30 +302,36 @@ bool CIniText::Load(const char* pszPath, int* pnError)
 
 int CIniText::FindSection(std::string_view name)
 {
-    const auto it = m_mapHeaders.find("[" + FoldName(name) + "]");
-    if (it == m_mapHeaders.end())
+    std::string strHeader;
+    strHeader.reserve(name.size() + 2);
+    strHeader += '[';
+    strHeader += name;
+    strHeader += ']';
+    const std::uint32_t nHeader = FindHeader(strHeader);
+    if (nHeader == NO_HEADER)
         return 0;
     // The first of these lines at or after the cursor.
-    CHeaderLines& header = it->second;
-    const std::vector<std::uint32_t>& arrLines = header.arrLines;
+    CHeader& header = m_arrHeaders[nHeader];
+    const std::uint32_t* const pLines = m_arrHeaderLines.data() + header.nFirst;
+    const std::size_t nCount = header.nCount;
     const auto nCursor = static_cast<std::uint32_t>(m_nCurLine);
     std::size_t i = header.nNext;
-    if (i > arrLines.size() || (i < arrLines.size() && arrLines[i] < nCursor) || (i > 0 && arrLines[i - 1] >= nCursor))
-        i = static_cast<std::size_t>(std::lower_bound(arrLines.begin(), arrLines.end(), nCursor) - arrLines.begin());
-    if (i == arrLines.size())
+    if (i > nCount || (i < nCount && pLines[i] < nCursor) || (i > 0 && pLines[i - 1] >= nCursor))
+        i = static_cast<std::size_t>(std::lower_bound(pLines, pLines + nCount, nCursor) - pLines);
+    if (i == nCount)
         return 0;
-    m_nCurLine = static_cast<int>(arrLines[i]) + 1;
-    header.nNext = i + 1;
+    m_nCurLine = static_cast<int>(pLines[i]) + 1;
+    header.nNext = static_cast<std::uint32_t>(i + 1);
     return 1;
 }
 
 std::vector<std::string_view> CIniText::HeadersFromCursor() const
 {
     std::vector<std::string_view> arrHeaders;
-    for (const auto& [strHeader, header] : m_mapHeaders)
+    for (const CHeader& header : m_arrHeaders)
     {
-        if (header.arrLines.back() >= static_cast<std::uint32_t>(m_nCurLine))
-            arrHeaders.push_back(strHeader);
+        if (m_arrHeaderLines[header.nFirst + header.nCount - 1] >= static_cast<std::uint32_t>(m_nCurLine))
+            arrHeaders.push_back(Line(header.nLine));
     }
     return arrHeaders;
 }

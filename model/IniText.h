@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "Text.h"
@@ -27,8 +26,8 @@ public:
     void LoadText(std::string strText);
 
     int FindSection(std::string_view name);
-    // The header lines ("[...]") at or after the cursor, each text once with its
-    // letters folded, in no order.
+    // The header lines ("[...]") at or after the cursor, each text once (as one of
+    // its lines spells it: letters compare folded), in no order.
     std::vector<std::string_view> HeadersFromCursor() const;
     // Values are views of the reader's text, valid while it keeps that text.
     // pnLine, when given, receives the index of the line the value comes from, or -1
@@ -61,6 +60,9 @@ public:
     // Splits a line at its first "=" as the key lookups do: the key trimmed, the value
     // as it stands. False for a line without "=".
     static bool SplitKeyLine(std::string_view line, std::string_view& key, std::string_view& value);
+
+    // The number of bytes read.
+    std::size_t TextSize() const { return m_strText.size(); }
 
     // The lines in file order, each trimmed of white space.
     std::size_t LineCount() const { return m_arrLines.size(); }
@@ -111,6 +113,10 @@ private:
     void AddLine(std::size_t nStart, std::size_t nEnd, const char* pEquals);
     // Files line i, which reads "[...]", under its header text.
     void AddHeader(std::size_t i);
+    // The index of the header that reads like text, or NO_HEADER.
+    std::uint32_t FindHeader(std::string_view text) const;
+    // Puts the lines of each header together, once every line is cut.
+    void GroupHeaderLines();
     // The longest key a lookup can find in the index of the section's keys.
     static constexpr std::size_t INDEXED_KEY = 16;
     // The value of line i when it holds the key, which starts it.
@@ -172,16 +178,27 @@ private:
     // The lines that can be section headers, by their text with the letters folded,
     // each with its line numbers in file order: a section is found without looking
     // at the lines in between. Sections of one name are mostly asked for one after
-    // the other, so the search starts where the last one ended.
-    struct CHeaderLines
+    // the other, so the search starts where the last one ended. A header costs a
+    // few dozen bytes, so that a file of a million different ones stays small.
+    struct CHeader
     {
-        std::vector<std::uint32_t> arrLines;
-        std::size_t nNext = 0;
+        std::uint32_t nLine;  // its first line, which spells it
+        std::uint32_t nFirst; // where its lines start in m_arrHeaderLines
+        std::uint32_t nCount; // how many lines read like it
+        std::uint32_t nNext;  // the line after the last one found, from nFirst
     };
-    std::unordered_map<std::string, CHeaderLines> m_mapHeaders;
-    // The header line added last, as it stands, and its entry, while lines are added.
+    static constexpr std::uint32_t NO_HEADER = UINT32_MAX;
+    std::vector<CHeader> m_arrHeaders;
+    // An open hash table of the headers by their folded text: each slot holds an
+    // index of m_arrHeaders plus 1, or 0 when empty; at most half of them are used.
+    std::vector<std::uint32_t> m_arrHeaderSlots;
+    // The header lines, those of each header together, each header's in file order.
+    std::vector<std::uint32_t> m_arrHeaderLines;
+    // While lines are cut: the header of each header line, in file order; and the
+    // header line added last, as it stands, with its header.
+    std::vector<std::uint32_t> m_arrLineHeaders;
     std::string_view m_lastHeader;
-    CHeaderLines* m_pLastHeader = nullptr;
+    std::uint32_t m_nLastHeader = NO_HEADER;
     // The keys of the section at the cursor, lines nFrom to nTo (its end): for each
     // bucket of keys (KeyBucket), the first and the last line with a key in it. A
     // key is looked for between the two, since no other line can hold it; a

@@ -243,6 +243,7 @@ public:
     void FileRead(const CIniText& ini) override
     {
         m_pIni = &ini;
+        m_nMaxListed = MaxListedProblems(ini.TextSize());
         m_arrUsed.assign(ini.LineCount(), 0);
     }
 
@@ -453,10 +454,38 @@ private:
     }
 
     // Problems of the scenario file at a line index, or at a line number.
+    // A file lists at most MaxListedProblems of its size: those of its first
+    // lines, the others are only counted.
     void Add(int nLine, EProblem kind, std::string strText)
     {
-        m_arrProblems.push_back({m_strFile, nLine, kind, std::move(strText)});
+        if (m_arrProblems.size() < m_nMaxListed)
+        {
+            m_arrProblems.push_back({m_strFile, nLine, kind, std::move(strText)});
+            return;
+        }
+        // Past the most listed, the problems are kept as a heap with the last line
+        // on top, which the problem of an earlier line replaces.
+        if (m_nUnlisted++ == 0)
+            std::make_heap(m_arrProblems.begin(), m_arrProblems.end(), LineBefore);
+        if (m_arrProblems.empty() || nLine >= m_arrProblems.front().nLine)
+            return;
+        std::pop_heap(m_arrProblems.begin(), m_arrProblems.end(), LineBefore);
+        m_arrProblems.back() = {m_strFile, nLine, kind, std::move(strText)};
+        std::push_heap(m_arrProblems.begin(), m_arrProblems.end(), LineBefore);
     }
+    static bool LineBefore(const CProblem& a, const CProblem& b) { return a.nLine < b.nLine; }
+
+public:
+    // Says how many problems went unlisted, if any.
+    void AddUnlisted()
+    {
+        if (m_nUnlisted > 0)
+            m_arrProblems.push_back({m_strFile, 0, EProblem::NotListed,
+                                     std::to_string(m_nUnlisted) + " more problems are not listed: a file of this size lists " +
+                                         std::to_string(m_nMaxListed) + " at most, those of its first lines"});
+    }
+
+private:
     // A name that matches no record. Reported once the whole file is read, and only
     // if no section that is not read holds a record of that name: such a reference
     // follows from the section, which is reported itself.
@@ -774,10 +803,13 @@ private:
 
     void CheckHeadersAndLines();
     std::string UnreadReason(int nIndex, const SHeader& h, const CHeaders& arrFound) const;
-    void CheckCounts(const CHeaders& arrHeaders, const CHeaders& arrFound);
+    // anSections: the number of headers of each kind.
+    void CheckCounts(const int (&anSections)[SECTION_KINDS], const CHeaders& arrFound);
 
     std::string m_strFile;
     std::vector<CProblem>& m_arrProblems;
+    std::size_t m_nMaxListed = 0;
+    std::size_t m_nUnlisted = 0;
     int m_nMapWidth = DEFAULT_MAP_WIDTH;
     int m_nMapHeight = DEFAULT_MAP_HEIGHT;
 
@@ -830,7 +862,11 @@ private:
 void CScenarioCheck::CheckHeadersAndLines()
 {
     const CIniText& ini = *m_pIni;
-    CHeaders arrHeaders, arrFound;
+    // The headers not read are kept as their lines alone: a file can hold
+    // millions of them.
+    CHeaders arrFound;
+    std::vector<int> arrUnread;
+    int anSections[SECTION_KINDS] = {};
     int nLastLong = 0;
     for (std::size_t i = 0; i < ini.LineCount(); ++i)
     {
@@ -848,14 +884,16 @@ void CScenarioCheck::CheckHeadersAndLines()
         }
         if (ini.Line(i).empty() || ini.Line(i)[0] != '[')
             continue;
-        arrHeaders.emplace_back(static_cast<int>(i), ParseHeader(ini.Line(i)));
+        const SHeader h = ParseHeader(ini.Line(i));
+        ++anSections[h.kind];
         if (m_arrUsed[i])
-            arrFound.push_back(arrHeaders.back());
+            arrFound.emplace_back(static_cast<int>(i), h);
+        else
+            arrUnread.push_back(static_cast<int>(i));
     }
-    for (const auto& [nIndex, h] : arrHeaders)
+    for (const int nIndex : arrUnread)
     {
-        if (m_arrUsed[static_cast<std::size_t>(nIndex)])
-            continue;
+        const SHeader h = ParseHeader(ini.Line(static_cast<std::size_t>(nIndex)));
         Add(LineAt(nIndex), EProblem::SectionNotRead,
             "[" + Utf8(h.name) + "] is not read: " + UnreadReason(nIndex, h, arrFound));
         // Its NAME, found as the loader would have found it.
@@ -870,7 +908,7 @@ void CScenarioCheck::CheckHeadersAndLines()
             }
         }
     }
-    CheckCounts(arrHeaders, arrFound);
+    CheckCounts(anSections, arrFound);
 }
 
 std::string CScenarioCheck::UnreadReason(int nIndex, const SHeader& h, const CHeaders& arrFound) const
@@ -923,12 +961,9 @@ std::string CScenarioCheck::UnreadReason(int nIndex, const SHeader& h, const CHe
     return "the loader does not reach it";
 }
 
-void CScenarioCheck::CheckCounts(const CHeaders& arrHeaders, const CHeaders& arrFound)
+void CScenarioCheck::CheckCounts(const int (&anSections)[SECTION_KINDS], const CHeaders& arrFound)
 {
-    auto count = [&](ESection kind) {
-        return static_cast<int>(std::count_if(arrHeaders.begin(), arrHeaders.end(),
-                                              [&](const auto& header) { return header.second.kind == kind; }));
-    };
+    auto count = [&](ESection kind) { return anSections[kind]; };
     // The counts stand in [SYSTEM], or above the first section without it.
     int nSystem = -1;
     for (const auto& [nIndex, h] : arrFound)
@@ -1051,6 +1086,11 @@ void CScenarioCheck::CheckCatalogReferences(const std::vector<CFileError>& arrCa
 }
 } // namespace
 
+std::size_t MaxListedProblems(std::size_t nFileSize)
+{
+    return FREE_LISTED_PROBLEMS + nFileSize / MIN_BYTES_PER_LISTED_PROBLEM;
+}
+
 bool CheckScenario(const std::string& strPath, std::vector<CProblem>& arrProblems, std::string& strError)
 {
     arrProblems.clear();
@@ -1059,7 +1099,10 @@ bool CheckScenario(const std::string& strPath, std::vector<CProblem>& arrProblem
     std::vector<CFileError> arrCatalogErrors;
     const bool bRead = LoadScenario(strPath.c_str(), &nError, &arrCatalogErrors, &check);
     if (bRead)
+    {
         check.CheckCatalogReferences(arrCatalogErrors);
+        check.AddUnlisted();
+    }
     DeleteAllRecords();
     if (!bRead)
     {

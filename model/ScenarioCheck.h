@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ enum class EProblem
     MissingPicture,    // a picture the editor or the game will not find
     OffMap,            // a position outside the map
     MissingFile,       // a catalog that cannot be read
+    NotListed,         // problems past the most a check lists
 };
 
 struct CProblem
@@ -39,6 +41,16 @@ struct CProblem
     EProblem kind = EProblem::UnknownName;
     std::string strText;  // what is wrong, in UTF-8
 };
+
+// A check lists at most one problem of the scenario file for every
+// MIN_BYTES_PER_LISTED_PROBLEM bytes it holds, beyond the first
+// FREE_LISTED_PROBLEMS: a problem takes a line of text, and a file of short lines
+// that are each wrong would ask for dozens of times its size. Past that the
+// problems of its first lines are listed, and one more problem of the kind
+// NotListed counts the others.
+constexpr std::size_t MIN_BYTES_PER_LISTED_PROBLEM = 128;
+constexpr std::size_t FREE_LISTED_PROBLEMS = 10000;
+std::size_t MaxListedProblems(std::size_t nFileSize);
 
 // Reads the scenario file strPath exactly as LoadScenario does, with the catalogs and
 // pictures of the current directory, and lists what is wrong with it: first what

@@ -1,18 +1,24 @@
 // Loading, checking and saving large scenarios, each beside the least work the same
-// file needs: reading it and finding its line ends, and writing its bytes. Generals
-// to and from CSV beside a load and a save of the same scenario.
+// file needs: reading it and finding its line ends, and writing its bytes; and the
+// memory each takes beside the file's size. Generals to and from CSV beside a load
+// and a save of the same scenario.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <new>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +28,44 @@
 #include "ScenarioCheck.h"
 #include "Text.h"
 #include "StressScenario.h"
+
+// Heap accounting: every operator new/delete of the process goes through here, so
+// that the memory a load, a check or a save takes is counted exactly, whatever the
+// allocator keeps for itself.
+namespace
+{
+std::atomic<std::size_t> g_nHeapNow{0};
+std::atomic<std::size_t> g_nHeapPeak{0};
+
+void* CountedAlloc(std::size_t nSize)
+{
+    void* p = std::malloc(nSize ? nSize : 1);
+    if (!p)
+        throw std::bad_alloc();
+    const std::size_t nNow = g_nHeapNow += malloc_usable_size(p);
+    std::size_t nPeak = g_nHeapPeak.load();
+    while (nNow > nPeak && !g_nHeapPeak.compare_exchange_weak(nPeak, nNow))
+    {
+    }
+    return p;
+}
+
+void CountedFree(void* p) noexcept
+{
+    if (p)
+    {
+        g_nHeapNow -= malloc_usable_size(p);
+        std::free(p);
+    }
+}
+} // namespace
+
+void* operator new(std::size_t nSize) { return CountedAlloc(nSize); }
+void* operator new[](std::size_t nSize) { return CountedAlloc(nSize); }
+void operator delete(void* p) noexcept { CountedFree(p); }
+void operator delete[](void* p) noexcept { CountedFree(p); }
+void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
+void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
 
 namespace
 {
@@ -228,16 +272,48 @@ void BM_ReadBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_ReadBaseline)->DenseRange(0, SCALE_COUNT - 1)->Unit(benchmark::kMillisecond);
 
+// The most heap that fn takes at once beyond what was held before it.
+template <typename F>
+double HeapPeak(F&& fn)
+{
+    const std::size_t nBefore = g_nHeapNow.load();
+    g_nHeapPeak = nBefore;
+    fn();
+    return static_cast<double>(g_nHeapPeak.load() - nBefore);
+}
+
 // Checking reads the file as loading does and looks at every record besides; the
-// stress scenario has nothing to report.
+// stress scenario has nothing to report. Each check runs beside a load of the same
+// file: x_load is the processor time of the checks over that of the loads, and the
+// peaks are the most heap each takes, over the file's size.
 void BM_CheckScenario(benchmark::State& state)
 {
-    const char* pszFile = Folder().File(0);
+    const int nScale = static_cast<int>(state.range(0));
+    const char* pszFile = Folder().File(nScale);
+    const double dSize = static_cast<double>(Folder().Size(nScale));
     std::vector<CProblem> arrProblems;
     std::string strError;
+    double dLoading = 0;
+    double dChecking = 0;
+    double dLoadPeak = 0;
+    double dCheckPeak = 0;
     for (auto _ : state)
     {
-        if (!CheckScenario(pszFile, arrProblems, strError))
+        state.PauseTiming();
+        dLoadPeak = HeapPeak([&] { dLoading += CpuSeconds([&] { LoadScenario(pszFile); }); });
+        const bool bLoaded = CStressFolder::IsLoaded(nScale);
+        DeleteAllRecords();
+        state.ResumeTiming();
+        if (!bLoaded)
+        {
+            state.SkipWithError("the scenario did not load whole");
+            break;
+        }
+        bool bChecked = false;
+        dCheckPeak = HeapPeak([&] {
+            dChecking += CpuSeconds([&] { bChecked = CheckScenario(pszFile, arrProblems, strError); });
+        });
+        if (!bChecked)
         {
             state.SkipWithError(strError.c_str());
             break;
@@ -250,9 +326,12 @@ void BM_CheckScenario(benchmark::State& state)
             break;
         }
     }
-    ReportSize(state, Folder().Size(0));
+    ReportSize(state, Folder().Size(nScale));
+    state.counters["x_load"] = dChecking / dLoading;
+    state.counters["load_peak_x_file"] = dLoadPeak / dSize;
+    state.counters["check_peak_x_file"] = dCheckPeak / dSize;
 }
-BENCHMARK(BM_CheckScenario)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckScenario)->DenseRange(0, SCALE_COUNT - 1)->Unit(benchmark::kMillisecond);
 
 // A scenario whose one line is MB megabytes long: reading it costs what reading
 // its bytes costs, whatever the length of its lines.
@@ -270,24 +349,52 @@ void BM_LoadLongLine(benchmark::State& state)
 }
 BENCHMARK(BM_LoadLongLine)->ArgName("MB")->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 
+double WallSeconds(const std::function<void()>& fn)
+{
+    const auto start = std::chrono::steady_clock::now();
+    fn();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each save runs beside a write and sync of the bytes it writes (as WriteBaseline
+// with fsync does): x_floor is the time of the saves over that of those writes.
+// save_peak_x_load is the most heap a save takes beyond the records, over the most
+// a load takes; held_x_file is the heap the loaded records keep, over the file's
+// size.
 void BM_SaveScenario(benchmark::State& state)
 {
-    LoadScenario(Folder().File(0));
-    if (!CStressFolder::IsLoaded(0))
+    const int nScale = static_cast<int>(state.range(0));
+    const char* pszFile = Folder().File(nScale);
+    const std::string strText = ReadFile(pszFile);
+    const std::size_t nBefore = g_nHeapNow.load();
+    const double dLoadPeak = HeapPeak([&] { LoadScenario(pszFile); });
+    const double dHeld = static_cast<double>(g_nHeapNow.load() - nBefore);
+    if (!CStressFolder::IsLoaded(nScale))
         state.SkipWithError("the stress scenario did not load whole");
     int nError = 0;
+    double dSaving = 0;
+    double dFloor = 0;
+    double dSavePeak = 0;
     for (auto _ : state)
     {
-        if (!SaveScenario(SAVE_FILE, &nError))
+        bool bSaved = false;
+        dSavePeak = dHeld + HeapPeak([&] { dSaving += WallSeconds([&] { bSaved = SaveScenario(SAVE_FILE, &nError); }); });
+        state.PauseTiming();
+        dFloor += WallSeconds([&] { WriteFile(PLAIN_FILE, strText, true); });
+        state.ResumeTiming();
+        if (!bSaved)
         {
             state.SkipWithError(std::strerror(nError));
             break;
         }
     }
     DeleteAllRecords();
-    ReportSize(state, Folder().Size(0));
+    ReportSize(state, Folder().Size(nScale));
+    state.counters["x_floor"] = dSaving / dFloor;
+    state.counters["save_peak_x_load"] = dSavePeak / dLoadPeak;
+    state.counters["held_x_file"] = dHeld / static_cast<double>(Folder().Size(nScale));
 }
-BENCHMARK(BM_SaveScenario)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveScenario)->DenseRange(0, SCALE_COUNT - 1)->Unit(benchmark::kMillisecond);
 
 // Writing the same bytes; saving syncs its file to disk, so the fair comparison
 // syncs too (argument 1). Argument 0 shows the cost of the write alone.

@@ -93,6 +93,33 @@ TEST(IniText, SectionsOfOneNameComeInOrder)
     EXPECT_FALSE(ini.FindSection("H"));
 }
 
+// Thousands of different headers, each found under any spelling of its letters,
+// and each listed once from the cursor on.
+TEST(IniText, ManyDifferentHeaders)
+{
+    constexpr int HEADERS = 5000;
+    std::string strText;
+    for (int i = 0; i < HEADERS; ++i)
+        strText += "[Head" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
+    strText += "[HEAD7]\nk=again\n";
+    CIniText ini = FromText(strText);
+    EXPECT_EQ(ini.HeadersFromCursor().size(), static_cast<std::size_t>(HEADERS));
+    for (int i = 0; i < HEADERS; i += 7)
+    {
+        ASSERT_TRUE(ini.FindSection("hEAD" + std::to_string(i))) << i;
+        ASSERT_EQ(ini.GetValue("k"), std::to_string(i));
+    }
+    std::vector<std::string_view> arrLeft = ini.HeadersFromCursor();
+    ASSERT_EQ(arrLeft.size(), 2u);
+    std::sort(arrLeft.begin(), arrLeft.end());
+    EXPECT_EQ(arrLeft[0], "[Head4999]");
+    EXPECT_EQ(arrLeft[1], "[Head7]"); // as its first line spells it
+    ASSERT_TRUE(ini.FindSection("head7"));
+    EXPECT_EQ(ini.GetValue("k"), "again");
+    EXPECT_FALSE(ini.FindSection("Head4998"));
+    EXPECT_TRUE(ini.HeadersFromCursor().empty());
+}
+
 TEST(IniText, KeysAndValues)
 {
     CIniText ini = FromText("[city01]\r\n  NAME = abc  \r\na=b=c\r\nno equals here\r\nName=second\r\n"

@@ -409,6 +409,54 @@ TEST(ScenarioCheck, FindsExactlyThePlantedProblems)
     }
 }
 
+// A file with a problem on every short line lists those of its first lines, as
+// many as its size allows, and says how many more there are.
+TEST(ScenarioCheck, ListsAsManyProblemsAsTheFileSizeAllows)
+{
+    CTempFolder folder;
+    WriteDataFolder();
+    constexpr int KEYS = 20000;
+    std::string strText = "[GENERAL]\r\nNAME=a\r\n";
+    for (int i = 0; i < KEYS; ++i)
+        strText += "x=\r\n";
+    WriteFile("Times1.ini", strText);
+    std::vector<CProblem> arrProblems;
+    std::string strError;
+    ASSERT_TRUE(CheckScenario("Times1.ini", arrProblems, strError)) << strError;
+
+    const std::size_t nMost = MaxListedProblems(strText.size());
+    ASSERT_LT(nMost, static_cast<std::size_t>(KEYS));
+    // The problems of the general's first two lines (its portrait), then one on
+    // every key line from line 3 on: the first of those, in order, up to the most.
+    std::size_t nListed = 0;
+    std::size_t nAbove = 0;
+    int nNextKeyLine = 3;
+    const CProblem* pNotListed = nullptr;
+    for (const CProblem& problem : arrProblems)
+    {
+        ASSERT_EQ(problem.strFile, "Times1.ini");
+        if (problem.kind == EP::NotListed)
+        {
+            EXPECT_EQ(pNotListed, nullptr);
+            EXPECT_EQ(problem.nLine, 0);
+            pNotListed = &problem;
+            continue;
+        }
+        ++nListed;
+        if (problem.nLine < 3)
+        {
+            ++nAbove;
+            continue;
+        }
+        EXPECT_EQ(problem.kind, EP::UnknownKey) << problem.nLine << ": " << problem.strText;
+        ASSERT_EQ(problem.nLine, nNextKeyLine++);
+    }
+    EXPECT_EQ(nListed, nMost);
+    ASSERT_NE(pNotListed, nullptr);
+    EXPECT_EQ(pNotListed->strText.rfind(std::to_string(KEYS + nAbove - nMost) + " more problems are not listed", 0), 0u)
+        << pNotListed->strText;
+}
+
 TEST(RutmarkTool, CheckPrintsOneLinePerProblemAndTellsByItsStatus)
 {
     CTempFolder folder;

@@ -550,6 +550,102 @@ TEST(LoadScenario, ReportsAScenarioThatCannotBeRead)
     EXPECT_EQ(nError, -1);
 }
 
+// A file of bare section headers asks for a record of hundreds of bytes for every
+// dozen bytes it holds: past the records its size allows it is refused whole, as a
+// file too large, so that no file within the size limit makes the loader hold more
+// than a bounded multiple of its size. The bound holds for records of every kind.
+TEST(LoadScenario, RefusesMoreRecordsThanItsSizeAllows)
+{
+    // What a record keeps, with its allocation and its registry's pointer, stays
+    // within ten times the bytes the file must bring for each record; the reader
+    // keeps a few times the file besides.
+    constexpr std::size_t OVERHEAD = 32;
+    EXPECT_LE(sizeof(CGeneral) + OVERHEAD, 10 * MIN_BYTES_PER_RECORD);
+    EXPECT_LE(sizeof(CCity) + OVERHEAD, 10 * MIN_BYTES_PER_RECORD);
+    EXPECT_LE(sizeof(CKing) + OVERHEAD, 10 * MIN_BYTES_PER_RECORD);
+
+    const std::string strBare = "[GENERAL]\r\n";
+    // The most bare generals a file can hold.
+    std::size_t nMost = FREE_SCENARIO_RECORDS;
+    while (nMost + 1 <= MaxScenarioRecords((nMost + 1) * strBare.size()))
+        ++nMost;
+    ASSERT_GT(nMost, FREE_SCENARIO_RECORDS);
+
+    std::string strText;
+    for (std::size_t i = 0; i < nMost; ++i)
+        strText += strBare;
+    struct Case
+    {
+        const char* pszWhat;
+        std::string strText;
+        bool bLoads;
+    };
+    std::string strCities = "[SYSTEM]\r\nTotalCity=99999999\r\n";
+    for (std::size_t i = 1; strCities.size() < 64 * FREE_SCENARIO_RECORDS; ++i)
+        strCities += (i < 10 ? "[CITY0" : "[CITY") + std::to_string(i) + "]\r\n";
+    const Case CASES[] = {
+        {"as many generals as the size allows", strText, true},
+        {"one general more", strText + strBare, false},
+        {"cities", strCities, false},
+    };
+    for (const Case& c : CASES)
+    {
+        CTempFolder folder;
+        WriteFile("Magic.ini", "[MAGIC]\r\nSEQUENCE=1\r\nNAME=a\r\n");
+        WriteFile("Times1.ini", c.strText);
+        int nError = 0;
+        EXPECT_EQ(LoadScenario("Times1.ini", &nError), c.bLoads) << c.pszWhat;
+        EXPECT_EQ(nError, c.bLoads ? 0 : EFBIG) << c.pszWhat;
+        EXPECT_EQ(g_Generals.size(), c.bLoads ? nMost : 0) << c.pszWhat;
+        EXPECT_TRUE(g_Cities.empty()) << c.pszWhat;
+        // The catalogs come as with any scenario that cannot be read.
+        EXPECT_EQ(g_Magics.size(), 1u) << c.pszWhat;
+    }
+}
+
+// The text is written a buffer at a time: a scenario many buffers long comes back
+// whole, and a write that fails half way leaves the old file and nothing else.
+TEST(SaveScenario, ScenarioOfManyBuffers)
+{
+    CTempFolder folder;
+    BuildSmallScenario();
+    for (int i = 0; i < 3000; ++i)
+    {
+        CGeneral* pGeneral = AddGeneral(("g" + std::to_string(i)).c_str(), g_Cities[i % 2].get(), STATUS_ENLISTED);
+        pGeneral->m_strForce = std::string(static_cast<std::size_t>(i % 300), 'f');
+        pGeneral->m_arrSkills = {{i % 9, i}};
+    }
+    const std::size_t nGenerals = g_Generals.size();
+    const std::string strSaved = Saved();
+    // Larger than the size the failing write below is allowed.
+    ASSERT_GT(strSaved.size(), std::size_t{5} << 18);
+    DeleteAllRecords();
+    LoadText(strSaved);
+    ASSERT_EQ(g_Generals.size(), nGenerals);
+    EXPECT_EQ(g_Generals.back()->m_strForce, std::string(299, 'f'));
+    EXPECT_EQ(Saved(), strSaved);
+
+    const std::string strOld = "old scenario\r\n";
+    WriteFile("Times1.ini", strOld);
+    struct rlimit old;
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = 1 << 20;
+    ::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    int nError = 0;
+    const bool bSaved = SaveScenario("Times1.ini", &nError);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_FALSE(bSaved);
+    EXPECT_EQ(nError, EFBIG);
+    EXPECT_EQ(ReadFile("Times1.ini"), strOld);
+    int nFiles = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("."))
+        ++nFiles;
+    EXPECT_EQ(nFiles, 2); // Times1.ini and Out.ini
+}
+
 // A catalog that is there but cannot be read is left empty and reported; a
 // missing one is no fault.
 TEST(LoadScenario, ReportsACatalogThatCannotBeRead)
