@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -580,6 +581,26 @@ public:
         EndLine();
     }
 
+    // KEY=number as "%.Nd" writes it for nDigits N: zeros before the digits up to
+    // that many.
+    void KeyPaddedInt(const char* pszKey, int n, std::size_t nDigits)
+    {
+        m_strText += pszKey;
+        m_strText += '=';
+        char buf[16];
+        const auto result = std::to_chars(buf, buf + sizeof(buf), n);
+        std::string_view digits(buf, static_cast<std::size_t>(result.ptr - buf));
+        if (n < 0)
+        {
+            m_strText += '-';
+            digits.remove_prefix(1);
+        }
+        if (digits.size() < nDigits)
+            m_strText.append(nDigits - digits.size(), '0');
+        m_strText += digits;
+        EndLine();
+    }
+
     // KEY=number, separator, number.
     void KeyInts(const char* pszKey, int nFirst, const char* pszSeparator, int nSecond)
     {
@@ -664,7 +685,7 @@ void WriteScenario(CScenarioWriter& w)
     {
         w.Line("[KING%.2d]", nNumber++);
         w.KeyValue("NAME", pKing->m_szName);
-        w.Line("FLAGNUM=%.2d", pKing->m_nFlagNum);
+        w.KeyPaddedInt("FLAGNUM", pKing->m_nFlagNum, 2);
         w.KeyInt("SELECT", pKing->m_nSelect);
         w.KeyInt("Type", pKing->m_nType);
     }
@@ -704,8 +725,9 @@ void WriteScenario(CScenarioWriter& w)
     nNumber = 0;
     for (const auto& pGeneral : g_Generals)
     {
-        w.Line("[GENERAL]");
-        w.Line("SEQUENCE=%.3d", nNumber++);
+        w.Append("[GENERAL]");
+        w.EndLine();
+        w.KeyPaddedInt("SEQUENCE", nNumber++, 3);
         w.KeyValue("NAME", pGeneral->m_szName);
         w.KeyValue("FACE", pGeneral->m_szFace);
         w.KeyInt("STR", pGeneral->m_nStr);

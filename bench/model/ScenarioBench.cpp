@@ -358,9 +358,9 @@ double WallSeconds(const std::function<void()>& fn)
 
 // Each save runs beside a write and sync of the bytes it writes (as WriteBaseline
 // with fsync does): x_floor is the time of the saves over that of those writes.
-// save_peak_x_load is the most heap a save takes beyond the records, over the most
-// a load takes; held_x_file is the heap the loaded records keep, over the file's
-// size.
+// save_peak_x_load is the most heap held while saving (the records and what the
+// save takes besides) over the most a load takes, save_peak_x_held the same over
+// what the loaded records keep; held_x_file is what they keep over the file's size.
 void BM_SaveScenario(benchmark::State& state)
 {
     const int nScale = static_cast<int>(state.range(0));
@@ -392,6 +392,7 @@ void BM_SaveScenario(benchmark::State& state)
     ReportSize(state, Folder().Size(nScale));
     state.counters["x_floor"] = dSaving / dFloor;
     state.counters["save_peak_x_load"] = dSavePeak / dLoadPeak;
+    state.counters["save_peak_x_held"] = dSavePeak / dHeld;
     state.counters["held_x_file"] = dHeld / static_cast<double>(Folder().Size(nScale));
 }
 BENCHMARK(BM_SaveScenario)->DenseRange(0, SCALE_COUNT - 1)->Unit(benchmark::kMillisecond);

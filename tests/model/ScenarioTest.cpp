@@ -615,8 +615,14 @@ TEST(SaveScenario, ScenarioOfManyBuffers)
         pGeneral->m_strForce = std::string(static_cast<std::size_t>(i % 300), 'f');
         pGeneral->m_arrSkills = {{i % 9, i}};
     }
+    AddKing("minus", -5);
+    AddKing("wide", 123);
     const std::size_t nGenerals = g_Generals.size();
     const std::string strSaved = Saved();
+    // Numbers padded as "%.2d" and "%.3d" write them.
+    for (const char* pszLine : {"FLAGNUM=-05\r\n", "FLAGNUM=123\r\n", "FLAGNUM=03\r\n", "SEQUENCE=007\r\n",
+                                "SEQUENCE=3003\r\n"})
+        EXPECT_NE(strSaved.find(pszLine), std::string::npos) << pszLine;
     // Larger than the size the failing write below is allowed.
     ASSERT_GT(strSaved.size(), std::size_t{5} << 18);
     DeleteAllRecords();
