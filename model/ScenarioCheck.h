@@ -54,7 +54,8 @@ std::size_t MaxListedProblems(std::size_t nFileSize);
 
 // Reads the scenario file strPath exactly as LoadScenario does, with the catalogs and
 // pictures of the current directory, and lists what is wrong with it: first what
-// concerns other files, then the scenario file's problems in line order. Uses the
+// concerns other files or the whole scenario file (line 0), then the scenario file's
+// problems in line order. Uses the
 // registries, which must be empty, and leaves them empty. False, with the reason in
 // strError, when the scenario file cannot be read.
 bool CheckScenario(const std::string& strPath, std::vector<CProblem>& arrProblems, std::string& strError);

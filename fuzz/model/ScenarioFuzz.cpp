@@ -165,7 +165,9 @@ void CheckLines(std::string_view scenario)
     for (const CProblem& problem : arrProblems)
     {
         const bool bScenario = problem.strFile == SCENARIO_FILE;
-        if (problem.nLine < 0 || problem.nLine > nLines || (problem.nLine > 0) != bScenario)
+        // The count of the problems not listed concerns the whole scenario file.
+        const bool bWholeScenario = bScenario && problem.kind == EProblem::NotListed;
+        if (problem.nLine < 0 || problem.nLine > nLines || ((problem.nLine > 0) != bScenario && !bWholeScenario))
         {
             std::fprintf(stderr, "fuzz_scenario: a problem at no line of the file: %s:%d: %s\n",
                          problem.strFile.c_str(), problem.nLine, problem.strText.c_str());
