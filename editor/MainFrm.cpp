@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "MessageBox.h"
 #include "Resource.h"
 #include "Rutmark.h"
 #include "RutmarkDoc.h"
@@ -148,6 +149,7 @@ CMainFrame::CMainFrame(QWidget* pParent) : QMainWindow(pParent)
     CreateStatusBar();
     ConnectCommands();
     SetDocumentTitle(QStringLiteral("无标题"));
+    connect(m_pDocument, &CRutmarkDoc::ModifiedChanged, this, &QWidget::setWindowModified);
     // Keys for scrolling go to the map from the start.
     m_pView->setFocus();
 }
@@ -430,13 +432,24 @@ QString CMainFrame::GetPaneText(int nIndex) const
 
 void CMainFrame::SetDocumentTitle(const QString& strTitle)
 {
-    setWindowTitle(strTitle + QStringLiteral(" - ") + PROGRAM_TITLE);
+    // The mark shows while there are changes not saved.
+    setWindowTitle(strTitle + QStringLiteral("[*] - ") + PROGRAM_TITLE);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* pEvent)
 {
-    // Closing asks nothing: the document keeps the edits in "Temp.ini". Only
-    // when that cannot be written may the user keep the editor open.
+    // Changes not saved are never lost without a question. "Temp.ini" gets the
+    // scenario as it stands either way; only when that cannot be written may the
+    // user keep the editor open as well.
+    if (m_pDocument->IsModified())
+    {
+        const int nAnswer = MessageBox(this, QStringLiteral("是否保存对 Times1.ini 的更改？"), APP_TITLE, MB_SAVECHANGES);
+        if (nAnswer == IDCANCEL || (nAnswer == IDYES && !m_pView->SaveDocument()))
+        {
+            pEvent->ignore();
+            return;
+        }
+    }
     if (!m_pDocument->CloseScenarioFile(this))
     {
         pEvent->ignore();

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "DataPath.h"
 #include "Global.h"
@@ -45,6 +46,8 @@ CRutmarkDoc::CFileStamp CRutmarkDoc::StampOf(const std::string& strPath)
 
 bool CRutmarkDoc::LoadScenarioFile(QWidget* pWindow)
 {
+    std::error_code ec;
+    m_strDataFolder = std::filesystem::current_path(ec).string();
     const std::string strPath = ResolveDataPath("Times1.ini");
     // Taken before reading, so that a change while reading counts as one.
     m_stampScenario = StampOf(strPath);
@@ -99,6 +102,8 @@ bool CRutmarkDoc::MaySaveScenario(QWidget* pWindow, const std::string& strPath)
                    QStringLiteral("错误"));
         return false;
     }
+    if (!MaySaveThroughLink(pWindow, strPath))
+        return false;
     // A file that is gone can be written again without loss.
     if (stamp.bExists && stamp != m_stampScenario)
         return MessageBox(pWindow, QStringLiteral("Times1.ini 已被其他程序修改，仍要保存吗？"), APP_TITLE,
@@ -106,14 +111,56 @@ bool CRutmarkDoc::MaySaveScenario(QWidget* pWindow, const std::string& strPath)
     return true;
 }
 
+bool CRutmarkDoc::EnterDataFolder(int& nError)
+{
+    std::error_code ec;
+    if (!m_strDataFolder.empty())
+        std::filesystem::current_path(m_strDataFolder, ec);
+    nError = ec.value();
+    return !ec;
+}
+
+bool CRutmarkDoc::MaySaveThroughLink(QWidget* pWindow, const std::string& strPath)
+{
+    namespace fs = std::filesystem;
+    std::string strTarget;
+    int nError = 0;
+    std::error_code ec;
+    // A link that cannot be followed fails the save itself, with its reason.
+    if (!fs::is_symlink(strPath, ec) || !FollowLinks(strPath, strTarget, nError))
+        return true;
+    const fs::path target = fs::weakly_canonical(fs::absolute(strTarget, ec), ec);
+    const fs::path folder = fs::weakly_canonical(fs::current_path(ec), ec);
+    const fs::path relative = target.parent_path().lexically_relative(folder);
+    if (!relative.empty() && *relative.begin() != "..")
+        return true;
+    if (target.string() == m_strAgreedTarget)
+        return true;
+    const QString strText = QStringLiteral("Times1.ini 是一个链接，指向数据文件夹之外的文件：\n") +
+                            QString::fromLocal8Bit(target.string().c_str()) +
+                            QStringLiteral("\n保存将写入这个文件。仍要保存吗？");
+    if (MessageBox(pWindow, strText, APP_TITLE, MB_YESNO) != IDYES)
+        return false;
+    m_strAgreedTarget = target.string();
+    return true;
+}
+
 bool CRutmarkDoc::SaveScenarioFile(QWidget* pWindow)
 {
     // The save replaces the file only once the new one is complete, and never a
     // read-only one; when it cannot, the old file stays and the user hears why.
+    int nError = 0;
+    if (!EnterDataFolder(nError))
+    {
+        MessageBox(pWindow,
+                   QStringLiteral("无法保存 Times1.ini：数据文件夹 ") + QString::fromLocal8Bit(m_strDataFolder.c_str()) +
+                       QStringLiteral(" 无法进入。\n") + SystemReason(nError),
+                   QStringLiteral("错误"));
+        return false;
+    }
     const std::string strPath = ResolveDataPath("Times1.ini");
     if (!MaySaveScenario(pWindow, strPath))
         return false;
-    int nError = 0;
     if (!SaveScenario(strPath.c_str(), &nError))
     {
         MessageBox(pWindow, QStringLiteral("无法保存 Times1.ini。\n") + SystemReason(nError), QStringLiteral("错误"));
@@ -131,7 +178,7 @@ bool CRutmarkDoc::CloseScenarioFile(QWidget* pWindow)
     if (m_bClosed)
         return true;
     int nError = 0;
-    if (!CloseScenario(&nError))
+    if (!EnterDataFolder(nError) || !CloseScenario(&nError))
     {
         // The edits live only in the editor now: the user may keep it open, make
         // the folder writable and save.
@@ -235,10 +282,37 @@ void CRutmarkDoc::MoveCity(CCity& city, CPoint pt)
 {
     BeginDrag("移动城池");
     g_UndoHistory.WillChange(&city);
+    const CRect rcBefore = city.m_rcIcon;
+    const int dx = pt.x - city.m_nX;
+    const int dy = pt.y - city.m_nY;
     // The centre follows the cursor exactly, whatever the offset of the press.
     city.m_nX = pt.x;
     city.m_nY = pt.y;
     city.UpdateIconRect();
+    // The ends of its roads that lie on its icon go along, so that no road has to
+    // be dragged after it by hand.
+    for (const auto& pPath : g_Paths)
+    {
+        std::vector<CPoint>& arrPoints = pPath->m_arrPoints;
+        if (arrPoints.empty())
+            continue;
+        const bool bStart = pPath->m_pStart == &city && rcBefore.PtInRect(arrPoints.front());
+        const bool bEnd = pPath->m_pEnd == &city && rcBefore.PtInRect(arrPoints.back());
+        if (!bStart && !bEnd)
+            continue;
+        g_UndoHistory.WillChange(pPath.get());
+        const std::vector<CPoint> arrBefore = arrPoints;
+        const bool bFitted = pPath->FitsInFile();
+        if (bStart)
+            arrPoints.front() = CPoint(arrPoints.front().x + dx, arrPoints.front().y + dy);
+        if (bEnd && !(bStart && arrPoints.size() == 1))
+            arrPoints.back() = CPoint(arrPoints.back().x + dx, arrPoints.back().y + dy);
+        // A road the file could not carry back stays where it was.
+        if (bFitted && !pPath->FitsInFile())
+            arrPoints = arrBefore;
+        pPath->ComputeLength();
+    }
+    // Announced as the city's change, which takes in the ends of its paths.
     Announce(Change::City, &city);
 }
 
@@ -254,16 +328,23 @@ bool CRutmarkDoc::MovePathPoint(CPath& path, CPoint pt)
     const bool bMoved = !bFitted || path.FitsInFile();
     if (!bMoved)
         ptSelected = ptOld;
+    path.ComputeLength();
     Announce(Change::Path, &path);
     return bMoved;
 }
 
-CCity* CRutmarkDoc::NewCity()
+CCity* CRutmarkDoc::NewCity(bool bSelect)
 {
     const CEdit edit(*this, "新建城市", Change::City, nullptr);
     auto pCity = std::make_unique<CCity>();
+    // "新城池" in Big5, with the first number no city's name has.
     char szName[20];
-    std::snprintf(szName, sizeof(szName), "CITY%d", static_cast<int>(g_Cities.size()));
+    for (int n = 1;; ++n)
+    {
+        std::snprintf(szName, sizeof(szName), "\xB7\x73\xAB\xB0\xA6\xC0%d", n);
+        if (!FindCity(szName))
+            break;
+    }
     StoreName(pCity->m_szName, szName);
     pCity->m_nX = 100;
     pCity->m_nY = 100;
@@ -275,7 +356,12 @@ CCity* CRutmarkDoc::NewCity()
     pCity->m_nFlagY = 100;
     pCity->UpdateIconRect();
     pCity->CollectGenerals();
-    pCity->m_bSelected = 0;
+    if (bSelect)
+    {
+        for (const auto& pOther : g_Cities)
+            pOther->m_bSelected = 0;
+    }
+    pCity->m_bSelected = bSelect ? 1 : 0;
     CCity* pNew = pCity.get();
     g_UndoHistory.Append(std::move(pCity));
     return pNew;
@@ -300,6 +386,9 @@ bool CRutmarkDoc::AddPathPoint(CPath& path, CPoint pt)
 
 CPath* CRutmarkDoc::NewPath(CCity& start, CPoint pt)
 {
+    // The file numbers paths up to PATH512; loading drops any further one.
+    if (g_Paths.size() >= static_cast<std::size_t>(MAX_LOADED_PATHS))
+        return nullptr;
     const CEdit edit(*this, "新建路径", Change::Path, nullptr);
     auto pPath = std::make_unique<CPath>();
     pPath->m_pStart = &start;
@@ -318,6 +407,17 @@ void CRutmarkDoc::DeleteCity(CCity& city)
 {
     // No path or general may keep pointing at the city once it is gone.
     const CEdit edit(*this, "删除城池", Change::All, nullptr);
+    // Its generals are placed nowhere, as the file writes a general without a
+    // city: no lord, status 未.
+    for (const auto& pGeneral : g_Generals)
+    {
+        if (pGeneral->m_pCity != &city)
+            continue;
+        g_UndoHistory.WillChange(pGeneral.get());
+        pGeneral->m_pCity = nullptr;
+        pGeneral->m_pLoyalKing = nullptr;
+        pGeneral->m_nStatus = STATUS_UNSET;
+    }
     city.ReleaseReferences();
     g_UndoHistory.Remove(&city);
 }
@@ -336,6 +436,7 @@ void CRutmarkDoc::DeletePathPoint(CPath& path, int nPoint)
     g_UndoHistory.WillChange(&path);
     // The index stays: it now names the point that followed.
     path.m_arrPoints.erase(path.m_arrPoints.begin() + nPoint);
+    path.ComputeLength();
 }
 
 CGeneral* CRutmarkDoc::AddGeneral(std::unique_ptr<CGeneral> pGeneral)

@@ -42,7 +42,8 @@ public:
     // scenario is empty.
     bool LoadScenarioFile(QWidget* pWindow);
     // Writes "Times1.ini": never over a file the editor could not read, and over one
-    // that someone else changed only when the user says so.
+    // that someone else changed only when the user says so. Where "Times1.ini" is a
+    // link out of the data folder, the user hears where it leads and says yes once.
     bool SaveScenarioFile(QWidget* pWindow);
     // When the window closes: the scenario goes to "Temp.ini" and is released.
     // False when "Temp.ini" could not be written and the user keeps the window
@@ -75,16 +76,24 @@ public:
 
     // The edits of the map. A drag moves a city or a path's point in steps, all one
     // undo step until EndDrag; any other edit ends a drag that is still open.
+    // A city takes along the first point of each path that starts in it and the
+    // last point of each that ends in it, where that point lies on its icon; the
+    // change is announced as the city's. Every change of a path's points measures
+    // its length again.
     void MoveCity(CCity& city, CPoint pt);
     // False, with the point where it was, when the path would grow beyond what the
     // file carries back.
     bool MovePathPoint(CPath& path, CPoint pt);
     void EndDrag();
-    CCity* NewCity();
+    // A city at (100, 100) named with the first free "新城池N"; selected alone when
+    // bSelect is set.
+    CCity* NewCity(bool bSelect = true);
     // The path's new last point; false when the file could not carry it back.
     bool AddPathPoint(CPath& path, CPoint pt);
-    // A new path starting at pt in its first city, selected alone.
+    // A new path starting at pt in its first city, selected alone; none when the
+    // file carries no more paths.
     CPath* NewPath(CCity& start, CPoint pt);
+    // The city with its paths; its generals are left in no city, unplaced.
     void DeleteCity(CCity& city);
     void DeletePath(CPath& path);
     void DeletePathPoint(CPath& path, int nPoint);
@@ -116,6 +125,11 @@ private:
     static CFileStamp StampOf(const std::string& strPath);
     void ReportUnreadableFiles(QWidget* pWindow, const std::vector<CFileError>& arrCatalogErrors);
     bool MaySaveScenario(QWidget* pWindow, const std::string& strPath);
+    // Goes back into the data folder by its path: it may have been replaced since
+    // (a restore from a backup). False with the error number when it is not there.
+    bool EnterDataFolder(int& nError);
+    // Whether the user agrees to a save through a link that leads out of the data folder.
+    bool MaySaveThroughLink(QWidget* pWindow, const std::string& strPath);
 
     void BeginEdit(const char* pszName);
     void EndEdit(Change what, void* pRecord);
@@ -133,4 +147,8 @@ private:
     bool m_bModified = false;
     // "Times1.ini" as it was loaded or last saved.
     CFileStamp m_stampScenario;
+    // The data folder's absolute path, taken at load.
+    std::string m_strDataFolder;
+    // Where a link "Times1.ini" leads out of the data folder, once the user agreed.
+    std::string m_strAgreedTarget;
 };

@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTime>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "GbkText.h"
 #include "Global.h"
 #include "MainFrm.h"
+#include "MessageBox.h"
 #include "NewGeneralDlg.h"
 #include "NewKingDlg.h"
 #include "Zoom.h"
@@ -27,8 +29,9 @@ namespace
 constexpr int AUTOSCROLL_INTERVAL = 30;
 constexpr int MAX_AUTOSCROLL_STEP = 60;
 
-// The note in the message line when a path would grow beyond what the file carries.
+// The notes in the message line when a path edit would go beyond what the file carries.
 const QString PATH_TOO_LONG = QStringLiteral("路径点过多，无法保存");
+const QString TOO_MANY_PATHS = QStringLiteral("路径已达 512 条，无法保存更多路径");
 } // namespace
 
 CRutmarkView::CRutmarkView(QWidget* pParent, CRutmarkDoc* pDocument)
@@ -411,7 +414,7 @@ void CRutmarkView::OnMouseMove(CPoint pt, bool bLeftButton)
         if (pCity)
             m_pDocument->MoveCity(*pCity, ptOnMap);
         if (pPath)
-            ShowPathNote(!m_pDocument->MovePathPoint(*pPath, ptOnMap));
+            ShowPathNote(m_pDocument->MovePathPoint(*pPath, ptOnMap) ? QString() : PATH_TOO_LONG);
         m_bMovingDragged = false;
         RepaintDragged(rgnBefore, bFrameCurrent);
     }
@@ -424,10 +427,27 @@ QRegion CRutmarkView::DraggedArea()
     const QRect rcBound =
         QRect(0, 0, m_nMapWidth, m_nMapHeight) | Renderer().MapRect(QRect(ScrollOffset(), viewport()->size()));
     QRegion rgnArea;
+    // A path's length label, at its middle point, changes with any of its points.
+    auto addPoint = [&](const CPath& path, int nPoint) {
+        rgnArea += Renderer().PathPointArea(path, nPoint, rcBound);
+        rgnArea += Renderer().PathPointArea(path, static_cast<int>(path.m_arrPoints.size() / 2), rcBound);
+    };
     if (const CCity* pCity = m_pDocument->FindSelectedCity())
+    {
         rgnArea += Renderer().CityArea(*pCity, rcBound);
+        // The ends of its roads go along with a city.
+        for (const auto& pPath : g_Paths)
+        {
+            if (pPath->m_arrPoints.empty())
+                continue;
+            if (pPath->m_pStart == pCity)
+                addPoint(*pPath, 0);
+            if (pPath->m_pEnd == pCity)
+                addPoint(*pPath, static_cast<int>(pPath->m_arrPoints.size()) - 1);
+        }
+    }
     if (const CPath* pPath = DraggedPath())
-        rgnArea += Renderer().PathPointArea(*pPath, pPath->m_nSelPoint, rcBound);
+        addPoint(*pPath, pPath->m_nSelPoint);
     return rgnArea;
 }
 
@@ -460,16 +480,17 @@ CPath* CRutmarkView::DraggedPath()
     return nullptr;
 }
 
-void CRutmarkView::ShowPathNote(bool bShow)
+void CRutmarkView::ShowPathNote(const QString& strNote)
 {
     // The note stays until a path edit works again.
     CMainFrame* pFrame = Frame();
     if (!pFrame)
         return;
-    if (bShow)
-        pFrame->SetPaneText(0, PATH_TOO_LONG);
-    else if (pFrame->GetPaneText(0) == PATH_TOO_LONG)
+    if (!strNote.isEmpty())
+        pFrame->SetPaneText(0, strNote);
+    else if (!m_strPathNote.isEmpty() && pFrame->GetPaneText(0) == m_strPathNote)
         pFrame->SetPaneText(0, QStringLiteral("就绪"));
+    m_strPathNote = strNote;
 }
 
 void CRutmarkView::UpdateAutoScroll(QPoint ptClient)
@@ -509,7 +530,7 @@ void CRutmarkView::OnRButtonDown(CPoint pt)
     if (!m_bShowPaths)
         return;
     if (CPath* pPath = m_pDocument->FindSelectedPath())
-        ShowPathNote(!m_pDocument->AddPathPoint(*pPath, pt));
+        ShowPathNote(m_pDocument->AddPathPoint(*pPath, pt) ? QString() : PATH_TOO_LONG);
     else
     {
         // A new path starts at the click inside its first city, and is the current one.
@@ -517,7 +538,7 @@ void CRutmarkView::OnRButtonDown(CPoint pt)
         {
             if (CMapRenderer::HitsCity(*pCity, pt))
             {
-                m_pDocument->NewPath(*pCity, pt);
+                ShowPathNote(m_pDocument->NewPath(*pCity, pt) ? QString() : TOO_MANY_PATHS);
                 break;
             }
         }
@@ -527,7 +548,21 @@ void CRutmarkView::OnRButtonDown(CPoint pt)
 
 void CRutmarkView::OnNewCity()
 {
-    m_pDocument->NewCity();
+    // In path mode the left button drags path points, and would drag a selected
+    // city along: the new city is selected in city mode only.
+    const CCity* pCity = m_pDocument->NewCity(!m_bShowPaths);
+    const CRect& rc = pCity->m_rcIcon;
+    EnsureVisible(QRect(rc.left, rc.top, rc.Width(), rc.Height()));
+    UpdateStatusText();
+}
+
+void CRutmarkView::EnsureVisible(const QRect& rcMap)
+{
+    const QRect rcVisible(ScrollOffset(), viewport()->size());
+    if (rcVisible.contains(rcMap))
+        return;
+    // Whatever is out of sight comes to the middle of the view.
+    ScrollTo(rcMap.center() - QPoint(rcVisible.width() / 2, rcVisible.height() / 2));
 }
 
 void CRutmarkView::OnTogglePaths()
@@ -565,13 +600,46 @@ void CRutmarkView::OnDeleteSelection()
         }
     }
     else if (CCity* pCity = m_pDocument->FindSelectedCity())
-        m_pDocument->DeleteCity(*pCity);
+    {
+        if (MessageBox(this, DeleteCityQuestion(*pCity), APP_TITLE, MB_YESNO) == IDYES)
+            m_pDocument->DeleteCity(*pCity);
+    }
     Repaint();
+    UpdateStatusText();
+}
+
+QString CRutmarkView::DeleteCityQuestion(const CCity& city)
+{
+    // What goes with the city is said before it goes.
+    const auto nPaths = std::ranges::count_if(
+        g_Paths, [&](const auto& pPath) { return pPath->m_pStart == &city || pPath->m_pEnd == &city; });
+    const auto nGenerals =
+        std::ranges::count_if(g_Generals, [&](const auto& pGeneral) { return pGeneral->m_pCity == &city; });
+    QString strText = QStringLiteral("删除 ") + NameToScreen(city.m_szName) + QStringLiteral("？");
+    QStringList parts;
+    if (nPaths > 0)
+        parts << QStringLiteral("%1 条路径一并删除").arg(nPaths);
+    if (nGenerals > 0)
+        parts << QStringLiteral("%1 名武将不再属于任何城池").arg(nGenerals);
+    if (!parts.isEmpty())
+        strText += QStringLiteral("它的 ") + parts.join(QStringLiteral("，")) + QStringLiteral("。");
+    return strText;
 }
 
 void CRutmarkView::OnFileSave()
 {
-    m_pDocument->SaveScenarioFile(this);
+    SaveDocument();
+}
+
+bool CRutmarkView::SaveDocument()
+{
+    if (!m_pDocument->SaveScenarioFile(this))
+        return false;
+    if (CMainFrame* pFrame = Frame())
+        pFrame->SetPaneText(0, QStringLiteral("已保存 Times1.ini（%1）")
+                                   .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+    m_strPathNote.clear();
+    return true;
 }
 
 void CRutmarkView::OnNewGeneral()

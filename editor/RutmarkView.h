@@ -55,6 +55,10 @@ public:
 
     // Pane 1 of the main window: the mouse position and the current city.
     void UpdateStatusText();
+    // Save, saying so in the message line (pane 0); false when nothing was saved.
+    bool SaveDocument();
+    // Scrolls as little as it takes to show the rectangle of the map whole.
+    void EnsureVisible(const QRect& rcMap);
 
     // Mouse input at a map position.
     void OnLButtonDown(CPoint pt);
@@ -103,6 +107,8 @@ protected:
 
 private:
     CMainFrame* Frame() const;
+    // The question before a city is deleted, naming what goes with it.
+    static QString DeleteCityQuestion(const CCity& city);
     void OnDocumentChanged(CRutmarkDoc::Change what);
     void UpdateScrollBars();
 
@@ -113,9 +119,9 @@ private:
     void EndPan();
     // A dragged position, kept on the map picture where it can be clicked again.
     CPoint ClampToMap(CPoint pt) const;
-    // Shows or clears the note in the message line (pane 0) that a path cannot
-    // grow beyond what the file carries back.
-    void ShowPathNote(bool bShow);
+    // Shows the note in the message line (pane 0) that a path edit was refused
+    // because the file could not carry it back, or with none clears the note.
+    void ShowPathNote(const QString& strNote);
     // The path whose selected point a drag moves, or none.
     CPath* DraggedPath();
     // While a drag holds the cursor beyond the view's edge, the view scrolls toward it.
@@ -141,4 +147,6 @@ private:
     QTimer m_autoScrollTimer;
     // The cursor's last position in the viewport during a drag.
     QPoint m_ptDragClient;
+    // The note ShowPathNote shows, while it shows.
+    QString m_strPathNote;
 };

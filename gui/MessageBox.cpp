@@ -1,6 +1,7 @@
 #include "MessageBox.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace
 {
@@ -13,6 +14,19 @@ int ShowMessageBox(QWidget* pParent, const QString& strText, const QString& strC
                                      QMessageBox::No) == QMessageBox::Yes
                    ? IDYES
                    : IDNO;
+    }
+    if (nType == MB_SAVECHANGES)
+    {
+        QMessageBox box(QMessageBox::Warning, strCaption, strText, QMessageBox::NoButton, pParent);
+        QPushButton* pSave = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
+        QPushButton* pDiscard = box.addButton(QStringLiteral("不保存"), QMessageBox::DestructiveRole);
+        QPushButton* pCancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+        box.setDefaultButton(pSave);
+        box.setEscapeButton(pCancel);
+        box.exec();
+        if (box.clickedButton() == pSave)
+            return IDYES;
+        return box.clickedButton() == pDiscard ? IDNO : IDCANCEL;
     }
     QMessageBox::warning(pParent, strCaption, strText);
     return IDOK;

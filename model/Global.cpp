@@ -783,19 +783,31 @@ bool WriteFileSafely(const std::string& strPath, const std::string& strText, int
            file.Commit(pnError);
 }
 
-bool SaveScenario(const char* pszPath, int* pnError)
+namespace
+{
+// Without bFollowLinks, a symbolic link of that name is replaced by the file, and
+// what it leads to is left alone.
+bool SaveScenarioAs(const std::string& strPath, bool bFollowLinks, int* pnError)
 {
     CReplacementFile file;
-    if (!file.Create(pszPath, ".rutmark-save-", true, pnError))
+    if (!file.Create(strPath, ".rutmark-save-", true, pnError, bFollowLinks))
         return false;
     CScenarioWriter w(file);
     WriteScenario(w);
     return w.Finish(pnError) && file.Commit(pnError);
 }
+} // namespace
+
+bool SaveScenario(const char* pszPath, int* pnError)
+{
+    return SaveScenarioAs(pszPath, true, pnError);
+}
 
 bool CloseScenario(int* pnError)
 {
-    if (!SaveScenario(ResolveDataPath("Temp.ini").c_str(), pnError))
+    // The editor's own file: a link in its place (a downloaded folder may hold one)
+    // never leads the write elsewhere.
+    if (!SaveScenarioAs(ResolveDataPath("Temp.ini"), false, pnError))
         return false;
     DeleteAllRecords();
     return true;

@@ -92,7 +92,8 @@ bool WriteFileSafely(const std::string& strPath, const std::string& strText, int
 // *pnError.
 bool SaveScenario(const char* pszPath, int* pnError = nullptr);
 
-// Writes the scenario to "Temp.ini", then deletes every record. When "Temp.ini"
+// Writes the scenario to "Temp.ini" as a regular file of the current directory (a
+// symbolic link of that name is replaced, not followed), then deletes every record. When "Temp.ini"
 // cannot be written the records stay, so that the caller can keep them: it returns
 // false with the system's error number in *pnError.
 bool CloseScenario(int* pnError = nullptr);

@@ -102,8 +102,10 @@ public:
     ~CReplacementFile() { Discard(); }
 
     // pszTempPrefix starts the temporary file's name; bKeepReadOnly refuses a target
-    // the user may not write (see IsWriteProtected).
-    bool Create(const std::string& strPath, const char* pszTempPrefix, bool bKeepReadOnly, int* pnError);
+    // the user may not write (see IsWriteProtected). Without bFollowLinks, a symbolic
+    // link of that name is replaced by the file instead of leading the write elsewhere.
+    bool Create(const std::string& strPath, const char* pszTempPrefix, bool bKeepReadOnly, int* pnError,
+                bool bFollowLinks = true);
     // Appends at the end of what was written so far.
     bool Write(const void* p, std::size_t n, int* pnError);
     // Overwrites bytes already written; the end stays where it is.

@@ -246,14 +246,17 @@ bool CReadFile::ReadAt(std::uint64_t nPos, void* p, std::size_t n, std::size_t& 
 }
 
 bool CReplacementFile::Create(const std::string& strPath, const char* pszTempPrefix, bool bKeepReadOnly,
-                              int* pnError)
+                              int* pnError, bool bFollowLinks)
 {
     Discard();
     int nError = 0;
-    if (!FollowLinks(strPath, m_strTarget, nError))
+    m_strTarget = strPath;
+    if (bFollowLinks && !FollowLinks(strPath, m_strTarget, nError))
         return Fail(pnError, nError);
+    // A link that is not followed is as good as no file: the rename replaces it.
     struct stat st;
-    const bool bExists = ::stat(m_strTarget.c_str(), &st) == 0;
+    const bool bExists = bFollowLinks ? ::stat(m_strTarget.c_str(), &st) == 0
+                                      : ::lstat(m_strTarget.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
     if (bExists && !S_ISREG(st.st_mode))
         return Fail(pnError, KindError(st.st_mode));
     if (bExists && bKeepReadOnly && IsReadOnly(m_strTarget.c_str(), st, &nError))

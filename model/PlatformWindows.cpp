@@ -340,11 +340,12 @@ bool CReadFile::ReadAt(std::uint64_t nPos, void* p, std::size_t n, std::size_t& 
 }
 
 bool CReplacementFile::Create(const std::string& strPath, const char* pszTempPrefix, bool bKeepReadOnly,
-                              int* pnError)
+                              int* pnError, bool bFollowLinks)
 {
     Discard();
     int nError = 0;
-    if (!FollowLinks(strPath, m_strTarget, nError))
+    m_strTarget = strPath;
+    if (bFollowLinks && !FollowLinks(strPath, m_strTarget, nError))
         return Fail(pnError, nError);
     CFileStatus status;
     if (GetFileStatus(m_strTarget, status))

@@ -3,9 +3,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -50,6 +53,10 @@ const char SCENARIO[] = "[SYSTEM]\r\nTotalKing=0\r\nTotalGeneral=1\r\nTotalCity=
                         "[PATH002]\r\nStart=P\r\nEnd=Q\r\nLength=0\r\nPoint=160,100 165,104 \r\n"
                         "[PATH003]\r\nStart=S\r\nEnd=\r\nLength=0\r\nPoint=200,250 300,200 380,100 \r\n"
                         "[GENERAL]\r\nNAME=G1\r\nPOS=R R\r\nCITY=R\r\nStatus=\xB5\x6E\r\n\r\n";
+
+// The first and second new city: "新城池1" and "新城池2" in Big5.
+const char NEW_CITY_1[] = "\xB7\x73\xAB\xB0\xA6\xC0" "1";
+const char NEW_CITY_2[] = "\xB7\x73\xAB\xB0\xA6\xC0" "2";
 
 std::string ReadFile(const std::string& strPath)
 {
@@ -137,7 +144,8 @@ TEST_F(EditTest, ClickSelectsOverlappingCitiesAndDragMovesTheEarlier)
     EXPECT_EQ(p.m_nY, 150);
     EXPECT_EQ(p.m_rcIcon, CRect(209, 141, 231, 159));
     EXPECT_EQ(q.m_nX, 165);
-    EXPECT_EQ(g_Paths[1]->m_arrPoints[0], CPoint(160, 100)); // paths stay where they were
+    // Path 2 starts on P's icon: its first point goes along; its end in Q stays.
+    EXPECT_EQ(g_Paths[1]->m_arrPoints, (std::vector<CPoint>{{220, 150}, {165, 104}}));
 
     // A move without the button shows the position and the current city.
     Send(QEvent::MouseMove, 221, 151, Qt::NoButton, Qt::NoButton);
@@ -236,13 +244,13 @@ TEST_F(EditTest, PathPointsHitWithinTenAtTheEndsAndFiveInside)
         EXPECT_EQ(path.m_nSelPoint, c.nPoint) << c.x << "," << c.y;
     }
 
-    // Dragging moves the selected point; the length stays until a point is added.
+    // Dragging moves the selected point, and the length with it:
+    // 46.1 + 70.2 + 40.
     Click(340, 200);
-    const int nLength = path.m_nLength;
     Send(QEvent::MouseButtonPress, 340, 200, Qt::LeftButton, Qt::LeftButton);
     Drag(345, 190);
     EXPECT_EQ(path.m_arrPoints[1], CPoint(345, 190));
-    EXPECT_EQ(path.m_nLength, nLength);
+    EXPECT_EQ(path.m_nLength, 156);
 }
 
 TEST_F(EditTest, RightClicksDrawAPathBetweenCities)
@@ -297,7 +305,6 @@ TEST_F(EditTest, DeleteRemovesPointsThenTheWholePath)
 {
     PathMode();
     CPath* pPath = g_Paths[0].get();
-    const int nLength = pPath->m_nLength;
     Click(340, 200); // point 1
     Key(Qt::Key_Delete);
     EXPECT_EQ(pPath->m_arrPoints, (std::vector<CPoint>{{300, 200}, {340, 260}, {380, 260}}));
@@ -307,7 +314,7 @@ TEST_F(EditTest, DeleteRemovesPointsThenTheWholePath)
     EXPECT_EQ(pPath->m_arrPoints, (std::vector<CPoint>{{300, 200}}));
     Key(Qt::Key_Delete); // the index is past the end: nothing goes
     EXPECT_EQ(pPath->m_arrPoints.size(), 1u);
-    EXPECT_EQ(pPath->m_nLength, nLength);
+    EXPECT_EQ(pPath->m_nLength, 0); // measured again at every point gone
     EXPECT_EQ(g_Paths.size(), 3u);
 
     Click(301, 201); // the first point: Delete takes the whole path
@@ -324,7 +331,7 @@ TEST_F(EditTest, DeletingACityTakesItsPathsAndReferences)
     Click(305, 205);
     ASSERT_EQ(FindCity("R")->m_bSelected, 1);
     CGeneral& general = *g_Generals[0];
-    const int nStatus = general.m_nStatus;
+    m_messages.m_nAnswer = IDYES;
     Key(Qt::Key_Delete);
     EXPECT_EQ(FindCity("R"), nullptr);
     EXPECT_EQ(g_Cities.size(), 3u);
@@ -335,22 +342,22 @@ TEST_F(EditTest, DeletingACityTakesItsPathsAndReferences)
     EXPECT_EQ(general.m_pCity, nullptr);
     EXPECT_EQ(general.m_apPos[0], nullptr);
     EXPECT_EQ(general.m_apPos[1], nullptr);
-    EXPECT_EQ(general.m_nStatus, nStatus);
+    EXPECT_EQ(general.m_nStatus, STATUS_UNSET);
     m_pView->RenderMap(); // still drawable
 
     Key(Qt::Key_Delete); // nothing selected any more
     EXPECT_EQ(g_Cities.size(), 3u);
 }
 
-TEST_F(EditTest, NewCitiesAreNamedFromTheCountAndLieAtOneHundred)
+TEST_F(EditTest, NewCitiesAreNamedFreelyAndLieAtOneHundred)
 {
     Key(Qt::Key_C, Qt::ControlModifier);
     Key(Qt::Key_C, Qt::ControlModifier);
     ASSERT_EQ(g_Cities.size(), 6u);
     const CCity& first = *g_Cities[4];
     const CCity& second = *g_Cities[5];
-    EXPECT_STREQ(first.m_szName, "CITY4");
-    EXPECT_STREQ(second.m_szName, "CITY5");
+    EXPECT_STREQ(first.m_szName, NEW_CITY_1);
+    EXPECT_STREQ(second.m_szName, NEW_CITY_2);
     for (const CCity* pCity : {&first, &second})
     {
         EXPECT_EQ(pCity->m_nX, 100);
@@ -358,8 +365,10 @@ TEST_F(EditTest, NewCitiesAreNamedFromTheCountAndLieAtOneHundred)
         EXPECT_EQ(pCity->m_nRate, 3);
         EXPECT_EQ(pCity->m_rcIcon, CRect(89, 91, 111, 109));
         EXPECT_EQ(pCity->m_pKing, nullptr);
-        EXPECT_EQ(pCity->m_bSelected, 0);
     }
+    // The newest city alone is selected.
+    EXPECT_EQ(first.m_bSelected, 0);
+    EXPECT_EQ(second.m_bSelected, 1);
     Click(100, 100);
     EXPECT_EQ(first.m_bSelected, 1);
     EXPECT_EQ(second.m_bSelected, 1);
@@ -392,7 +401,7 @@ TEST_F(EditTest, SaveWritesTheScenarioAndSaysWhyWhenItCannot)
     Key(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(m_messages.m_texts.isEmpty());
     const std::string strSaved = ReadFile("Times1.ini");
-    EXPECT_NE(strSaved.find("NAME=CITY4\r\n"), std::string::npos);
+    EXPECT_NE(strSaved.find(std::string("NAME=") + NEW_CITY_1 + "\r\n"), std::string::npos);
 
     // A file size limit stands in for a full disk: the write fails whoever runs the test.
     Key(Qt::Key_C, Qt::ControlModifier);
@@ -442,6 +451,7 @@ std::string SelectionText()
 
 TEST_F(EditTest, EachEditIsOneStepThatUndoAndRedoPutBackByteForByte)
 {
+    m_messages.m_nAnswer = IDYES; // the city is deleted when asked
     auto press = [this](int x, int y) { Send(QEvent::MouseButtonPress, x, y, Qt::LeftButton, Qt::LeftButton); };
     auto release = [this](int x, int y) { Send(QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton); };
     const struct
@@ -663,12 +673,12 @@ TEST_F(EditTest, SavingKeepsTheHistoryAndClosingWritesTheUndoneState)
     Key(Qt::Key_C, Qt::ControlModifier);
     Key(Qt::Key_S, Qt::ControlModifier);
     const std::string strSaved = ReadFile("Times1.ini");
-    EXPECT_NE(strSaved.find("NAME=CITY4\r\n"), std::string::npos);
+    EXPECT_NE(strSaved.find(std::string("NAME=") + NEW_CITY_1 + "\r\n"), std::string::npos);
     ASSERT_TRUE(m_frame.FindAction(ID_EDIT_UNDO)->isEnabled());
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(g_Cities.size(), 4u);
     EXPECT_TRUE(m_frame.close());
-    EXPECT_EQ(ReadFile("Temp.ini").find("NAME=CITY4\r\n"), std::string::npos);
+    EXPECT_EQ(ReadFile("Temp.ini").find(std::string("NAME=") + NEW_CITY_1 + "\r\n"), std::string::npos);
     EXPECT_EQ(ReadFile("Times1.ini"), strSaved);
     EXPECT_FALSE(g_UndoHistory.CanRedo()); // the records are gone, and their steps with them
 }
@@ -908,4 +918,261 @@ TEST_F(EditTest, DragsStopAtThePathLengthLimit)
     EXPECT_EQ(path.m_arrPoints.back(), CPoint(368, 150));
     EXPECT_EQ(m_frame.GetPaneText(0), QStringLiteral("就绪"));
     Send(QEvent::MouseButtonRelease, 368, 150, Qt::LeftButton, Qt::NoButton);
+}
+
+namespace
+{
+// The line of a section's key in the saved file, e.g. the POS of [CITY03].
+std::string SavedLine(const std::string& strFile, const std::string& strSection, const std::string& strKey)
+{
+    const std::string strText = ReadFile(strFile);
+    const std::size_t nSection = strText.find("[" + strSection + "]\r\n");
+    if (nSection == std::string::npos)
+        return {};
+    const std::size_t nKey = strText.find("\r\n" + strKey + "=", nSection);
+    if (nKey == std::string::npos)
+        return {};
+    const std::size_t nEnd = strText.find("\r\n", nKey + 2);
+    return strText.substr(nKey + 2, nEnd - nKey - 2);
+}
+} // namespace
+
+// The caption marks changes not saved; closing with them asks: 取消 keeps the
+// window and writes nothing, 保存 saves and closes. Save says so in the message line.
+TEST_F(EditTest, CloseAsksBeforeChangesAreLostAndCancelKeepsTheWindow)
+{
+    QWindow* pWindow = m_frame.windowHandle();
+    EXPECT_EQ(pWindow->title(), QStringLiteral("无标题 - Hanlu2Editor V0.32"));
+    const std::string strLoaded = ReadFile("Times1.ini");
+    Click(300, 200);
+    Send(QEvent::MouseButtonPress, 300, 200, Qt::LeftButton, Qt::LeftButton);
+    Drag(320, 210);
+    Send(QEvent::MouseButtonRelease, 320, 210, Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(m_frame.isWindowModified());
+    EXPECT_EQ(pWindow->title(), QStringLiteral("无标题* - Hanlu2Editor V0.32"));
+
+    // Undone back to the file it is clean, and done again it is not.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(m_frame.isWindowModified());
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(m_frame.isWindowModified());
+
+    m_messages.m_nAnswer = IDCANCEL;
+    EXPECT_FALSE(m_frame.close());
+    ASSERT_EQ(m_messages.m_texts.size(), 1);
+    EXPECT_EQ(m_messages.m_texts[0], QStringLiteral("是否保存对 Times1.ini 的更改？"));
+    EXPECT_EQ(m_messages.m_types[0], MB_SAVECHANGES);
+    EXPECT_TRUE(m_frame.isVisible());
+    EXPECT_EQ(g_Cities.size(), 4u);
+    EXPECT_EQ(ReadFile("Times1.ini"), strLoaded);
+    EXPECT_FALSE(std::filesystem::exists("Temp.ini"));
+
+    EXPECT_EQ(m_frame.GetPaneText(0), QStringLiteral("就绪"));
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(m_frame.isWindowModified());
+    EXPECT_EQ(SavedLine("Times1.ini", "CITY03", "POS"), "POS=320 210");
+    const QString strSaved = m_frame.GetPaneText(0);
+    EXPECT_TRUE(strSaved.startsWith(QStringLiteral("已保存 Times1.ini（"))) << strSaved.toStdString();
+    EXPECT_TRUE(strSaved.contains(QRegularExpression(QStringLiteral("\\d\\d:\\d\\d:\\d\\d")))) << strSaved.toStdString();
+
+    // 保存 at close writes the second move to both files.
+    Click(320, 210);
+    Send(QEvent::MouseButtonPress, 320, 210, Qt::LeftButton, Qt::LeftButton);
+    Drag(330, 220);
+    Send(QEvent::MouseButtonRelease, 330, 220, Qt::LeftButton, Qt::NoButton);
+    m_messages.m_nAnswer = IDYES;
+    EXPECT_TRUE(m_frame.close());
+    EXPECT_EQ(m_messages.m_texts.size(), 2);
+    EXPECT_EQ(SavedLine("Times1.ini", "CITY03", "POS"), "POS=330 220");
+    EXPECT_EQ(ReadFile("Temp.ini"), ReadFile("Times1.ini"));
+}
+
+// 不保存 closes with "Times1.ini" as it was; "Temp.ini" has the edit.
+TEST_F(EditTest, CloseWithoutSavingKeepsTheEditInTempIniOnly)
+{
+    const std::string strLoaded = ReadFile("Times1.ini");
+    Click(300, 200);
+    Send(QEvent::MouseButtonPress, 300, 200, Qt::LeftButton, Qt::LeftButton);
+    Drag(320, 210);
+    Send(QEvent::MouseButtonRelease, 320, 210, Qt::LeftButton, Qt::NoButton);
+    m_messages.m_nAnswer = IDNO;
+    EXPECT_TRUE(m_frame.close());
+    EXPECT_EQ(m_messages.m_texts.size(), 1);
+    EXPECT_EQ(ReadFile("Times1.ini"), strLoaded);
+    EXPECT_EQ(SavedLine("Temp.ini", "CITY03", "POS"), "POS=320 210");
+}
+
+// Every change to a path's points measures it again: the label and the saved
+// Length match the points, and undo puts back both.
+TEST_F(EditTest, PathLengthFollowsEveryChangeOfItsPoints)
+{
+    PathMode();
+    CPath& path = *g_Paths[0]; // (300, 200) (340, 200) (340, 260) (380, 260): 40 + 60 + 40
+    ASSERT_EQ(path.m_nLength, 140);
+    Click(340, 200);
+    Send(QEvent::MouseButtonPress, 340, 200, Qt::LeftButton, Qt::LeftButton);
+    Drag(340, 230); // 50 + 30 + 40
+    Send(QEvent::MouseButtonRelease, 340, 230, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(path.m_nLength, 120);
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(SavedLine("Times1.ini", "PATH001", "Length"), "Length=120");
+
+    Key(Qt::Key_Delete); // (300, 200) (340, 260) (380, 260): 72.1 + 40
+    EXPECT_EQ(path.m_nLength, 112);
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(SavedLine("Times1.ini", "PATH001", "Length"), "Length=112");
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(path.m_arrPoints.size(), 4u);
+    EXPECT_EQ(path.m_nLength, 120);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(path.m_arrPoints[1], CPoint(340, 200));
+    EXPECT_EQ(path.m_nLength, 140);
+}
+
+// A city takes along the first point of the paths that start in it and the last
+// point of those that end in it, when that point lay on its icon: one step.
+TEST_F(EditTest, DraggedCityTakesTheEndsOfItsPathsAlong)
+{
+    const std::string strBefore = SavedBytes();
+    Click(300, 200); // R: path 1 starts at its centre, path 3 passes over it
+    Send(QEvent::MouseButtonPress, 300, 200, Qt::LeftButton, Qt::LeftButton);
+    Drag(310, 190);
+    Drag(320, 180);
+    Send(QEvent::MouseButtonRelease, 320, 180, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(g_Paths[0]->m_arrPoints, (std::vector<CPoint>{{320, 180}, {340, 200}, {340, 260}, {380, 260}}));
+    EXPECT_EQ(g_Paths[0]->m_nLength, 28 + 60 + 40);
+    EXPECT_EQ(g_Paths[2]->m_arrPoints, (std::vector<CPoint>{{200, 250}, {300, 200}, {380, 100}}));
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(SavedLine("Times1.ini", "PATH001", "Point"), "Point=320,180 340,200 340,260 380,260 ");
+    EXPECT_EQ(SavedLine("Times1.ini", "PATH001", "Length"), "Length=128");
+
+    // Q, where path 2 ends, clicked clear of P.
+    Click(174, 111);
+    ASSERT_EQ(FindCity("P")->m_bSelected, 0);
+    Send(QEvent::MouseButtonPress, 174, 111, Qt::LeftButton, Qt::LeftButton);
+    Drag(200, 150);
+    Send(QEvent::MouseButtonRelease, 200, 150, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(g_Paths[1]->m_arrPoints, (std::vector<CPoint>{{160, 100}, {200, 150}}));
+
+    // An end dragged off the icon stays where it was put.
+    PathMode();
+    Click(200, 150);
+    ASSERT_EQ(g_Paths[1]->m_nSelPoint, 1);
+    Send(QEvent::MouseButtonPress, 200, 150, Qt::LeftButton, Qt::LeftButton);
+    Drag(240, 150);
+    Send(QEvent::MouseButtonRelease, 240, 150, Qt::LeftButton, Qt::NoButton);
+    Key(Qt::Key_P, Qt::ControlModifier);
+    Click(200, 150);
+    Send(QEvent::MouseButtonPress, 200, 150, Qt::LeftButton, Qt::LeftButton);
+    Drag(210, 160);
+    Send(QEvent::MouseButtonRelease, 210, 160, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(CPoint(FindCity("Q")->m_nX, FindCity("Q")->m_nY), CPoint(210, 160));
+    EXPECT_EQ(g_Paths[1]->m_arrPoints, (std::vector<CPoint>{{160, 100}, {240, 150}}));
+
+    for (int i = 0; i < 4; ++i)
+        Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(SavedBytes(), strBefore);
+}
+
+// Delete asks first, naming what goes with the city; the city's generals are left
+// unplaced, as the file writes a general without a city; one undo brings all back.
+TEST_F(EditTest, DeletingACityAsksAndLeavesItsGeneralsUnplaced)
+{
+    const std::string strBefore = SavedBytes();
+    Click(305, 205);
+    ASSERT_TRUE(m_frame.GetPaneText(1).contains(QStringLiteral("当前选中城池: R")));
+    m_messages.m_nAnswer = IDNO;
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(m_messages.m_texts.size(), 1);
+    EXPECT_EQ(m_messages.m_texts[0], QStringLiteral("删除 R？它的 1 条路径一并删除，1 名武将不再属于任何城池。"));
+    EXPECT_EQ(m_messages.m_types[0], MB_YESNO);
+    EXPECT_EQ(SavedBytes(), strBefore);
+
+    m_messages.m_nAnswer = IDYES;
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(FindCity("R"), nullptr);
+    const CGeneral& general = *g_Generals[0];
+    EXPECT_EQ(general.m_pCity, nullptr);
+    EXPECT_EQ(general.m_pLoyalKing, nullptr);
+    EXPECT_EQ(general.m_nStatus, STATUS_UNSET);
+    EXPECT_FALSE(m_frame.GetPaneText(1).contains(QStringLiteral("当前选中城池"))) << m_frame.GetPaneText(1).toStdString();
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(SavedLine("Times1.ini", "GENERAL", "CITY"), "CITY=");
+    EXPECT_EQ(SavedLine("Times1.ini", "GENERAL", "Status"), "Status=\xA5\xBC");
+    EXPECT_EQ(SavedLine("Times1.ini", "GENERAL", "POS"), "POS=\xA5\xBC \xA5\xBC \xA5\xBC \xA5\xBC \xA5\xBC");
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(SavedBytes(), strBefore);
+    EXPECT_EQ(general.m_pCity, FindCity("R"));
+
+    // A city with nothing attached is named alone.
+    Click(205, 255); // S: path 3 starts there
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(m_messages.m_texts.back(), QStringLiteral("删除 S？它的 1 条路径一并删除。"));
+    Key(Qt::Key_C, Qt::ControlModifier);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(m_messages.m_texts.back(),
+              QStringLiteral("删除 ") + QString::fromUtf8("新城池1") + QStringLiteral("？"));
+}
+
+// A new city has a name no city has, is selected, and shows in the view.
+TEST_F(EditTest, NewCityGetsAFreeNameAndIsSelectedInSight)
+{
+    m_pView->ScrollTo(QPoint(1000, 1000)); // as far as the map goes, away from (100, 100)
+    const QPoint ptFar = m_pView->ScrollOffset();
+    ASSERT_GT(ptFar.x(), 89);
+    Click(300, 200);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    CCity& city = *g_Cities.back();
+    EXPECT_STREQ(city.m_szName, NEW_CITY_1);
+    EXPECT_EQ(city.m_bSelected, 1);
+    EXPECT_EQ(FindCity("R")->m_bSelected, 0);
+    const QRect rcVisible(m_pView->ScrollOffset(), m_pView->viewport()->size());
+    EXPECT_TRUE(rcVisible.contains(QRect(89, 91, 22, 18))) << rcVisible.x() << "," << rcVisible.y();
+    EXPECT_TRUE(m_frame.GetPaneText(1).contains(QString::fromUtf8("新城池1")));
+
+    // Deleted, its name is free again; a rename frees the number it had.
+    m_messages.m_nAnswer = IDYES;
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_STREQ(g_Cities.back()->m_szName, NEW_CITY_2);
+    Key(Qt::Key_Delete);
+    StoreName(g_Cities.back()->m_szName, "P2");
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_STREQ(g_Cities.back()->m_szName, NEW_CITY_1);
+    for (std::size_t i = 0; i < g_Cities.size(); ++i)
+        for (std::size_t j = i + 1; j < g_Cities.size(); ++j)
+            EXPECT_STRNE(g_Cities[i]->m_szName, g_Cities[j]->m_szName);
+}
+
+// The file numbers paths up to PATH512: a 513th is refused with a note.
+TEST_F(EditTest, TheFiveHundredThirteenthPathIsRefused)
+{
+    while (g_Paths.size() < static_cast<std::size_t>(MAX_LOADED_PATHS))
+    {
+        auto pPath = std::make_unique<CPath>(*g_Paths[1]);
+        g_Paths.push_back(std::move(pPath));
+    }
+    PathMode();
+    Click(20, 290); // no path current
+    Click(205, 255, Qt::RightButton);
+    EXPECT_EQ(g_Paths.size(), 512u);
+    EXPECT_EQ(m_frame.GetPaneText(0), QStringLiteral("路径已达 512 条，无法保存更多路径"));
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ReadFile("Times1.ini").find("[PATH513]"), std::string::npos);
+    EXPECT_NE(ReadFile("Times1.ini").find("[PATH512]"), std::string::npos);
+
+    // Refused again after the save; with one path gone, one can be drawn again,
+    // and the note goes.
+    Click(20, 290);
+    Click(205, 255, Qt::RightButton);
+    EXPECT_EQ(g_Paths.size(), 512u);
+    EXPECT_EQ(m_frame.GetPaneText(0), QStringLiteral("路径已达 512 条，无法保存更多路径"));
+    Click(301, 201);
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(g_Paths.size(), 511u);
+    Click(20, 290);
+    Click(205, 255, Qt::RightButton);
+    EXPECT_EQ(g_Paths.size(), 512u);
+    EXPECT_EQ(m_frame.GetPaneText(0), QStringLiteral("就绪"));
 }

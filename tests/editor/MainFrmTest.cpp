@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,8 @@ TEST_F(FrameTest, MenuBarHasFivePopupsWithTheLastDisabled)
         EXPECT_EQ(popups[i]->isEnabled(), i != 4) << i;
     }
     EXPECT_EQ(m_frame.FindAction(ID_NEW_CITY)->data().toInt(), ID_NEW_CITY);
-    EXPECT_EQ(m_frame.windowTitle(), QStringLiteral("无标题 - Hanlu2Editor V0.32"));
+    // The caption as the window system shows it, with the mark of changes resolved.
+    EXPECT_EQ(m_frame.windowHandle()->title(), QStringLiteral("无标题 - Hanlu2Editor V0.32"));
 }
 
 TEST_F(FrameTest, EachAcceleratorReachesItsCommand)

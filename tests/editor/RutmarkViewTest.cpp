@@ -367,10 +367,11 @@ TEST_F(DrawTest, DragStepPaintsOnlyWhatItMoves)
     m_view.viewport()->installEventFilter(&recorder);
 
     // The last point of path 2, from (250, 180) to (240, 190): its circle and the
-    // segment from (250, 120), with room for the circles, and nothing else.
+    // segment from (250, 120), with room for the circles, and the length label at
+    // the middle point, which changes with it; nothing else.
     m_view.OnMouseMove(CPoint(240, 190), true);
     QCoreApplication::processEvents();
-    EXPECT_EQ(recorder.m_rgnPainted.boundingRect(), QRect(QPoint(227, 107), QPoint(262, 202)));
+    EXPECT_EQ(recorder.m_rgnPainted.boundingRect(), QRect(QPoint(157, 107), QPoint(273, 202)));
     EXPECT_EQ(m_view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32), PaintFromScratch(m_view));
 
     // With another change not yet painted, the whole view is painted.

@@ -29,6 +29,9 @@ namespace fs = std::filesystem;
 namespace
 {
 const QString CHANGED_QUESTION = QStringLiteral("Times1.ini 已被其他程序修改，仍要保存吗？");
+const QString CLOSE_QUESTION = QStringLiteral("是否保存对 Times1.ini 的更改？");
+// The name line of the first new city, "新城池1" in Big5.
+const std::string NEW_CITY_LINE = "NAME=\xB7\x73\xAB\xB0\xA6\xC0" "1\r\n";
 
 std::string ReadFile(const std::string& strPath)
 {
@@ -119,7 +122,7 @@ TEST(ScenarioFile, UnreadableScenarioIsReportedAndNeverReplaced)
         fs::remove("Times1.ini");
         frame.FindAction(ID_FILE_SAVE)->trigger();
         EXPECT_EQ(messages.m_texts.size(), 2);
-        EXPECT_NE(ReadFile("Times1.ini").find("NAME=CITY0\r\n"), std::string::npos);
+        EXPECT_NE(ReadFile("Times1.ini").find(NEW_CITY_LINE), std::string::npos);
     }
 }
 
@@ -134,7 +137,7 @@ TEST_F(ScenarioFileTest, MissingScenarioIsNotedInTheMessageLine)
     NewCity();
     Save();
     EXPECT_TRUE(m_messages.m_texts.isEmpty());
-    EXPECT_NE(ReadFile("Times1.ini").find("NAME=CITY0\r\n"), std::string::npos);
+    EXPECT_NE(ReadFile("Times1.ini").find(NEW_CITY_LINE), std::string::npos);
 }
 
 // A catalog that is there but cannot be read is reported too; the scenario,
@@ -151,7 +154,7 @@ TEST_F(ScenarioFileTest, UnreadableCatalogIsReported)
     NewCity();
     Save();
     EXPECT_EQ(m_messages.m_texts.size(), 1);
-    EXPECT_NE(ReadFile("Times1.ini").find("NAME=CITY5\r\n"), std::string::npos);
+    EXPECT_NE(ReadFile("Times1.ini").find(NEW_CITY_LINE), std::string::npos);
 }
 
 // Permission bits: a scenario without write permission for its owner is not
@@ -174,7 +177,7 @@ TEST_F(ScenarioFileTest, ReadOnlyScenarioIsRefused)
     ASSERT_EQ(::chmod("Times1.ini", 0644), 0);
     Save();
     EXPECT_EQ(m_messages.m_texts.size(), 1);
-    EXPECT_NE(ReadFile("Times1.ini").find("NAME=CITY5\r\n"), std::string::npos);
+    EXPECT_NE(ReadFile("Times1.ini").find(NEW_CITY_LINE), std::string::npos);
 }
 
 // A file changed on disk since the editor loaded or saved it makes Save ask: 否
@@ -240,22 +243,25 @@ TEST_F(ScenarioFileTest, CloseAsksWhenTempIniCannotBeWritten)
     ASSERT_EQ(::chmod("Temp.ini", 0444), 0);
     Start();
     NewCity();
-    m_messages.m_nAnswer = IDNO;
+    m_messages.m_nAnswer = IDNO; // not saved, and not closed
     EXPECT_FALSE(m_frame.close());
-    ASSERT_EQ(m_messages.m_texts.size(), 1);
-    EXPECT_EQ(m_messages.m_types[0], MB_YESNO);
-    EXPECT_EQ(m_messages.m_texts[0], QStringLiteral("无法写入 Temp.ini。\n") + Reason(EACCES) +
+    ASSERT_EQ(m_messages.m_texts.size(), 2);
+    EXPECT_EQ(m_messages.m_texts[0], CLOSE_QUESTION);
+    EXPECT_EQ(m_messages.m_types[1], MB_YESNO);
+    EXPECT_EQ(m_messages.m_texts[1], QStringLiteral("无法写入 Temp.ini。\n") + Reason(EACCES) +
                                          QStringLiteral("\n关闭后，未保存的修改将会丢失。仍要关闭吗？"));
     EXPECT_TRUE(m_frame.isVisible());
     EXPECT_EQ(g_Cities.size(), 6u);
     EXPECT_EQ(ReadFile("Temp.ini"), "old");
 
-    // The user makes it writable and closes again: nothing to ask.
+    // The user makes it writable and closes again, still without saving:
+    // "Temp.ini" asks nothing.
     ASSERT_EQ(::chmod("Temp.ini", 0644), 0);
     EXPECT_TRUE(m_frame.close());
-    EXPECT_EQ(m_messages.m_texts.size(), 1);
+    ASSERT_EQ(m_messages.m_texts.size(), 3);
+    EXPECT_EQ(m_messages.m_texts[2], CLOSE_QUESTION);
     EXPECT_TRUE(g_Cities.empty());
-    EXPECT_NE(ReadFile("Temp.ini").find("NAME=CITY5\r\n"), std::string::npos);
+    EXPECT_NE(ReadFile("Temp.ini").find(NEW_CITY_LINE), std::string::npos);
 }
 
 TEST_F(ScenarioFileTest, CloseAnywayAfterAFailedTempIni)
@@ -268,4 +274,91 @@ TEST_F(ScenarioFileTest, CloseAnywayAfterAFailedTempIni)
     EXPECT_TRUE(m_messages.m_texts[0].startsWith(QStringLiteral("无法写入 Temp.ini。\n") + Reason(EISDIR)));
     EXPECT_TRUE(g_Cities.empty());
     EXPECT_TRUE(fs::is_directory("Temp.ini"));
+}
+
+// "Temp.ini" is the editor's own file in the data folder: a link of that name is
+// replaced by the file, and what it led to is left alone.
+TEST_F(ScenarioFileTest, TempIniReplacesALinkInsteadOfFollowingIt)
+{
+    char szOutside[] = "/tmp/rutmark-outside-XXXXXX";
+    const int fd = ::mkstemp(szOutside);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    std::ofstream(szOutside, std::ios::binary) << "theirs";
+    fs::create_symlink(szOutside, "Temp.ini");
+    Start();
+    EXPECT_TRUE(m_frame.close());
+    EXPECT_TRUE(m_messages.m_texts.isEmpty());
+    EXPECT_EQ(ReadFile(szOutside), "theirs");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("Temp.ini")));
+    EXPECT_EQ(ReadFile("Temp.ini").rfind("[SYSTEM]\r\n", 0), 0u);
+    fs::remove(szOutside);
+}
+
+// A "Times1.ini" that links out of the data folder is saved through only when the
+// user agrees, once a run, told where it leads; a link within the folder asks nothing.
+TEST_F(ScenarioFileTest, SaveThroughALinkOutOfTheFolderAsksOnce)
+{
+    fs::create_directory("mods");
+    fs::rename("Times1.ini", "mods/Times1.ini");
+    fs::create_symlink("mods/Times1.ini", "Times1.ini");
+    char szOutside[] = "/tmp/rutmark-outside-XXXXXX";
+    ASSERT_NE(::mkdtemp(szOutside), nullptr);
+    const std::string strOutside = std::string(szOutside) + "/Times1.ini";
+    fs::copy_file("mods/Times1.ini", strOutside);
+    Start();
+    NewCity();
+    Save();
+    EXPECT_TRUE(m_messages.m_texts.isEmpty());
+    EXPECT_NE(ReadFile("mods/Times1.ini").find(NEW_CITY_LINE), std::string::npos);
+
+    // Now it leads elsewhere, from the start of a run.
+    DeleteAllRecords();
+    fs::remove("Times1.ini");
+    fs::create_symlink(strOutside, "Times1.ini");
+    m_frame.GetView()->OnInitialUpdate();
+    const std::string strTheirs = ReadFile(strOutside);
+    NewCity();
+    m_messages.m_nAnswer = IDNO;
+    Save();
+    ASSERT_EQ(m_messages.m_texts.size(), 1);
+    EXPECT_EQ(m_messages.m_types[0], MB_YESNO);
+    EXPECT_TRUE(m_messages.m_texts[0].contains(QString::fromLocal8Bit(strOutside.c_str())))
+        << m_messages.m_texts[0].toStdString();
+    EXPECT_EQ(ReadFile(strOutside), strTheirs);
+
+    m_messages.m_nAnswer = IDYES;
+    Save();
+    EXPECT_EQ(m_messages.m_texts.size(), 2);
+    EXPECT_NE(ReadFile(strOutside).find(NEW_CITY_LINE), std::string::npos);
+    EXPECT_TRUE(fs::is_symlink("Times1.ini"));
+    NewCity();
+    Save(); // asked once a run
+    EXPECT_EQ(m_messages.m_texts.size(), 2);
+    EXPECT_NE(ReadFile(strOutside).find("TotalCity=7\r\n"), std::string::npos);
+    fs::remove_all(szOutside);
+}
+
+// A data folder deleted and put back at its path (a restore from a backup) is
+// where Save and close write.
+TEST_F(ScenarioFileTest, SaveAndCloseFindTheFolderByItsPath)
+{
+    Start();
+    NewCity();
+    const fs::path folder = fs::current_path();
+    const fs::path backup = folder.string() + "-backup";
+    fs::copy(folder, backup, fs::copy_options::recursive);
+    fs::remove_all(folder);
+    fs::rename(backup, folder);
+    m_messages.m_nAnswer = IDYES; // the restored file is not the one loaded: saved anyway
+    Save();
+    EXPECT_EQ(m_messages.m_texts, QStringList{CHANGED_QUESTION});
+    EXPECT_NE(ReadFile((folder / "Times1.ini").string()).find(NEW_CITY_LINE), std::string::npos);
+
+    fs::remove_all(backup);
+    fs::copy(folder, backup, fs::copy_options::recursive);
+    fs::remove_all(folder);
+    fs::rename(backup, folder);
+    EXPECT_TRUE(m_frame.close());
+    EXPECT_NE(ReadFile((folder / "Temp.ini").string()).find(NEW_CITY_LINE), std::string::npos);
 }

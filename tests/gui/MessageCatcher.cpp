@@ -9,7 +9,7 @@ int Catch(QWidget*, const QString& strText, const QString& strCaption, unsigned 
     g_pCatcher->m_texts << strText;
     g_pCatcher->m_captions << strCaption;
     g_pCatcher->m_types << nType;
-    return nType == MB_YESNO ? g_pCatcher->m_nAnswer : IDOK;
+    return nType == MB_YESNO || nType == MB_SAVECHANGES ? g_pCatcher->m_nAnswer : IDOK;
 }
 } // namespace
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "Global.h"
@@ -499,6 +500,27 @@ TEST(CloseScenario, WritesTempIniAndReleasesEverything)
     EXPECT_TRUE(CloseScenario());
     EXPECT_EQ(ReadFile("Temp.ini"), Golden());
     EXPECT_TRUE(g_Cities.empty() && g_Kings.empty() && g_Generals.empty() && g_Paths.empty() && g_Magics.empty());
+}
+
+// "Temp.ini" is a file of the folder itself: links of that name, to a file or to
+// nowhere, are replaced, and what they lead to stays as it was.
+TEST(CloseScenario, ReplacesALinkNamedTempIni)
+{
+    CTempFolder folder;
+    std::filesystem::create_directory("elsewhere");
+    std::ofstream("elsewhere/theirs.txt", std::ios::binary) << "theirs";
+    for (const char* pszTarget : {"elsewhere/theirs.txt", "elsewhere/none.txt"})
+    {
+        SCOPED_TRACE(pszTarget);
+        std::filesystem::remove("Temp.ini");
+        ASSERT_EQ(::symlink(pszTarget, "Temp.ini"), 0);
+        BuildSmallScenario();
+        EXPECT_TRUE(CloseScenario());
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status("Temp.ini")));
+        EXPECT_EQ(ReadFile("Temp.ini"), Golden());
+        EXPECT_EQ(ReadFile("elsewhere/theirs.txt"), "theirs");
+        EXPECT_FALSE(std::filesystem::exists("elsewhere/none.txt"));
+    }
 }
 
 // When "Temp.ini" cannot be written, the records are all still there to be saved.
