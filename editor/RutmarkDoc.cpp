@@ -214,7 +214,8 @@ CPath* CRutmarkDoc::FindSelectedPath()
 
 bool CRutmarkDoc::IsModified() const
 {
-    return g_UndoHistory.State() != m_nSavedState;
+    // Once closed there is nothing left to save.
+    return !m_bClosed && g_UndoHistory.State() != m_nSavedState;
 }
 
 void CRutmarkDoc::UpdateModified()
