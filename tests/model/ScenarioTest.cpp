@@ -502,6 +502,7 @@ TEST(CloseScenario, WritesTempIniAndReleasesEverything)
     EXPECT_TRUE(g_Cities.empty() && g_Kings.empty() && g_Generals.empty() && g_Paths.empty() && g_Magics.empty());
 }
 
+#ifndef _WIN32 // links are a POSIX case
 // "Temp.ini" is a file of the folder itself: links of that name, to a file or to
 // nowhere, are replaced, and what they lead to stays as it was.
 TEST(CloseScenario, ReplacesALinkNamedTempIni)
@@ -522,6 +523,7 @@ TEST(CloseScenario, ReplacesALinkNamedTempIni)
         EXPECT_FALSE(std::filesystem::exists("elsewhere/none.txt"));
     }
 }
+#endif
 
 // When "Temp.ini" cannot be written, the records are all still there to be saved.
 TEST(CloseScenario, KeepsTheRecordsWhenTempIniCannotBeWritten)
