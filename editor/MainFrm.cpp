@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "GeneralsDock.h"
+#include "GeneralsTable.h"
 #include "MessageBox.h"
 #include "Resource.h"
 #include "Rutmark.h"
@@ -37,6 +39,7 @@ const QString SETTINGS_APPLICATION = QStringLiteral("Rutmark");
 const QString KEY_WINDOW = QStringLiteral("MainFrame/Window");
 const QString KEY_FRAME = QStringLiteral("MainFrame/Frame");
 const QString KEY_MAXIMIZED = QStringLiteral("MainFrame/Maximized");
+const QString KEY_DOCKS = QStringLiteral("MainFrame/Docks");
 
 // The window of the last run: the inside of the window, and with the window
 // manager's frame around it.
@@ -147,6 +150,7 @@ CMainFrame::CMainFrame(QWidget* pParent) : QMainWindow(pParent)
     CreateAccelerators();
     CreateToolBar();
     CreateStatusBar();
+    CreateDocks();
     ConnectCommands();
     SetDocumentTitle(QStringLiteral("无标题"));
     connect(m_pDocument, &CRutmarkDoc::ModifiedChanged, this, &QWidget::setWindowModified);
@@ -205,6 +209,10 @@ void CMainFrame::CreateMenus()
                                  QStringLiteral("切换路径显示"));
     pPaths->setCheckable(true);
     pView->addAction(pPaths);
+    QAction* pGenerals = AddCommand(ID_VIEW_GENERALS, QStringLiteral("武将一览(&T)\tCtrl+T"),
+                                    QStringLiteral("显示或隐藏所有武将的表格"), QStringLiteral("武将一览"));
+    pGenerals->setCheckable(true);
+    pView->addAction(pGenerals);
 
     // The zoom commands live in the zoom pane of the status bar.
     AddCommand(ID_VIEW_ZOOM_IN, QStringLiteral("放大\tCtrl++"), QStringLiteral("放大地图"));
@@ -267,7 +275,7 @@ void CMainFrame::CreateAccelerators()
         // Ctrl++ also as Ctrl+=, the same key without Shift on most keyboards.
         {Qt::CTRL | Qt::Key_Plus, ID_VIEW_ZOOM_IN},  {Qt::CTRL | Qt::Key_Equal, ID_VIEW_ZOOM_IN},
         {Qt::CTRL | Qt::Key_Minus, ID_VIEW_ZOOM_OUT},
-        {Qt::CTRL | Qt::Key_0, ID_VIEW_ZOOM_ACTUAL},
+        {Qt::CTRL | Qt::Key_0, ID_VIEW_ZOOM_ACTUAL}, {Qt::CTRL | Qt::Key_T, ID_VIEW_GENERALS},
     };
     for (const auto& accelerator : ACCELERATORS)
     {
@@ -339,6 +347,29 @@ void CMainFrame::CreateStatusBar()
     }
 
     connect(FindAction(ID_VIEW_STATUS_BAR), &QAction::toggled, pBar, &QStatusBar::setVisible);
+}
+
+void CMainFrame::CreateDocks()
+{
+    m_pGenerals = new CGeneralsDock(m_pDocument, this);
+    addDockWidget(Qt::BottomDockWidgetArea, m_pGenerals);
+    m_pGenerals->hide();
+    QAction* pShow = FindAction(ID_VIEW_GENERALS);
+    connect(pShow, &QAction::toggled, this, [this](bool bShow) {
+        m_pGenerals->setVisible(bShow);
+        if (bShow)
+        {
+            m_pGenerals->raise();
+            m_pGenerals->Table()->setFocus();
+        }
+    });
+    connect(m_pGenerals, &QDockWidget::visibilityChanged, pShow, [this, pShow](bool) {
+        // Only a real hide counts, not the window being minimised or not yet shown.
+        if (isVisible())
+            pShow->setChecked(!m_pGenerals->isHidden());
+    });
+    connect(m_pGenerals->Table(), &CGeneralsTable::Message, this,
+            [this](const QString& strText) { SetPaneText(0, strText); });
 }
 
 void CMainFrame::ConnectCommands()
@@ -516,6 +547,11 @@ void CMainFrame::RestoreWindowPlacement(const QRect& rcAvailable)
     setGeometry(rcFrame.marginsRemoved(margins));
     if (placement.bMaximized)
         setWindowState(windowState() | Qt::WindowMaximized);
+    const QSettings settings(SETTINGS_ORGANISATION, SETTINGS_APPLICATION);
+    // The dock comes back where it was; the toolbar shows at every start.
+    restoreState(settings.value(KEY_DOCKS).toByteArray());
+    m_pToolBar->show();
+    FindAction(ID_VIEW_GENERALS)->setChecked(!m_pGenerals->isHidden());
 }
 
 void CMainFrame::SaveWindowPlacement()
@@ -529,4 +565,5 @@ void CMainFrame::SaveWindowPlacement()
     settings.setValue(KEY_WINDOW, rcWindow);
     settings.setValue(KEY_FRAME, rcWindow.marginsAdded(margins));
     settings.setValue(KEY_MAXIMIZED, isMaximized());
+    settings.setValue(KEY_DOCKS, saveState());
 }

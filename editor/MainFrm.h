@@ -4,6 +4,7 @@
 
 #include <map>
 
+class CGeneralsDock;
 class CRutmarkDoc;
 class CRutmarkView;
 class QAction;
@@ -14,7 +15,8 @@ class QToolButton;
 // The program's icon, drawn at start: a red flag on a map square.
 QPixmap DrawAppIcon(int nSize);
 
-// The main window: menu, accelerators, toolbar, status bar, and the map view.
+// The main window: menu, accelerators, toolbar, status bar, the map view and the
+// table of generals beside it.
 class CMainFrame : public QMainWindow
 {
     Q_OBJECT
@@ -25,6 +27,7 @@ public:
 
     CRutmarkDoc* GetDocument() const { return m_pDocument; }
     CRutmarkView* GetView() const { return m_pView; }
+    CGeneralsDock* GetGeneralsDock() const { return m_pGenerals; }
 
     // The action of a command reachable from the enabled menus and the toolbar.
     QAction* FindAction(int nId) const;
@@ -43,7 +46,7 @@ public:
     // (or within rcAvailable) either way. Needs the map size.
     void RestoreWindowPlacement();
     void RestoreWindowPlacement(const QRect& rcAvailable);
-    // At close: kept for the next run.
+    // At close: kept for the next run, with the places of the toolbar and the dock.
     void SaveWindowPlacement();
 
     QToolBar* m_pToolBar = nullptr;
@@ -58,12 +61,14 @@ private:
     void CreateAccelerators();
     void CreateToolBar();
     void CreateStatusBar();
+    void CreateDocks();
     void ConnectCommands();
     // Undo and redo are enabled while there is a step to take, and name it.
     void UpdateUndoCommands();
 
     CRutmarkDoc* m_pDocument = nullptr;
     CRutmarkView* m_pView = nullptr;
+    CGeneralsDock* m_pGenerals = nullptr;
     std::map<int, QAction*> m_actions;
     QLabel* m_apPanes[5] = {};
     QToolButton* m_pZoomButton = nullptr;

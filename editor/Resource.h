@@ -26,3 +26,4 @@ constexpr int ID_VIEW_ZOOM_IN = 32778;
 constexpr int ID_VIEW_ZOOM_OUT = 32779;
 constexpr int ID_VIEW_ZOOM_ACTUAL = 32780;
 constexpr int ID_VIEW_ZOOM_FIT = 32781;
+constexpr int ID_VIEW_GENERALS = 32790;

@@ -1,0 +1,507 @@
+#include "GeneralsModel.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <string_view>
+#include <utility>
+
+#include "DataExchange.h"
+#include "GbkText.h"
+#include "Global.h"
+#include "Text.h"
+#include "Traditional.h"
+#include "UndoHistory.h"
+
+namespace
+{
+using Model = CGeneralsModel;
+
+// The numbers the general dialog edits, under its labels.
+struct CNumberColumn
+{
+    int nColumn;
+    const char* pszTitle;
+    int CGeneral::* pnValue;
+};
+const CNumberColumn NUMBER_COLUMNS[] = {
+    {Model::COL_LOYAL, "忠诚", &CGeneral::m_nLoyal},         {Model::COL_BASE_HP, "HP", &CGeneral::m_nBaseHP},
+    {Model::COL_BASE_MP, "MP", &CGeneral::m_nBaseMP},        {Model::COL_SPIRIT, "士气", &CGeneral::m_nSpirit},
+    {Model::COL_STR, "武力", &CGeneral::m_nStr},             {Model::COL_INT, "智力", &CGeneral::m_nInt},
+    {Model::COL_CONSTANCY, "节操", &CGeneral::m_nConstancy}, {Model::COL_TYPE, "武将形象", &CGeneral::m_nType},
+    {Model::COL_BASE_EXP, "经验", &CGeneral::m_nBaseExp},
+};
+
+const char* const TITLES[Model::COLUMN_COUNT] = {
+    "名称", "君主", "城池", "状态", "忠诚", "HP",   "MP",   "士气",   "武力",   "智力",
+    "节操", "武将形象", "经验", "兵种", "阵型", "武器", "马匹", "物品", "武将技", "军师技",
+};
+
+int CGeneral::* NumberOf(int nColumn)
+{
+    for (const CNumberColumn& column : NUMBER_COLUMNS)
+    {
+        if (column.nColumn == nColumn)
+            return column.pnValue;
+    }
+    return nullptr;
+}
+
+// A name field as bytes, without its terminating NUL.
+template <std::size_t N>
+std::string_view FieldView(const char (&szField)[N])
+{
+    return std::string_view(szField, strnlen(szField, N));
+}
+
+std::string_view LordName(const CGeneral& general)
+{
+    return general.m_pLoyalKing ? FieldView(general.m_pLoyalKing->m_szName) : std::string_view();
+}
+
+std::string_view CityName(const CGeneral& general)
+{
+    return general.m_pCity ? FieldView(general.m_pCity->m_szName) : std::string_view();
+}
+
+// The text of a text column in the game's bytes; status and counts are numbers.
+std::string_view TextKey(const CGeneral& general, int nColumn)
+{
+    switch (nColumn)
+    {
+    case Model::COL_NAME:
+        return FieldView(general.m_szName);
+    case Model::COL_LORD:
+        return LordName(general);
+    case Model::COL_CITY:
+        return CityName(general);
+    case Model::COL_FORCE:
+        return general.m_strForce;
+    case Model::COL_BATTLE_ARRAY:
+        return general.m_strBattleArray;
+    case Model::COL_WEAPON:
+        return general.m_strWeapon;
+    case Model::COL_HORSE:
+        return general.m_strHorse;
+    case Model::COL_THING:
+        return general.m_strThing;
+    default:
+        return {};
+    }
+}
+
+bool IsTextColumn(int nColumn)
+{
+    return nColumn == Model::COL_NAME || nColumn == Model::COL_LORD || nColumn == Model::COL_CITY ||
+           (nColumn >= Model::COL_FORCE && nColumn <= Model::COL_THING);
+}
+
+int NumberKey(const CGeneral& general, int nColumn)
+{
+    if (int CGeneral::* pnValue = NumberOf(nColumn))
+        return general.*pnValue;
+    switch (nColumn)
+    {
+    case Model::COL_STATUS:
+        return general.m_nStatus;
+    case Model::COL_SKILLS:
+        return static_cast<int>(general.m_arrSkills.size());
+    case Model::COL_WISE_SKILLS:
+        return static_cast<int>(general.m_arrWiseSkills.size());
+    default:
+        return 0;
+    }
+}
+
+// Whether the name holds the needle starting at one of its characters (a byte of
+// 0x81 to 0xFE starts a double-byte character), ASCII letters folded.
+bool HoldsText(std::string_view strName, const std::string& strNeedle)
+{
+    if (strNeedle.size() > strName.size())
+        return false;
+    for (std::size_t i = 0; i + strNeedle.size() <= strName.size();)
+    {
+        std::size_t j = 0;
+        while (j < strNeedle.size() && FoldAscii(static_cast<unsigned char>(strName[i + j])) ==
+                                           static_cast<unsigned char>(strNeedle[j]))
+            ++j;
+        if (j == strNeedle.size())
+            return true;
+        const auto c = static_cast<unsigned char>(strName[i]);
+        i += c >= 0x81 && c <= 0xFE ? 2 : 1;
+    }
+    return false;
+}
+
+// Sorts the indices by a key of each general, keeping the order of equal keys.
+template <typename Key, typename KeyOf>
+void StableSortBy(std::vector<int>& arrIndices, Qt::SortOrder order, KeyOf keyOf)
+{
+    std::vector<std::pair<Key, int>> arrKeyed;
+    arrKeyed.reserve(arrIndices.size());
+    for (int nIndex : arrIndices)
+        arrKeyed.emplace_back(keyOf(*g_Generals[static_cast<std::size_t>(nIndex)]), nIndex);
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(arrKeyed.begin(), arrKeyed.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    else
+        std::stable_sort(arrKeyed.begin(), arrKeyed.end(),
+                         [](const auto& a, const auto& b) { return b.first < a.first; });
+    for (std::size_t i = 0; i < arrKeyed.size(); ++i)
+        arrIndices[i] = arrKeyed[i].second;
+}
+} // namespace
+
+CGeneralsModel::CGeneralsModel(CRutmarkDoc* pDocument, QObject* pParent)
+    : QAbstractTableModel(pParent), m_pDocument(pDocument)
+{
+    connect(m_pDocument, &CRutmarkDoc::Changed, this, &CGeneralsModel::OnDocumentChanged);
+    m_arrKnown.reserve(g_Generals.size());
+    for (const auto& pGeneral : g_Generals)
+        m_arrKnown.push_back(pGeneral.get());
+    m_arrSorted.resize(m_arrKnown.size());
+    std::iota(m_arrSorted.begin(), m_arrSorted.end(), 0);
+    m_arrRows = m_arrSorted;
+}
+
+int CGeneralsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_arrRows.size());
+}
+
+int CGeneralsModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : COLUMN_COUNT;
+}
+
+CGeneral* CGeneralsModel::GeneralAt(int nRow) const
+{
+    if (nRow < 0 || nRow >= static_cast<int>(m_arrRows.size()))
+        return nullptr;
+    const auto nIndex = static_cast<std::size_t>(m_arrRows[static_cast<std::size_t>(nRow)]);
+    return nIndex < g_Generals.size() ? g_Generals[nIndex].get() : nullptr;
+}
+
+int CGeneralsModel::TotalCount() const
+{
+    return static_cast<int>(g_Generals.size());
+}
+
+QString CGeneralsModel::ColumnTitle(int nColumn)
+{
+    return nColumn >= 0 && nColumn < COLUMN_COUNT ? QString::fromUtf8(TITLES[nColumn]) : QString();
+}
+
+bool CGeneralsModel::IsNumberColumn(int nColumn)
+{
+    return NumberOf(nColumn) != nullptr;
+}
+
+QString CGeneralsModel::CellText(int nRow, int nColumn) const
+{
+    const CGeneral* pGeneral = GeneralAt(nRow);
+    if (!pGeneral)
+        return {};
+    const CGeneral& general = *pGeneral;
+    switch (nColumn)
+    {
+    case COL_NAME:
+        return NameToScreen(general.m_szName);
+    case COL_LORD:
+        return general.m_pLoyalKing ? NameToScreen(general.m_pLoyalKing->m_szName) : QString();
+    case COL_CITY:
+        return general.m_pCity ? NameToScreen(general.m_pCity->m_szName) : QString();
+    case COL_STATUS:
+        return TextToScreen(general.GetStatusLetter());
+    case COL_SKILLS:
+    case COL_WISE_SKILLS:
+        return QString::number(NumberKey(general, nColumn));
+    default:
+        if (IsTextColumn(nColumn))
+            return TextToScreen(std::string(TextKey(general, nColumn)));
+        if (int CGeneral::* pnValue = NumberOf(nColumn))
+            return QString::number(general.*pnValue);
+        return {};
+    }
+}
+
+QVariant CGeneralsModel::data(const QModelIndex& index, int nRole) const
+{
+    if (!index.isValid())
+        return {};
+    switch (nRole)
+    {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return CellText(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        if (IsNumberColumn(index.column()) || index.column() >= COL_SKILLS)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant CGeneralsModel::headerData(int nSection, Qt::Orientation orientation, int nRole) const
+{
+    if (nRole != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return ColumnTitle(nSection);
+    return nSection + 1;
+}
+
+Qt::ItemFlags CGeneralsModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && (index.column() == COL_NAME || IsNumberColumn(index.column())))
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+QString CGeneralsModel::Refusal(int nRow, int nColumn, const QString& strText) const
+{
+    if (!GeneralAt(nRow) || nColumn < 0 || nColumn >= COLUMN_COUNT)
+        return QStringLiteral("超出了表格。");
+    if (IsNumberColumn(nColumn))
+    {
+        int nValue = 0;
+        return ParseInt(strText, nValue) ? QString() : QStringLiteral("请键入一个整数。");
+    }
+    if (nColumn == COL_NAME)
+        return strText.trimmed().isEmpty() ? QStringLiteral("武将的名称不能为空。") : QString();
+    if (strText == CellText(nRow, nColumn))
+        return {};
+    return QStringLiteral("“") + ColumnTitle(nColumn) + QStringLiteral("”一栏不能在表中修改。");
+}
+
+bool CGeneralsModel::setData(const QModelIndex& index, const QVariant& value, int nRole)
+{
+    if (nRole != Qt::EditRole || !index.isValid())
+        return false;
+    QString strReason;
+    return SetCells({CCellText{index.row(), index.column(), value.toString()}}, strReason) < 0;
+}
+
+int CGeneralsModel::SetCells(const QList<CCellText>& arrCells, QString& strReason)
+{
+    for (int i = 0; i < arrCells.size(); ++i)
+    {
+        strReason = Refusal(arrCells[i].nRow, arrCells[i].nColumn, arrCells[i].strText);
+        if (!strReason.isEmpty())
+            return i;
+    }
+    if (arrCells.isEmpty())
+        return -1;
+    CGeneral* pOnly = GeneralAt(arrCells.front().nRow);
+    for (const CCellText& cell : arrCells)
+    {
+        if (GeneralAt(cell.nRow) != pOnly)
+            pOnly = nullptr;
+    }
+    const CRutmarkDoc::CEdit edit(*m_pDocument, arrCells.size() == 1 ? "编辑武将" : "粘贴武将数据",
+                                  CRutmarkDoc::Change::General, pOnly);
+    for (const CCellText& cell : arrCells)
+    {
+        CGeneral& general = *GeneralAt(cell.nRow);
+        if (int CGeneral::* pnValue = NumberOf(cell.nColumn))
+        {
+            int nValue = 0;
+            ParseInt(cell.strText, nValue);
+            if (general.*pnValue == nValue)
+                continue;
+            g_UndoHistory.WillChange(&general);
+            general.*pnValue = nValue;
+        }
+        else if (cell.nColumn == COL_NAME)
+        {
+            char szName[sizeof(general.m_szName)] = {};
+            NameFromScreen(cell.strText, szName);
+            if (std::memcmp(szName, general.m_szName, sizeof(szName)) == 0)
+                continue;
+            g_UndoHistory.WillChange(&general);
+            std::memcpy(general.m_szName, szName, sizeof(szName));
+        }
+    }
+    return -1;
+}
+
+void CGeneralsModel::OnDocumentChanged(CRutmarkDoc::Change what, void* pRecord)
+{
+    switch (what)
+    {
+    case CRutmarkDoc::Change::General:
+        // An edit of one general leaves the registry as it was.
+        if (pRecord)
+            AllDataChanged();
+        else
+            FollowRegistry();
+        break;
+    case CRutmarkDoc::Change::Lord:
+    case CRutmarkDoc::Change::All:
+        FollowRegistry();
+        break;
+    case CRutmarkDoc::Change::City:
+    case CRutmarkDoc::Change::Path:
+        break;
+    }
+}
+
+void CGeneralsModel::AllDataChanged()
+{
+    if (!m_arrRows.empty())
+        emit dataChanged(index(0, 0), index(static_cast<int>(m_arrRows.size()) - 1, COLUMN_COUNT - 1));
+}
+
+void CGeneralsModel::FollowRegistry()
+{
+    const std::size_t nKnown = m_arrKnown.size();
+    bool bSame = g_Generals.size() >= nKnown;
+    for (std::size_t i = 0; bSame && i < nKnown; ++i)
+        bSame = g_Generals[i].get() == m_arrKnown[i];
+    if (!bSame)
+    {
+        Rebuild();
+        return;
+    }
+    AllDataChanged();
+    if (g_Generals.size() == nKnown)
+        return;
+    // New generals come last, whatever the sort, until the next sort.
+    std::vector<int> arrNew;
+    for (std::size_t i = nKnown; i < g_Generals.size(); ++i)
+    {
+        m_arrKnown.push_back(g_Generals[i].get());
+        m_arrSorted.push_back(static_cast<int>(i));
+        if (Matches(*g_Generals[i]))
+            arrNew.push_back(static_cast<int>(i));
+    }
+    if (!arrNew.empty())
+    {
+        const int nFirst = static_cast<int>(m_arrRows.size());
+        beginInsertRows({}, nFirst, nFirst + static_cast<int>(arrNew.size()) - 1);
+        m_arrRows.insert(m_arrRows.end(), arrNew.begin(), arrNew.end());
+        endInsertRows();
+    }
+    CountRows();
+}
+
+void CGeneralsModel::Rebuild()
+{
+    beginResetModel();
+    m_arrKnown.clear();
+    for (const auto& pGeneral : g_Generals)
+        m_arrKnown.push_back(pGeneral.get());
+    m_arrKnown.shrink_to_fit();
+    m_arrSorted.resize(m_arrKnown.size());
+    m_arrSorted.shrink_to_fit();
+    std::iota(m_arrSorted.begin(), m_arrSorted.end(), 0);
+    if (m_nSortColumn >= 0)
+        SortOrder(m_nSortColumn, m_sortOrder);
+    ShowMatching();
+    endResetModel();
+    CountRows();
+}
+
+void CGeneralsModel::SortOrder(int nColumn, Qt::SortOrder order)
+{
+    if (IsTextColumn(nColumn))
+        StableSortBy<std::string_view>(m_arrSorted, order,
+                                       [nColumn](const CGeneral& general) { return TextKey(general, nColumn); });
+    else
+        StableSortBy<int>(m_arrSorted, order,
+                          [nColumn](const CGeneral& general) { return NumberKey(general, nColumn); });
+}
+
+void CGeneralsModel::sort(int nColumn, Qt::SortOrder order)
+{
+    if (nColumn < 0 || nColumn >= COLUMN_COUNT)
+        return;
+    m_nSortColumn = nColumn;
+    m_sortOrder = order;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // The current cell and the selection stay with their generals.
+    const QModelIndexList arrBefore = persistentIndexList();
+    std::vector<int> arrIndicesBefore;
+    arrIndicesBefore.reserve(static_cast<std::size_t>(arrBefore.size()));
+    for (const QModelIndex& index : arrBefore)
+        arrIndicesBefore.push_back(m_arrRows[static_cast<std::size_t>(index.row())]);
+    SortOrder(nColumn, order);
+    ShowMatching();
+    if (!arrBefore.isEmpty())
+    {
+        std::vector<int> arrRowOf(m_arrKnown.size(), -1);
+        for (std::size_t i = 0; i < m_arrRows.size(); ++i)
+            arrRowOf[static_cast<std::size_t>(m_arrRows[i])] = static_cast<int>(i);
+        QModelIndexList arrAfter;
+        arrAfter.reserve(arrBefore.size());
+        for (qsizetype i = 0; i < arrBefore.size(); ++i)
+            arrAfter.push_back(index(arrRowOf[static_cast<std::size_t>(arrIndicesBefore[static_cast<std::size_t>(i)])],
+                                     arrBefore[i].column()));
+        changePersistentIndexList(arrBefore, arrAfter);
+    }
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void CGeneralsModel::SetFilter(const QString& strText)
+{
+    m_arrNeedles.clear();
+    m_bFiltered = !strText.isEmpty();
+    if (m_bFiltered)
+    {
+        QStringList arrForms{strText};
+        arrForms += TraditionalForms(strText);
+        for (const QString& strForm : arrForms)
+        {
+            // A form with a character the game's texts cannot hold matches nothing.
+            std::string strNeedle = TextFromScreen(strForm);
+            if (strNeedle.find('?') != std::string::npos && !strForm.contains(u'?'))
+                continue;
+            for (char& c : strNeedle)
+                c = static_cast<char>(FoldAscii(static_cast<unsigned char>(c)));
+            if (std::find(m_arrNeedles.begin(), m_arrNeedles.end(), strNeedle) == m_arrNeedles.end())
+                m_arrNeedles.push_back(std::move(strNeedle));
+        }
+    }
+    beginResetModel();
+    ShowMatching();
+    endResetModel();
+    CountRows();
+}
+
+bool CGeneralsModel::Matches(const CGeneral& general) const
+{
+    if (!m_bFiltered)
+        return true;
+    const std::string_view strName = FieldView(general.m_szName);
+    const std::string_view strLord = LordName(general);
+    const std::string_view strCity = CityName(general);
+    for (const std::string& strNeedle : m_arrNeedles)
+    {
+        if (HoldsText(strName, strNeedle) || HoldsText(strLord, strNeedle) || HoldsText(strCity, strNeedle))
+            return true;
+    }
+    return false;
+}
+
+void CGeneralsModel::ShowMatching()
+{
+    if (!m_bFiltered)
+    {
+        m_arrRows = m_arrSorted;
+        return;
+    }
+    m_arrRows.clear();
+    for (int nIndex : m_arrSorted)
+    {
+        if (Matches(*g_Generals[static_cast<std::size_t>(nIndex)]))
+            m_arrRows.push_back(nIndex);
+    }
+    m_arrRows.shrink_to_fit();
+}
+
+void CGeneralsModel::CountRows()
+{
+    emit RowsCounted(static_cast<int>(m_arrRows.size()), TotalCount());
+}

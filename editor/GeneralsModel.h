@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+#include "RutmarkDoc.h"
+
+class CGeneral;
+
+// Every general of the registry as a row of a table: his name, lord, city and
+// status, the numbers of the general dialog, his troop types, formations,
+// equipment and how many skills he has. The rows are registry indices in the
+// order of the last sort, narrowed by the filter; the records are read where they
+// are. Names and numbers are edited here, each edit (one cell or a pasted block)
+// one undo step of the document. The rows stay where they are when values change
+// until the next sort or filter; generals that join or leave the registry show at
+// once.
+class CGeneralsModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column
+    {
+        COL_NAME,
+        COL_LORD,
+        COL_CITY,
+        COL_STATUS,
+        COL_LOYAL,
+        COL_BASE_HP,
+        COL_BASE_MP,
+        COL_SPIRIT,
+        COL_STR,
+        COL_INT,
+        COL_CONSTANCY,
+        COL_TYPE,
+        COL_BASE_EXP,
+        COL_FORCE,
+        COL_BATTLE_ARRAY,
+        COL_WEAPON,
+        COL_HORSE,
+        COL_THING,
+        COL_SKILLS,
+        COL_WISE_SKILLS,
+        COLUMN_COUNT
+    };
+
+    // One cell a user writes: its row of the table, its column and the text typed.
+    struct CCellText
+    {
+        int nRow;
+        int nColumn;
+        QString strText;
+    };
+
+    CGeneralsModel(CRutmarkDoc* pDocument, QObject* pParent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int nRole = Qt::DisplayRole) const override;
+    QVariant headerData(int nSection, Qt::Orientation orientation, int nRole = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // One cell as one undo step; false, with nothing stored, for a text Refusal refuses.
+    bool setData(const QModelIndex& index, const QVariant& value, int nRole = Qt::EditRole) override;
+    // Stable: rows that compare equal keep the order of the sort before.
+    void sort(int nColumn, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // Keeps the generals whose name, or whose lord's or city's name, holds the text
+    // or one of its traditional forms, ASCII letters in either case. An empty text
+    // keeps every general.
+    void SetFilter(const QString& strText);
+    // The number of generals in the registry, shown or not.
+    int TotalCount() const;
+    // The general of a row, or none.
+    CGeneral* GeneralAt(int nRow) const;
+
+    // Why the text cannot go into the cell, or an empty text when it can: a number
+    // column takes an integer, the name column a name that is not empty, and the
+    // other columns only the text they show already.
+    QString Refusal(int nRow, int nColumn, const QString& strText) const;
+    // Writes the cells as one undo step, only once every one of them is checked.
+    // On a refusal nothing is stored and the index of the first bad cell in
+    // arrCells comes back, with the reason in strReason; -1 when all were stored.
+    int SetCells(const QList<CCellText>& arrCells, QString& strReason);
+
+    // What a cell shows; the column titles, as on the general dialog.
+    QString CellText(int nRow, int nColumn) const;
+    static QString ColumnTitle(int nColumn);
+    static bool IsNumberColumn(int nColumn);
+
+signals:
+    // After every sort, filter and change in the number of rows.
+    void RowsCounted(int nShown, int nTotal);
+
+private:
+    void OnDocumentChanged(CRutmarkDoc::Change what, void* pRecord);
+    // Follows the registry after an edit: new generals at its end are added as
+    // rows, any other change of its order rebuilds the rows.
+    void FollowRegistry();
+    void Rebuild();
+    void SortOrder(int nColumn, Qt::SortOrder order);
+    bool Matches(const CGeneral& general) const;
+    void ShowMatching();
+    void AllDataChanged();
+    void CountRows();
+
+    CRutmarkDoc* m_pDocument;
+    // The registry as the rows last saw it.
+    std::vector<CGeneral*> m_arrKnown;
+    // Registry indices of every general in sort order, and of those shown.
+    std::vector<int> m_arrSorted;
+    std::vector<int> m_arrRows;
+    // The filter's texts in the game's bytes, ASCII letters folded.
+    // With a filter and none of its texts in the game's characters, no row shows.
+    bool m_bFiltered = false;
+    std::vector<std::string> m_arrNeedles;
+    int m_nSortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+};

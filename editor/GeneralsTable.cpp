@@ -1,0 +1,214 @@
+#include "GeneralsTable.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "GeneralProperty.h"
+#include "GeneralsModel.h"
+#include "MessageBox.h"
+#include "RutmarkDoc.h"
+
+namespace
+{
+// A typed cell goes into the general only when the model takes it; otherwise the
+// user hears why, as in the general dialog, and nothing is stored.
+class CCellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void setModelData(QWidget* pEditor, QAbstractItemModel* pModel, const QModelIndex& index) const override
+    {
+        const auto* pEdit = qobject_cast<QLineEdit*>(pEditor);
+        auto* pGenerals = qobject_cast<CGeneralsModel*>(pModel);
+        if (!pEdit || !pGenerals)
+            return;
+        const QString strReason = pGenerals->Refusal(index.row(), index.column(), pEdit->text());
+        if (!strReason.isEmpty())
+        {
+            MessageBox(pEditor->window(), strReason);
+            return;
+        }
+        pGenerals->setData(index, pEdit->text());
+    }
+};
+
+// The lines of a block copied from a spreadsheet, each cut at its tabs.
+QList<QStringList> ParseBlock(QString strText)
+{
+    strText.remove(u'\r');
+    if (strText.endsWith(u'\n'))
+        strText.chop(1);
+    QList<QStringList> arrLines;
+    if (strText.isEmpty())
+        return arrLines;
+    for (const QString& strLine : strText.split(u'\n'))
+        arrLines.push_back(strLine.split(u'\t'));
+    return arrLines;
+}
+} // namespace
+
+CGeneralsTable::CGeneralsTable(CRutmarkDoc* pDocument, CGeneralsModel* pModel, QWidget* pParent)
+    : QTableView(pParent), m_pDocument(pDocument), m_pModel(pModel)
+{
+    setAccessibleName(QStringLiteral("武将一览"));
+    setModel(m_pModel);
+    setItemDelegate(new CCellDelegate(this));
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    setWordWrap(false);
+    // Rows of one height and columns as wide as their titles need: nothing is
+    // measured over all the rows.
+    QHeaderView* pRows = verticalHeader();
+    pRows->setSectionResizeMode(QHeaderView::Fixed);
+    pRows->setDefaultSectionSize(fontMetrics().height() + 6);
+    QHeaderView* pColumns = horizontalHeader();
+    // Rows stay in registry order until the first header click.
+    pColumns->setSortIndicator(-1, Qt::AscendingOrder);
+    setSortingEnabled(true);
+    for (int i = 0; i < CGeneralsModel::COLUMN_COUNT; ++i)
+    {
+        const int nWide = i == CGeneralsModel::COL_NAME || i == CGeneralsModel::COL_LORD ||
+                                  i == CGeneralsModel::COL_CITY || i >= CGeneralsModel::COL_FORCE
+                              ? fontMetrics().horizontalAdvance(QStringLiteral("长长长长长长"))
+                              : 0;
+        setColumnWidth(i, std::max(nWide, fontMetrics().horizontalAdvance(CGeneralsModel::ColumnTitle(i)) + 24));
+    }
+}
+
+bool CGeneralsTable::event(QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::ShortcutOverride && state() != QAbstractItemView::EditingState)
+    {
+        const auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        if (pKey->matches(QKeySequence::Copy) || pKey->matches(QKeySequence::Paste) ||
+            pKey->key() == Qt::Key_Delete)
+        {
+            pEvent->accept();
+            return true;
+        }
+    }
+    return QTableView::event(pEvent);
+}
+
+void CGeneralsTable::keyPressEvent(QKeyEvent* pEvent)
+{
+    if (pEvent->matches(QKeySequence::Copy))
+        CopySelection();
+    else if (pEvent->matches(QKeySequence::Paste))
+        Paste(QApplication::clipboard()->text());
+    else if (pEvent->key() == Qt::Key_Delete)
+        pEvent->accept();
+    else
+        QTableView::keyPressEvent(pEvent);
+}
+
+void CGeneralsTable::mouseDoubleClickEvent(QMouseEvent* pEvent)
+{
+    const QModelIndex index = indexAt(pEvent->position().toPoint());
+    if (pEvent->button() == Qt::LeftButton && index.isValid() && index.column() == CGeneralsModel::COL_NAME)
+    {
+        OpenGeneralDialog(index.row());
+        pEvent->accept();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(pEvent);
+}
+
+void CGeneralsTable::OpenGeneralDialog(int nRow)
+{
+    CGeneral* pGeneral = m_pModel->GeneralAt(nRow);
+    if (!pGeneral)
+        return;
+    // The dialog walks to other generals too: what it saves is one step.
+    const CRutmarkDoc::CEdit edit(*m_pDocument, "武将属性", CRutmarkDoc::Change::General, nullptr);
+    CGeneralProperty dlg;
+    dlg.m_pGeneral = pGeneral;
+    dlg.DoModal();
+}
+
+QString CGeneralsTable::SelectedText() const
+{
+    const QModelIndexList arrSelected = selectionModel()->selectedIndexes();
+    if (arrSelected.isEmpty())
+        return {};
+    std::set<std::pair<int, int>> cells;
+    std::set<int> rows;
+    std::set<int> columns;
+    for (const QModelIndex& index : arrSelected)
+    {
+        cells.emplace(index.row(), index.column());
+        rows.insert(index.row());
+        columns.insert(index.column());
+    }
+    QStringList arrLines;
+    QStringList arrTitles;
+    for (int nColumn : columns)
+        arrTitles.push_back(CGeneralsModel::ColumnTitle(nColumn));
+    arrLines.push_back(arrTitles.join(u'\t'));
+    for (int nRow : rows)
+    {
+        QStringList arrCells;
+        for (int nColumn : columns)
+            arrCells.push_back(cells.count({nRow, nColumn}) ? m_pModel->CellText(nRow, nColumn) : QString());
+        arrLines.push_back(arrCells.join(u'\t'));
+    }
+    return arrLines.join(u'\n') + u'\n';
+}
+
+void CGeneralsTable::CopySelection()
+{
+    const QString strText = SelectedText();
+    if (strText.isEmpty())
+        return;
+    QApplication::clipboard()->setText(strText);
+    emit Message(QStringLiteral("已复制 %1 行").arg(strText.count(u'\n') - 1));
+}
+
+void CGeneralsTable::Paste(const QString& strText)
+{
+    const QModelIndex current = currentIndex();
+    QList<QStringList> arrLines = ParseBlock(strText);
+    if (!current.isValid() || arrLines.isEmpty())
+        return;
+    const int nTop = current.row();
+    const int nLeft = current.column();
+    // A block copied with its header row.
+    QStringList arrTitles;
+    for (int i = 0; i < arrLines.front().size(); ++i)
+        arrTitles.push_back(CGeneralsModel::ColumnTitle(nLeft + i));
+    if (arrLines.front() == arrTitles)
+        arrLines.pop_front();
+    QList<CGeneralsModel::CCellText> arrCells;
+    for (int r = 0; r < arrLines.size(); ++r)
+    {
+        for (int c = 0; c < arrLines[r].size(); ++c)
+            arrCells.push_back({nTop + r, nLeft + c, arrLines[r][c]});
+    }
+    QString strReason;
+    const int nBad = m_pModel->SetCells(arrCells, strReason);
+    if (nBad >= 0)
+    {
+        const CGeneralsModel::CCellText& cell = arrCells[nBad];
+        const QString strColumn = CGeneralsModel::ColumnTitle(cell.nColumn);
+        emit Message(QStringLiteral("粘贴被拒绝：第 %1 行第 %2 列%3：%4")
+                         .arg(cell.nRow + 1)
+                         .arg(cell.nColumn + 1)
+                         .arg(strColumn.isEmpty() ? QString() : QStringLiteral("（") + strColumn + QStringLiteral("）"))
+                         .arg(strReason));
+        return;
+    }
+    emit Message(QStringLiteral("已粘贴 %1 行").arg(arrLines.size()));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QTableView>
+
+class CGeneralsModel;
+class CRutmarkDoc;
+
+// The table of all generals: a header click sorts, a typed cell is checked and
+// stored as one undo step, Ctrl+C copies the selected cells as tab-separated text
+// with a header row, Ctrl+V pastes such a block from the current cell down and to
+// the right, all or nothing. A double click on a name opens the general dialog on
+// him. The keys it takes for itself (Ctrl+C, Ctrl+V, Delete) do not reach the
+// window's commands while it has the focus.
+class CGeneralsTable : public QTableView
+{
+    Q_OBJECT
+
+public:
+    CGeneralsTable(CRutmarkDoc* pDocument, CGeneralsModel* pModel, QWidget* pParent = nullptr);
+
+    // The selected cells as text: a row of column titles, then one line per row,
+    // cells separated by tabs; cells not selected within the block are empty.
+    QString SelectedText() const;
+    void CopySelection();
+    // The block of tab-separated lines from the current cell on. A first line of
+    // column titles that matches the columns it falls on is skipped.
+    void Paste(const QString& strText);
+    void OpenGeneralDialog(int nRow);
+
+signals:
+    // A text for the window's message line.
+    void Message(const QString& strText);
+
+protected:
+    bool event(QEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+
+private:
+    CRutmarkDoc* m_pDocument;
+    CGeneralsModel* m_pModel;
+};
