@@ -260,7 +260,31 @@ Qt::ItemFlags CGeneralsModel::flags(const QModelIndex& index) const
     return flags;
 }
 
-QString CGeneralsModel::Refusal(int nRow, int nColumn, const QString& strText) const
+const CGeneral* CGeneralsModel::NamesakeOf(int nRow, const QString& strText) const
+{
+    char szName[sizeof(CGeneral::m_szName)] = {};
+    NameFromScreen(strText, szName);
+    const CGeneral* pSame = FindGeneral(szName);
+    return pSame != GeneralAt(nRow) ? pSame : nullptr;
+}
+
+QString CGeneralsModel::NameRefusal(int nRow, const QString& strText, bool bNamesakeAllowed) const
+{
+    // The rules of the dialogs that name a general.
+    const QString strLacking = CharactersBig5Lacks(strText);
+    if (!strLacking.isEmpty())
+        return QStringLiteral("“%1”中的“%2”无法以游戏的 Big5 编码保存，请改用别的字。").arg(strText, strLacking);
+    char szName[sizeof(CGeneral::m_szName)] = {};
+    NameFromScreen(strText, szName);
+    if (szName[0] == '\0')
+        return QStringLiteral("武将姓名不能为空：城池的太守、军师和君主都以姓名找到武将。");
+    if (const CGeneral* pSame = NamesakeOf(nRow, strText); pSame && !bNamesakeAllowed)
+        return QStringLiteral("已有名为“%1”的武将：城池的太守、军师和君主以姓名找到武将，同名的只会找到第一个。")
+            .arg(NameToScreen(pSame->m_szName));
+    return {};
+}
+
+QString CGeneralsModel::Refusal(int nRow, int nColumn, const QString& strText, bool bNamesakeAllowed) const
 {
     if (!GeneralAt(nRow) || nColumn < 0 || nColumn >= COLUMN_COUNT)
         return QStringLiteral("超出了表格。");
@@ -270,7 +294,7 @@ QString CGeneralsModel::Refusal(int nRow, int nColumn, const QString& strText) c
         return ParseInt(strText, nValue) ? QString() : QStringLiteral("请键入一个整数。");
     }
     if (nColumn == COL_NAME)
-        return strText.trimmed().isEmpty() ? QStringLiteral("武将的名称不能为空。") : QString();
+        return NameRefusal(nRow, strText, bNamesakeAllowed);
     if (strText == CellText(nRow, nColumn))
         return {};
     return QStringLiteral("“") + ColumnTitle(nColumn) + QStringLiteral("”一栏不能在表中修改。");
@@ -284,11 +308,11 @@ bool CGeneralsModel::setData(const QModelIndex& index, const QVariant& value, in
     return SetCells({CCellText{index.row(), index.column(), value.toString()}}, strReason) < 0;
 }
 
-int CGeneralsModel::SetCells(const QList<CCellText>& arrCells, QString& strReason)
+int CGeneralsModel::SetCells(const QList<CCellText>& arrCells, QString& strReason, bool bNamesakeAllowed)
 {
     for (int i = 0; i < arrCells.size(); ++i)
     {
-        strReason = Refusal(arrCells[i].nRow, arrCells[i].nColumn, arrCells[i].strText);
+        strReason = Refusal(arrCells[i].nRow, arrCells[i].nColumn, arrCells[i].strText, bNamesakeAllowed);
         if (!strReason.isEmpty())
             return i;
     }

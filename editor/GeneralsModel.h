@@ -79,13 +79,17 @@ public:
     CGeneral* GeneralAt(int nRow) const;
 
     // Why the text cannot go into the cell, or an empty text when it can: a number
-    // column takes an integer, the name column a name that is not empty, and the
-    // other columns only the text they show already.
-    QString Refusal(int nRow, int nColumn, const QString& strText) const;
+    // column takes an integer as the general dialog does; the name column a name
+    // as the new general dialog takes it, in Big5, not empty, and another
+    // general's name only when bNamesakeAllowed (the user was asked); the other
+    // columns only the text they show already.
+    QString Refusal(int nRow, int nColumn, const QString& strText, bool bNamesakeAllowed = false) const;
+    // Another general who has the name already, or none.
+    const CGeneral* NamesakeOf(int nRow, const QString& strText) const;
     // Writes the cells as one undo step, only once every one of them is checked.
     // On a refusal nothing is stored and the index of the first bad cell in
     // arrCells comes back, with the reason in strReason; -1 when all were stored.
-    int SetCells(const QList<CCellText>& arrCells, QString& strReason);
+    int SetCells(const QList<CCellText>& arrCells, QString& strReason, bool bNamesakeAllowed = false);
 
     // What a cell shows; the column titles, as on the general dialog.
     QString CellText(int nRow, int nColumn) const;
@@ -103,6 +107,7 @@ private:
     void FollowRegistry();
     void Rebuild();
     void SortOrder(int nColumn, Qt::SortOrder order);
+    QString NameRefusal(int nRow, const QString& strText, bool bNamesakeAllowed) const;
     bool Matches(const CGeneral& general) const;
     void ShowMatching();
     void AllDataChanged();

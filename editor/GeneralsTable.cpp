@@ -13,6 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "Big5Name.h"
+#include "GbkText.h"
+#include "General.h"
 #include "GeneralProperty.h"
 #include "GeneralsModel.h"
 #include "MessageBox.h"
@@ -29,17 +32,31 @@ public:
 
     void setModelData(QWidget* pEditor, QAbstractItemModel* pModel, const QModelIndex& index) const override
     {
-        const auto* pEdit = qobject_cast<QLineEdit*>(pEditor);
+        auto* pEdit = qobject_cast<QLineEdit*>(pEditor);
         auto* pGenerals = qobject_cast<CGeneralsModel*>(pModel);
         if (!pEdit || !pGenerals)
             return;
-        const QString strReason = pGenerals->Refusal(index.row(), index.column(), pEdit->text());
-        if (!strReason.isEmpty())
+        QString strText = pEdit->text();
+        bool bNamesakeAllowed = false;
+        if (index.column() == CGeneralsModel::COL_NAME)
         {
-            MessageBox(pEditor->window(), strReason);
-            return;
+            // As the new general dialog does: a traditional form offered for what
+            // Big5 lacks, and a question before a second general gets a name.
+            if (!AcceptBig5Name(pEdit, strText))
+                return;
+            if (const CGeneral* pSame = pGenerals->NamesakeOf(index.row(), strText))
+            {
+                const QString strQuestion = QStringLiteral("已有名为“%1”的武将：城池的太守、军师和君主以姓名找到武将，"
+                                                           "同名的只会找到第一个。\n仍然使用这个姓名吗？")
+                                                .arg(NameToScreen(pSame->m_szName));
+                if (MessageBox(pEditor->window(), strQuestion, APP_TITLE, MB_YESNO) != IDYES)
+                    return;
+                bNamesakeAllowed = true;
+            }
         }
-        pGenerals->setData(index, pEdit->text());
+        QString strReason;
+        if (pGenerals->SetCells({{index.row(), index.column(), strText}}, strReason, bNamesakeAllowed) >= 0)
+            MessageBox(pEditor->window(), strReason);
     }
 };
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "DataFolder.h"
+#include "GbkText.h"
 #include "GeneralProperty.h"
 #include "GeneralsDock.h"
 #include "GeneralsModel.h"
@@ -113,10 +114,18 @@ protected:
     void TypeInCell(int nRow, int nColumn, const QString& strText)
     {
         ClickCell(nRow, nColumn);
-        QTest::keyClicks(m_pTable, strText.left(1));
+        // Chinese comes from an input method in one piece, into the editor F2 opens.
+        const bool bLatin = strText.front().unicode() < 0x80;
+        if (bLatin)
+            QTest::keyClicks(m_pTable, strText.left(1));
+        else
+            QTest::keyClick(m_pTable, Qt::Key_F2);
         auto* pEditor = m_pTable->viewport()->findChild<QLineEdit*>();
         ASSERT_TRUE(pEditor);
-        QTest::keyClicks(pEditor, strText.mid(1));
+        if (bLatin)
+            QTest::keyClicks(pEditor, strText.mid(1));
+        else
+            pEditor->insert(strText);
         QTest::keyClick(pEditor, Qt::Key_Return);
         // The cell takes the text once the key is handled.
         QApplication::processEvents();
@@ -238,7 +247,13 @@ TEST_F(GeneralsTableTest, TypedNumberChangesOnlyThatKeyAsOneUndoStep)
     }
     EXPECT_EQ(changed, (std::vector<std::string>{"STR=80\r -> STR=88\r"}));
 
-    // The name column stores as the dialogs do.
+    // The name column stores as the dialogs do, offering the traditional form.
+    m_messages.m_nAnswer = IDYES;
+    TypeInCell(2, M::COL_NAME, QStringLiteral("赵云"));
+    EXPECT_EQ(m_messages.m_texts,
+              QStringList{QStringLiteral("“赵云”中的“赵”无法以游戏的 Big5 编码保存。\n改用繁体“趙雲”吗？")});
+    EXPECT_EQ(std::string(m_pModel->GeneralAt(2)->m_szName), TextFromScreen(QStringLiteral("趙雲")));
+    TableKey(Qt::Key_Z, Qt::ControlModifier);
     TypeInCell(2, M::COL_NAME, QStringLiteral("Zhao Yun"));
     EXPECT_STREQ(m_pModel->GeneralAt(2)->m_szName, "Zhao Yun");
 
@@ -261,7 +276,8 @@ TEST_F(GeneralsTableTest, BadInputIsRefusedAndStoresNothing)
     } CASES[] = {
         {M::COL_STR, "9x", "请键入一个整数。"},
         {M::COL_BASE_EXP, "99999999999", "请键入一个整数。"},
-        {M::COL_NAME, "  ", "武将的名称不能为空。"},
+        {M::COL_NAME, "Xu", "已有名为“Xu”的武将：城池的太守、军师和君主以姓名找到武将，同名的只会找到第一个。\n"
+                            "仍然使用这个姓名吗？"},
     };
     for (const auto& test : CASES)
     {
@@ -316,6 +332,11 @@ TEST_F(GeneralsTableTest, BlockWithABadCellIsRefusedWhole)
         {2, M::COL_STR, "1\n2\n3\n", "粘贴被拒绝：第 5 行第 9 列（武力）：超出了表格。"},
         {0, M::COL_STATUS, "5\t5\n", "粘贴被拒绝：第 1 行第 4 列（状态）：“状态”一栏不能在表中修改。"},
         {0, M::COL_THING, "\t0\t0\t3\n", "粘贴被拒绝：第 1 行第 21 列：超出了表格。"},
+        {0, M::COL_NAME, "A\nXu\n",
+         "粘贴被拒绝：第 2 行第 1 列（名称）：已有名为“Xu”的武将：城池的太守、军师和君主以姓名找到武将，"
+         "同名的只会找到第一个。"},
+        {1, M::COL_NAME, "\tSHU\n", "粘贴被拒绝：第 2 行第 1 列（名称）：武将姓名不能为空：城池的太守、军师和君主都以姓名找到武将。"},
+        {1, M::COL_NAME, "😀\n", "粘贴被拒绝：第 2 行第 1 列（名称）：“😀”中的“😀”无法以游戏的 Big5 编码保存，请改用别的字。"},
     };
     for (const auto& test : CASES)
     {
