@@ -264,8 +264,11 @@ const CGeneral* CGeneralsModel::NamesakeOf(int nRow, const QString& strText) con
 {
     char szName[sizeof(CGeneral::m_szName)] = {};
     NameFromScreen(strText, szName);
-    const CGeneral* pSame = FindGeneral(szName);
-    return pSame != GeneralAt(nRow) ? pSame : nullptr;
+    // His own name, kept, is no other general's, even where the file has two of it.
+    const CGeneral* pGeneral = GeneralAt(nRow);
+    if (pGeneral && EqualNoCase(FieldView(szName), FieldView(pGeneral->m_szName)))
+        return nullptr;
+    return FindGeneral(szName);
 }
 
 QString CGeneralsModel::NameRefusal(int nRow, const QString& strText, bool bNamesakeAllowed) const

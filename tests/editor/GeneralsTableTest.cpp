@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -373,6 +374,14 @@ TEST_F(GeneralsTableTest, CopiedBlockHasAHeaderRowAndPastesBack)
     EXPECT_EQ(General("Cao Ren").m_nStr, 75);
     EXPECT_EQ(General("Cao Ren").m_nInt, 55);
     EXPECT_EQ(General(ZHANG_FEI).m_nStr, 90);
+
+    // A second general of the same name keeps his name through the round trip.
+    strEdited.replace(m_pModel->CellText(1, M::COL_NAME) + u'\t', QStringLiteral("Cao Ren\t"));
+    std::strcpy(m_pModel->GeneralAt(1)->m_szName, "Cao Ren");
+    strEdited.replace(QStringLiteral("\t75\t55"), QStringLiteral("\t76\t56"));
+    m_pTable->Paste(strEdited);
+    EXPECT_EQ(m_pModel->GeneralAt(0)->m_nStr, 76);
+    EXPECT_STREQ(m_pModel->GeneralAt(1)->m_szName, "Cao Ren");
 }
 
 TEST_F(GeneralsTableTest, TableFollowsNewGeneralsUndoAndTheDialog)
