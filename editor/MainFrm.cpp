@@ -23,6 +23,9 @@
 #include "GeneralsDock.h"
 #include "GeneralsTable.h"
 #include "MessageBox.h"
+#include "FindPopup.h"
+#include "GbkText.h"
+#include "Global.h"
 #include "Resource.h"
 #include "Rutmark.h"
 #include "RutmarkDoc.h"
@@ -146,6 +149,8 @@ CMainFrame::CMainFrame(QWidget* pParent) : QMainWindow(pParent)
     m_pDocument = new CRutmarkDoc(this);
     m_pView = new CRutmarkView(this, m_pDocument);
     setCentralWidget(m_pView);
+    m_pFindIndex = new CFindIndex(m_pDocument, this);
+    m_pFindPopup = new CFindPopup(m_pFindIndex, m_pView);
     CreateMenus();
     CreateAccelerators();
     CreateToolBar();
@@ -190,6 +195,8 @@ void CMainFrame::CreateMenus()
     pEdit->addAction(AddCommand(ID_NEW_GENERAL, QStringLiteral("新建武将\tCtrl+G"), QStringLiteral("新建武将"),
                                 QStringLiteral("Ctrl+G")));
     pEdit->addAction(AddCommand(ID_DELETE_SELECTION, QStringLiteral("删除(&D)")));
+    pEdit->addAction(AddCommand(ID_EDIT_FIND, QStringLiteral("查找(&F)...\tCtrl+F"),
+                                QStringLiteral("按名字查找城池、君主、武将、技能或物品并转到它")));
     pEdit->addSeparator();
     pEdit->addAction(AddCommand(ID_EDIT_UNDO, QStringLiteral("撤销(&U)\tCtrl+Z")));
     pEdit->addAction(AddCommand(ID_EDIT_REDO, QStringLiteral("重做(&R)\tCtrl+Y")));
@@ -276,6 +283,7 @@ void CMainFrame::CreateAccelerators()
         {Qt::CTRL | Qt::Key_Plus, ID_VIEW_ZOOM_IN},  {Qt::CTRL | Qt::Key_Equal, ID_VIEW_ZOOM_IN},
         {Qt::CTRL | Qt::Key_Minus, ID_VIEW_ZOOM_OUT},
         {Qt::CTRL | Qt::Key_0, ID_VIEW_ZOOM_ACTUAL}, {Qt::CTRL | Qt::Key_T, ID_VIEW_GENERALS},
+        {Qt::CTRL | Qt::Key_F, ID_EDIT_FIND},
     };
     for (const auto& accelerator : ACCELERATORS)
     {
@@ -406,6 +414,8 @@ void CMainFrame::ConnectCommands()
         CAboutDlg dlg(this);
         dlg.exec();
     });
+    connect(FindAction(ID_EDIT_FIND), &QAction::triggered, m_pFindPopup, &CFindPopup::Open);
+    connect(m_pFindPopup, &CFindPopup::Chosen, this, &CMainFrame::GoTo);
 
     g_UndoHistory.SetChangeHandler([this] { UpdateUndoCommands(); });
     UpdateUndoCommands();
@@ -436,6 +446,25 @@ void CMainFrame::UpdateUndoCommands()
         pAction->setEnabled(command.pszStep != nullptr);
         pAction->setStatusTip(strTip);
         pAction->setToolTip(strTip);
+    }
+}
+
+void CMainFrame::GoTo(CFindIndex::CFound found)
+{
+    switch (found.kind)
+    {
+    case CFindIndex::Kind::City: m_pView->ShowCity(*static_cast<CCity*>(found.pRecord)); break;
+    case CFindIndex::Kind::Lord:
+    {
+        const auto* pKing = static_cast<const CKing*>(found.pRecord);
+        if (CCity* pCity = CFindIndex::FirstCity(*pKing))
+            m_pView->ShowCity(*pCity);
+        else
+            SetPaneText(0, QStringLiteral("君主 ") + NameToScreen(pKing->m_szName) + QStringLiteral(" 没有城池"));
+        break;
+    }
+    case CFindIndex::Kind::General: m_pView->EditGeneral(*static_cast<CGeneral*>(found.pRecord)); break;
+    default: break;
     }
 }
 

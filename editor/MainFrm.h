@@ -5,6 +5,9 @@
 #include <map>
 
 class CGeneralsDock;
+#include "FindIndex.h"
+
+class CFindPopup;
 class CRutmarkDoc;
 class CRutmarkView;
 class QAction;
@@ -28,6 +31,7 @@ public:
     CRutmarkDoc* GetDocument() const { return m_pDocument; }
     CRutmarkView* GetView() const { return m_pView; }
     CGeneralsDock* GetGeneralsDock() const { return m_pGenerals; }
+    CFindPopup* GetFindPopup() const { return m_pFindPopup; }
 
     // The action of a command reachable from the enabled menus and the toolbar.
     QAction* FindAction(int nId) const;
@@ -65,10 +69,14 @@ private:
     void ConnectCommands();
     // Undo and redo are enabled while there is a step to take, and name it.
     void UpdateUndoCommands();
+    // Where a result of the locate box leads: a city, a lord's first city, a general.
+    void GoTo(CFindIndex::CFound found);
 
     CRutmarkDoc* m_pDocument = nullptr;
     CRutmarkView* m_pView = nullptr;
     CGeneralsDock* m_pGenerals = nullptr;
+    CFindIndex* m_pFindIndex = nullptr;
+    CFindPopup* m_pFindPopup = nullptr;
     std::map<int, QAction*> m_actions;
     QLabel* m_apPanes[5] = {};
     QToolButton* m_pZoomButton = nullptr;

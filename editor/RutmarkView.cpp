@@ -15,6 +15,7 @@
 
 #include "CityPropertyDlg.h"
 #include "GbkText.h"
+#include "GeneralProperty.h"
 #include "Global.h"
 #include "MainFrm.h"
 #include "MessageBox.h"
@@ -309,6 +310,28 @@ void CRutmarkView::UpdateStatusText()
         pFrame->SetPaneText(1, strText);
 }
 
+void CRutmarkView::ShowCity(CCity& city)
+{
+    for (const auto& pCity : g_Cities)
+        pCity->m_bSelected = pCity.get() == &city ? 1 : 0;
+    const QSize size = viewport()->size();
+    const qreal dScale = Scale();
+    ScrollTo(QPoint(qRound(city.m_nX * dScale) - size.width() / 2, qRound(city.m_nY * dScale) - size.height() / 2));
+    Repaint();
+    UpdateStatusText();
+}
+
+void CRutmarkView::EditGeneral(CGeneral& general)
+{
+    if (general.m_pCity)
+        ShowCity(*general.m_pCity);
+    // The dialog can walk on to other generals: the change names none of them.
+    const CRutmarkDoc::CEdit edit(*m_pDocument, "武将属性", CRutmarkDoc::Change::General, nullptr);
+    CGeneralProperty dlg;
+    dlg.m_pGeneral = &general;
+    dlg.DoModal();
+}
+
 CPoint CRutmarkView::MapPosition(const QMouseEvent* pEvent) const
 {
     return MapPoint(pEvent->position().toPoint());
@@ -363,9 +386,12 @@ void CRutmarkView::OnLButtonDown(CPoint pt)
     m_pDocument->EndDrag();
     if (m_bShowPaths)
     {
-        // Every path is tested, so several can end up selected.
+        // Every path is tested, so several can end up selected. A city shown by a
+        // search is let go, so that the drag moves the path's point alone.
         for (const auto& pPath : g_Paths)
             pPath->HitTest(pt.x, pt.y);
+        for (const auto& pCity : g_Cities)
+            pCity->m_bSelected = 0;
         Repaint();
     }
     else

@@ -10,6 +10,7 @@
 #include "RutmarkDoc.h"
 
 class CCity;
+class CGeneral;
 class CMainFrame;
 class CPath;
 class QPainter;
@@ -59,6 +60,13 @@ public:
     bool SaveDocument();
     // Scrolls as little as it takes to show the rectangle of the map whole.
     void EnsureVisible(const QRect& rcMap);
+
+    // Selects the city alone and scrolls it to the middle of the view, as far as
+    // the map allows; the paths stay shown or hidden.
+    void ShowCity(CCity& city);
+    // Opens the general dialog on the general, his city shown first when he has
+    // one; what its "保存" changes is one step.
+    void EditGeneral(CGeneral& general);
 
     // Mouse input at a map position.
     void OnLButtonDown(CPoint pt);

@@ -60,8 +60,8 @@ TEST_F(FrameTest, MenuBarHasFivePopupsWithTheLastDisabled)
     const QStringList TITLES = {"文件(&F)", "编辑(&E)", "查看(&V)", "帮助(&H)", "文件(&F)"};
     const QList<QStringList> ITEMS = {
         {"保存(&S)"},
-        {"新建城市\tCtrl+C", "新建君主\tCtrl+K", "新建武将\tCtrl+G", "删除(&D)", "-", "撤销(&U)\tCtrl+Z",
-         "重做(&R)\tCtrl+Y"},
+        {"新建城市\tCtrl+C", "新建君主\tCtrl+K", "新建武将\tCtrl+G", "删除(&D)", "查找(&F)...\tCtrl+F", "-",
+         "撤销(&U)\tCtrl+Z", "重做(&R)\tCtrl+Y"},
         {"工具栏(&T)", "状态栏(&S)", "显示路径(&P)", "武将一览(&T)\tCtrl+T"},
         {"关于 Rutmark(&A)..."},
         {"新建(&N)\tCtrl+N", "打开(&O)...\tCtrl+O", "保存(&S)\tCtrl+S", "另存为(&A)...", "-", "打印(&P)...\tCtrl+P",

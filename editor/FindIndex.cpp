@@ -1,0 +1,446 @@
+#include "FindIndex.h"
+
+#include <QChar>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <cstring>
+#include <string_view>
+
+#include "GbkText.h"
+#include "Global.h"
+#include "RutmarkDoc.h"
+#include "StringMap.h"
+#include "Text.h"
+
+namespace
+{
+// The groups of a match, best first; NONE is no match.
+constexpr std::uint8_t WHOLE = 0;
+constexpr std::uint8_t BEGINNING = 1;
+constexpr std::uint8_t INSIDE = 2;
+constexpr std::uint8_t NONE = 3;
+
+// The NUL that ends each name never occurs in a search text, so no match runs from
+// one name into the next.
+constexpr char16_t END_OF_NAME = u'\0';
+
+char16_t Fold(char16_t c)
+{
+    if (c < 0x80)
+        return (c >= 'A' && c <= 'Z') ? static_cast<char16_t>(c - 'A' + 'a') : c;
+    return QChar(c).toCaseFolded().unicode();
+}
+
+std::u16string FoldText(const QString& strText)
+{
+    std::u16string strFolded;
+    strFolded.reserve(static_cast<std::size_t>(strText.size()));
+    for (const QChar c : strText)
+    {
+        if (c.unicode() != END_OF_NAME)
+            strFolded += Fold(c.unicode());
+    }
+    return strFolded;
+}
+
+QString KindName(CFindIndex::Kind kind)
+{
+    switch (kind)
+    {
+    case CFindIndex::Kind::City: return QStringLiteral("城池");
+    case CFindIndex::Kind::Lord: return QStringLiteral("君主");
+    case CFindIndex::Kind::General: return QStringLiteral("武将");
+    case CFindIndex::Kind::Skill: return QStringLiteral("技能");
+    case CFindIndex::Kind::WiseSkill: return QStringLiteral("军师技");
+    case CFindIndex::Kind::Weapon: return QStringLiteral("武器");
+    case CFindIndex::Kind::Horse: return QStringLiteral("马匹");
+    case CFindIndex::Kind::Thing: return QStringLiteral("物品");
+    }
+    return {};
+}
+
+// The item kinds that generals carry, and the field each fills.
+CFindIndex::Kind ItemKind(int nType)
+{
+    switch (nType)
+    {
+    case ITEM_WEAPON: return CFindIndex::Kind::Weapon;
+    case ITEM_HORSE: return CFindIndex::Kind::Horse;
+    default: return CFindIndex::Kind::Thing;
+    }
+}
+
+const std::string& CarriedItem(const CGeneral& general, CFindIndex::Kind kind)
+{
+    switch (kind)
+    {
+    case CFindIndex::Kind::Weapon: return general.m_strWeapon;
+    case CFindIndex::Kind::Horse: return general.m_strHorse;
+    default: return general.m_strThing;
+    }
+}
+
+// The catalog position of the first entry of each skill number. Catalogs number
+// their entries from 1 up, so the numbers of a few thousand are looked up in a
+// table, every other one in a map.
+class CSkillNumbers
+{
+public:
+    template <class T>
+    explicit CSkillNumbers(const std::vector<std::unique_ptr<T>>& arrCatalog)
+    {
+        for (std::size_t i = 0; i < arrCatalog.size(); ++i)
+        {
+            const int nSequence = arrCatalog[i]->m_nSequence;
+            if (nSequence >= 0 && nSequence < TABLE_SIZE)
+            {
+                if (m_arrTable.size() <= static_cast<std::size_t>(nSequence))
+                    m_arrTable.resize(static_cast<std::size_t>(nSequence) + 1, -1);
+                if (m_arrTable[static_cast<std::size_t>(nSequence)] < 0)
+                    m_arrTable[static_cast<std::size_t>(nSequence)] = static_cast<int>(i);
+            }
+            else
+                m_mapOthers.try_emplace(nSequence, static_cast<int>(i));
+        }
+    }
+
+    // -1 for a number no entry has.
+    int Find(int nSequence) const
+    {
+        if (nSequence >= 0 && static_cast<std::size_t>(nSequence) < m_arrTable.size())
+            return m_arrTable[static_cast<std::size_t>(nSequence)];
+        if (nSequence >= 0 && nSequence < TABLE_SIZE)
+            return -1;
+        const auto it = m_mapOthers.find(nSequence);
+        return it == m_mapOthers.end() ? -1 : it->second;
+    }
+
+private:
+    static constexpr int TABLE_SIZE = 4096;
+    std::vector<int> m_arrTable;
+    std::unordered_map<int, int> m_mapOthers;
+};
+
+bool HasSkill(const std::vector<CPoint>& arrSkills, int nSequence)
+{
+    return std::ranges::any_of(arrSkills, [nSequence](const CPoint& pt) { return pt.y == nSequence; });
+}
+} // namespace
+
+CFindIndex::CFindIndex(CRutmarkDoc* pDocument, QObject* pParent) : QObject(pParent)
+{
+    // Any change may rename, add or remove records: the next search builds anew.
+    connect(pDocument, &CRutmarkDoc::Changed, this, [this](CRutmarkDoc::Change what) {
+        m_bStale = true;
+        m_bCitiesCounted = false;
+        // Only an edit of generals changes what skills and items they use.
+        if (what == CRutmarkDoc::Change::General || what == CRutmarkDoc::Change::All)
+            m_bUsesCounted = false;
+    });
+}
+
+void CFindIndex::Update()
+{
+    if (m_bStale)
+        Build();
+}
+
+void CFindIndex::Build()
+{
+    // The last build's sizes are a good guess for this one.
+    m_strNames.clear();
+    m_arrEntries.clear();
+    for (const auto& pCity : g_Cities)
+        AddName({Kind::City, pCity.get()}, pCity->m_szName);
+    for (const auto& pKing : g_Kings)
+        AddName({Kind::Lord, pKing.get()}, pKing->m_szName);
+    for (const auto& pGeneral : g_Generals)
+        AddName({Kind::General, pGeneral.get()}, pGeneral->m_szName);
+    for (const auto& pMagic : g_Magics)
+        AddGbkName({Kind::Skill, pMagic.get()}, pMagic->m_strName);
+    for (const auto& pWise : g_WiseSkills)
+        AddGbkName({Kind::WiseSkill, pWise.get()}, pWise->GetDisplayName());
+    for (const Kind kind : {Kind::Weapon, Kind::Horse, Kind::Thing})
+    {
+        for (const auto& pItem : g_Items)
+        {
+            // Other items are no general's.
+            if ((pItem->m_nType == ITEM_WEAPON || pItem->m_nType == ITEM_HORSE || pItem->m_nType == ITEM_THING) &&
+                ItemKind(pItem->m_nType) == kind)
+                AddGbkName({kind, pItem.get()}, pItem->m_strName);
+        }
+    }
+    m_arrGroups.assign(m_arrEntries.size(), NONE);
+    m_bStale = false;
+}
+
+char16_t CFindIndex::Big5Char(unsigned char nLead, unsigned char nTrail)
+{
+    // Each character is converted once, the way the screen shows names.
+    if (m_arrBig5Chars.empty())
+        m_arrBig5Chars.assign(0x80 * 0x100, 0);
+    char16_t& c = m_arrBig5Chars[static_cast<std::size_t>(nLead - 0x80) * 0x100 + nTrail];
+    if (c == 0)
+    {
+        const char szBig5[3] = {static_cast<char>(nLead), static_cast<char>(nTrail), 0};
+        const QString strScreen = NameToScreen(szBig5);
+        c = strScreen.size() == 1 && strScreen[0].unicode() != END_OF_NAME ? Fold(strScreen[0].unicode()) : u'?';
+    }
+    return c;
+}
+
+void CFindIndex::AddName(const CFound& found, const char* pszBig5)
+{
+    const std::size_t nStart = m_strNames.size();
+    const auto* p = reinterpret_cast<const unsigned char*>(pszBig5);
+    // Names fill a field of 20 bytes.
+    const std::size_t nLength = strnlen(pszBig5, 20);
+    for (std::size_t i = 0; i < nLength; ++i)
+    {
+        if (p[i] < 0x80)
+            m_strNames += Fold(p[i]);
+        else if (i + 1 < nLength)
+        {
+            m_strNames += Big5Char(p[i], p[i + 1]);
+            ++i;
+        }
+        else
+            m_strNames += u'?';
+    }
+    m_arrEntries.push_back({static_cast<std::uint32_t>(nStart), static_cast<std::uint32_t>(m_strNames.size() - nStart),
+                            found});
+    m_strNames += END_OF_NAME;
+}
+
+void CFindIndex::AddGbkName(const CFound& found, const std::string& strGbk)
+{
+    const std::size_t nStart = m_strNames.size();
+    m_strNames += FoldText(FromGbk(strGbk.c_str()));
+    m_arrEntries.push_back({static_cast<std::uint32_t>(nStart), static_cast<std::uint32_t>(m_strNames.size() - nStart),
+                            found});
+    m_strNames += END_OF_NAME;
+}
+
+CFindIndex::CMatches CFindIndex::Find(const QStringList& texts, int nMax)
+{
+    Update();
+    std::vector<std::uint32_t> arrMatched;
+    for (const QString& strText : texts)
+    {
+        const std::u16string strFolded = FoldText(strText);
+        if (strFolded.empty())
+            continue;
+        const std::u16string_view names(m_strNames);
+        std::size_t nEntry = 0;
+        std::size_t nFrom = 0;
+        while (nFrom < names.size())
+        {
+            const std::size_t nPos = names.find(strFolded, nFrom);
+            if (nPos == std::u16string_view::npos)
+                break;
+            while (m_arrEntries[nEntry].nStart + m_arrEntries[nEntry].nLength < nPos)
+                ++nEntry;
+            const CEntry& entry = m_arrEntries[nEntry];
+            const std::uint8_t nGroup = nPos != entry.nStart                    ? INSIDE
+                                        : entry.nLength == strFolded.size() ? WHOLE
+                                                                            : BEGINNING;
+            std::uint8_t& nBest = m_arrGroups[nEntry];
+            if (nBest == NONE)
+                arrMatched.push_back(static_cast<std::uint32_t>(nEntry));
+            nBest = std::min(nBest, nGroup);
+            // The first hit in a name is its best: the search goes on with the next name.
+            nFrom = entry.nStart + entry.nLength + 1;
+            ++nEntry;
+        }
+    }
+    if (texts.size() > 1)
+        std::ranges::sort(arrMatched);
+
+    CMatches matches;
+    matches.nCount = static_cast<int>(arrMatched.size());
+    // Each group in entry order, the better groups first, up to nMax in all.
+    const std::size_t nWanted = static_cast<std::size_t>(std::max(nMax, 0));
+    for (const std::uint8_t nGroup : {WHOLE, BEGINNING, INSIDE})
+    {
+        for (const std::uint32_t nEntry : arrMatched)
+        {
+            if (matches.arrFound.size() >= nWanted)
+                break;
+            if (m_arrGroups[nEntry] == nGroup)
+                matches.arrFound.push_back(m_arrEntries[nEntry].found);
+        }
+    }
+    for (const std::uint32_t nEntry : arrMatched)
+        m_arrGroups[nEntry] = NONE;
+    return matches;
+}
+
+CCity* CFindIndex::FirstCity(const CKing& king)
+{
+    for (const auto& pCity : g_Cities)
+    {
+        if (pCity->m_pKing == &king)
+            return pCity.get();
+    }
+    return nullptr;
+}
+
+void CFindIndex::CountCities()
+{
+    if (m_bCitiesCounted)
+        return;
+    m_mapCities.clear();
+    for (const auto& pCity : g_Cities)
+    {
+        if (pCity->m_pKing)
+            ++m_mapCities[pCity->m_pKing];
+    }
+    m_bCitiesCounted = true;
+}
+
+void CFindIndex::CountUses()
+{
+    if (m_bUsesCounted)
+        return;
+    // Counted by catalog position, and only then kept by record.
+    // A general's skill numbers name the first catalog entry of that number, as his
+    // dialog shows them; his items, the first entry of that name.
+    CSkillNumbers skills(g_Magics);
+    CSkillNumbers wiseSkills(g_WiseSkills);
+    std::unordered_map<std::string, int> mapItems[3];
+    for (std::size_t i = 0; i < g_Items.size(); ++i)
+    {
+        const CItem& item = *g_Items[i];
+        if (item.m_nType == ITEM_WEAPON || item.m_nType == ITEM_HORSE || item.m_nType == ITEM_THING)
+            mapItems[static_cast<int>(ItemKind(item.m_nType)) - static_cast<int>(Kind::Weapon)].try_emplace(
+                FoldName(GbkToBig5String(item.m_strName.c_str())), static_cast<int>(i));
+    }
+    std::vector<int> arrSkillUses(g_Magics.size()), arrWiseUses(g_WiseSkills.size()), arrItemUses(g_Items.size());
+    // The general last counted for each entry: each general counts once for an entry.
+    std::vector<std::size_t> arrSkillLast(g_Magics.size(), SIZE_MAX), arrWiseLast(g_WiseSkills.size(), SIZE_MAX);
+    const auto countSkills = [](const std::vector<CPoint>& arrSkills, const CSkillNumbers& numbers,
+                                std::vector<int>& arrUses, std::vector<std::size_t>& arrLast, std::size_t nGeneral) {
+        for (const CPoint& pt : arrSkills)
+        {
+            const int nEntry = numbers.Find(pt.y);
+            if (nEntry >= 0 && arrLast[static_cast<std::size_t>(nEntry)] != nGeneral)
+            {
+                arrLast[static_cast<std::size_t>(nEntry)] = nGeneral;
+                ++arrUses[static_cast<std::size_t>(nEntry)];
+            }
+        }
+    };
+    for (std::size_t nGeneral = 0; nGeneral < g_Generals.size(); ++nGeneral)
+    {
+        const CGeneral& general = *g_Generals[nGeneral];
+        countSkills(general.m_arrSkills, skills, arrSkillUses, arrSkillLast, nGeneral);
+        countSkills(general.m_arrWiseSkills, wiseSkills, arrWiseUses, arrWiseLast, nGeneral);
+        const std::string* apCarried[3] = {&general.m_strWeapon, &general.m_strHorse, &general.m_strThing};
+        for (int i = 0; i < 3; ++i)
+        {
+            if (apCarried[i]->empty() || mapItems[i].empty())
+                continue;
+            if (const auto it = mapItems[i].find(FoldName(*apCarried[i])); it != mapItems[i].end())
+                ++arrItemUses[static_cast<std::size_t>(it->second)];
+        }
+    }
+    m_mapUses.clear();
+    for (std::size_t i = 0; i < g_Magics.size(); ++i)
+        m_mapUses[g_Magics[i].get()] = arrSkillUses[i];
+    for (std::size_t i = 0; i < g_WiseSkills.size(); ++i)
+        m_mapUses[g_WiseSkills[i].get()] = arrWiseUses[i];
+    for (std::size_t i = 0; i < g_Items.size(); ++i)
+        m_mapUses[g_Items[i].get()] = arrItemUses[i];
+    m_bUsesCounted = true;
+}
+
+QString CFindIndex::Describe(const CFound& found)
+{
+    const QString strSeparator = QStringLiteral(" · ");
+    switch (found.kind)
+    {
+    case Kind::City:
+    {
+        const auto* pCity = static_cast<const CCity*>(found.pRecord);
+        QString strRow = (pCity->m_nRate == 0 ? QStringLiteral("关卡 ") : QStringLiteral("城池 ")) +
+                         NameToScreen(pCity->m_szName);
+        if (pCity->m_pKing)
+            strRow += QStringLiteral(" (") + NameToScreen(pCity->m_pKing->m_szName) + ')';
+        return strRow;
+    }
+    case Kind::Lord:
+    {
+        CountCities();
+        const auto it = m_mapCities.find(found.pRecord);
+        return KindName(found.kind) + ' ' + NameToScreen(static_cast<const CKing*>(found.pRecord)->m_szName) +
+               strSeparator + QString::number(it == m_mapCities.end() ? 0 : it->second) + QStringLiteral(" 城");
+    }
+    case Kind::General:
+    {
+        const auto* pGeneral = static_cast<const CGeneral*>(found.pRecord);
+        QString strRow = KindName(found.kind) + ' ' + NameToScreen(pGeneral->m_szName);
+        if (pGeneral->m_pLoyalKing)
+            strRow += strSeparator + NameToScreen(pGeneral->m_pLoyalKing->m_szName);
+        if (pGeneral->m_pCity)
+            strRow += strSeparator + NameToScreen(pGeneral->m_pCity->m_szName);
+        return strRow;
+    }
+    case Kind::Skill:
+    case Kind::WiseSkill:
+    case Kind::Weapon:
+    case Kind::Horse:
+    case Kind::Thing:
+    {
+        CountUses();
+        std::string strName;
+        if (found.kind == Kind::Skill)
+            strName = static_cast<const CMagic*>(found.pRecord)->m_strName;
+        else if (found.kind == Kind::WiseSkill)
+            strName = static_cast<const CWise*>(found.pRecord)->GetDisplayName();
+        else
+            strName = static_cast<const CItem*>(found.pRecord)->m_strName;
+        const auto it = m_mapUses.find(found.pRecord);
+        return KindName(found.kind) + ' ' + FromGbk(strName.c_str()) + QStringLiteral(": ") +
+               QString::number(it == m_mapUses.end() ? 0 : it->second) + QStringLiteral(" 名武将");
+    }
+    }
+    return {};
+}
+
+std::vector<CGeneral*> CFindIndex::GeneralsUsing(const CFound& found) const
+{
+    std::vector<CGeneral*> arrGenerals;
+    const auto collect = [&arrGenerals](auto&& uses) {
+        for (const auto& pGeneral : g_Generals)
+        {
+            if (uses(*pGeneral))
+                arrGenerals.push_back(pGeneral.get());
+        }
+    };
+    // A skill number names the first catalog entry of that number (see CountUses).
+    const auto isFirstOfNumber = [](const auto& arrCatalog, const void* pEntry, int nSequence) {
+        const auto it = std::ranges::find_if(arrCatalog, [nSequence](const auto& p) { return p->m_nSequence == nSequence; });
+        return it != arrCatalog.end() && it->get() == pEntry;
+    };
+    if (found.kind == Kind::Skill)
+    {
+        const int nSequence = static_cast<const CMagic*>(found.pRecord)->m_nSequence;
+        if (isFirstOfNumber(g_Magics, found.pRecord, nSequence))
+            collect([nSequence](const CGeneral& general) { return HasSkill(general.m_arrSkills, nSequence); });
+    }
+    else if (found.kind == Kind::WiseSkill)
+    {
+        const int nSequence = static_cast<const CWise*>(found.pRecord)->m_nSequence;
+        if (isFirstOfNumber(g_WiseSkills, found.pRecord, nSequence))
+            collect([nSequence](const CGeneral& general) { return HasSkill(general.m_arrWiseSkills, nSequence); });
+    }
+    else if (found.kind == Kind::Weapon || found.kind == Kind::Horse || found.kind == Kind::Thing)
+    {
+        const std::string strBig5 = GbkToBig5String(static_cast<const CItem*>(found.pRecord)->m_strName.c_str());
+        const Kind kind = found.kind;
+        collect([&strBig5, kind](const CGeneral& general) { return EqualNoCase(CarriedItem(general, kind), strBig5); });
+    }
+    return arrGenerals;
+}

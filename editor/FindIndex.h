@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class CCity;
+class CGeneral;
+class CKing;
+class CRutmarkDoc;
+
+// The names the locate popup searches: every city, lord and general of the scenario,
+// and the skills, strategist skills and items of the catalogs that generals use. The
+// names are kept as the screen shows them, letters folded, in one text, so that a
+// keystroke searches a few megabytes of memory however large the scenario is. The
+// index is built on first use and again on the first use after the document changed.
+class CFindIndex : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Kind : std::uint8_t
+    {
+        City,
+        Lord,
+        General,
+        Skill,
+        WiseSkill,
+        Weapon,
+        Horse,
+        Thing
+    };
+
+    // A record found: a CCity, CKing, CGeneral, CMagic (Skill), CWise (WiseSkill) or
+    // CItem (Weapon, Horse, Thing).
+    struct CFound
+    {
+        Kind kind = Kind::City;
+        void* pRecord = nullptr;
+        bool operator==(const CFound&) const = default;
+    };
+
+    struct CMatches
+    {
+        std::vector<CFound> arrFound; // the best matches, at most as many as asked for
+        int nCount = 0;               // every match
+    };
+
+    explicit CFindIndex(CRutmarkDoc* pDocument, QObject* pParent = nullptr);
+
+    // The records whose name contains one of the texts, letter case ignored: whole
+    // names first, then names that begin with a text, then the rest; each group
+    // cities, lords, generals, then the catalogs, each in registry order.
+    CMatches Find(const QStringList& texts, int nMax);
+
+    // What a result's row shows: "城池 長安 (董卓)", "君主 曹操 · 12 城",
+    // "武将 趙雲 · 公孫瓚 · 北平", "技能 狂風斬: 3 名武将".
+    QString Describe(const CFound& found);
+
+    // The generals who have the skill or carry the item, in registry order.
+    std::vector<CGeneral*> GeneralsUsing(const CFound& found) const;
+
+    // The lord's first city in registry order, or none.
+    static CCity* FirstCity(const CKing& king);
+
+    // Brings the index up to date with the records; Find does it itself.
+    void Update();
+    int EntryCount() const { return static_cast<int>(m_arrEntries.size()); }
+
+private:
+    struct CEntry
+    {
+        std::uint32_t nStart = 0; // in m_strNames
+        std::uint32_t nLength = 0;
+        CFound found;
+    };
+
+    void Build();
+    void AddName(const CFound& found, const char* pszBig5);
+    void AddGbkName(const CFound& found, const std::string& strGbk);
+    char16_t Big5Char(unsigned char nLead, unsigned char nTrail);
+    // How many cities each lord holds, and how many generals use each catalog entry.
+    void CountCities();
+    void CountUses();
+
+    bool m_bStale = true;
+    std::u16string m_strNames; // the folded names, each ended by a NUL
+    std::vector<CEntry> m_arrEntries;
+    // The screen's form of each Big5 character met so far, by lead and trail byte;
+    // 0 where not yet known.
+    std::vector<char16_t> m_arrBig5Chars;
+    // The best group each entry matched in by the current search; kept to be reused.
+    std::vector<std::uint8_t> m_arrGroups;
+
+    bool m_bCitiesCounted = false;
+    std::unordered_map<const void*, int> m_mapCities;
+    // Kept while generals do not change: a city moved on the map does not recount them.
+    bool m_bUsesCounted = false;
+    std::unordered_map<const void*, int> m_mapUses;
+};
