@@ -194,12 +194,30 @@ void CCityPropertyDlg::FillChoiceLists()
 
 void CCityPropertyDlg::FillGeneralLists()
 {
-    FillNameList(m_pCityGenerals, m_pCity->m_apGenerals, static_cast<std::size_t>(m_pCity->m_nGenerals));
-    FillNameList(m_pFreeGenerals, m_pCity->m_arrFreeGenerals.data(), m_pCity->m_arrFreeGenerals.size());
+    FillCityLists();
 
     // Every general, the last one first. Lords and cities recur row after row, so
     // each name is converted once.
     std::unordered_map<const void*, QString> names;
+    m_pAllGenerals->SetRedraw(false);
+    m_pAllGenerals->DeleteAllItems();
+    for (const auto& pGeneral : g_Generals)
+    {
+        m_pAllGenerals->InsertItem(0, NameToScreen(pGeneral->m_szName), reinterpret_cast<qintptr>(pGeneral.get()));
+        ShowGeneralColumns(0, *pGeneral, names);
+    }
+    m_pAllGenerals->SetRedraw(true);
+}
+
+void CCityPropertyDlg::FillCityLists()
+{
+    FillNameList(m_pCityGenerals, m_pCity->m_apGenerals, static_cast<std::size_t>(m_pCity->m_nGenerals));
+    FillNameList(m_pFreeGenerals, m_pCity->m_arrFreeGenerals.data(), m_pCity->m_arrFreeGenerals.size());
+}
+
+void CCityPropertyDlg::ShowGeneralColumns(int nRow, const CGeneral& general,
+                                          std::unordered_map<const void*, QString>& names)
+{
     auto nameOf = [&names](const auto* pRecord) {
         if (!pRecord)
             return QString();
@@ -208,20 +226,25 @@ void CCityPropertyDlg::FillGeneralLists()
             it = names.emplace(pRecord, NameToScreen(pRecord->m_szName)).first;
         return it->second;
     };
-    m_pAllGenerals->SetRedraw(false);
-    m_pAllGenerals->DeleteAllItems();
-    for (const auto& pGeneral : g_Generals)
+    m_pAllGenerals->SetItemText(nRow, 1, nameOf(general.m_pLoyalKing));
+    m_pAllGenerals->SetItemText(nRow, 2, nameOf(general.m_pCity));
+    const int NUMBERS[] = {general.m_nStr,    general.m_nInt,   general.m_nBaseHP,
+                           general.m_nBaseMP, general.m_nLoyal, general.m_nBaseExp};
+    for (int i = 0; i < 6; ++i)
+        m_pAllGenerals->SetItemText(nRow, 3 + i, QString::number(NUMBERS[i]));
+}
+
+void CCityPropertyDlg::ShowSearchableChange(const CGeneral* pGeneral)
+{
+    // The city's own lists are short: they show the records again.
+    FillCityLists();
+    // Of all generals only his row changes: his lord and city.
+    std::unordered_map<const void*, QString> names;
+    for (int i = 0; i < m_pAllGenerals->GetItemCount(); ++i)
     {
-        const CGeneral& general = *pGeneral;
-        m_pAllGenerals->InsertItem(0, NameToScreen(general.m_szName), reinterpret_cast<qintptr>(pGeneral.get()));
-        m_pAllGenerals->SetItemText(0, 1, nameOf(general.m_pLoyalKing));
-        m_pAllGenerals->SetItemText(0, 2, nameOf(general.m_pCity));
-        const int NUMBERS[] = {general.m_nStr,    general.m_nInt,   general.m_nBaseHP,
-                               general.m_nBaseMP, general.m_nLoyal, general.m_nBaseExp};
-        for (int i = 0; i < 6; ++i)
-            m_pAllGenerals->SetItemText(0, 3 + i, QString::number(NUMBERS[i]));
+        if (m_pAllGenerals->GetItemDataPtr<CGeneral>(i) == pGeneral)
+            ShowGeneralColumns(i, *pGeneral, names);
     }
-    m_pAllGenerals->SetRedraw(true);
 }
 
 void CCityPropertyDlg::OnMoveOut()
@@ -265,8 +288,9 @@ void CCityPropertyDlg::OnSearchOut()
     const int nRow = m_pFreeGenerals->GetSelectedRow();
     if (nRow < 0)
         return;
-    m_pCity->RemoveFreeGeneral(m_pFreeGenerals->GetItemDataPtr<CGeneral>(nRow));
-    FillGeneralLists();
+    CGeneral* pGeneral = m_pFreeGenerals->GetItemDataPtr<CGeneral>(nRow);
+    m_pCity->RemoveFreeGeneral(pGeneral);
+    ShowSearchableChange(pGeneral);
 }
 
 void CCityPropertyDlg::OnSearchIn()
@@ -278,7 +302,7 @@ void CCityPropertyDlg::OnSearchIn()
     // A searchable general serves nowhere: he leaves any city's serving list first.
     RemoveGeneralFromCities(pGeneral);
     m_pCity->AddFreeGeneral(pGeneral);
-    FillGeneralLists();
+    ShowSearchableChange(pGeneral);
 }
 
 void CCityPropertyDlg::OnDblClkGeneral(CListCtrl* pList)

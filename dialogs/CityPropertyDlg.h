@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <unordered_map>
+
 #include "Dialog.h"
 
 class CCity;
@@ -66,7 +68,7 @@ public:
     void ShowFilledInPosts();
 
     // The move buttons change list 1009 only; the searchable buttons change the
-    // records at once and refill the lists.
+    // records at once and show the rows they change.
     void OnMoveOut();
     void OnMoveIn();
     void OnSearchOut();
@@ -87,6 +89,14 @@ private:
     // False, with a message, for a lord or post that "保存" would not store as chosen.
     bool CheckChoices();
     bool IsServing(const CGeneral* pGeneral) const;
+    // The lord, city and numbers of a general in row nRow of the list of all
+    // generals; names holds the screen forms of lords and cities already converted.
+    void ShowGeneralColumns(int nRow, const CGeneral& general, std::unordered_map<const void*, QString>& names);
+    // The serving and searchable lists, from the records.
+    void FillCityLists();
+    // After a general was made searchable here or no longer, the lists show the
+    // records again: the city's own lists whole, the list of all generals in his row.
+    void ShowSearchableChange(const CGeneral* pGeneral);
 
     QString m_strShownName; // the name as the dialog opened with it
     int m_nShownRate = -1;  // the kind as the dialog opened with it

@@ -1,7 +1,8 @@
 // The city property dialog on the stress scenario with 5,000, 10,000 and 20,000
 // generals, all of whom the dialog lists: opening it on a city (built, filled and
 // painted), pressing "<- 移进" of the searchable list once (which writes the
-// records and refills the three lists), and double-clicking a general in the list
+// records and shows the rows that change), pressing its "移出 ->" on the general
+// moved in just before, and double-clicking a general in the list
 // of all generals (the general dialog opens on him and is closed again).
 #include <QApplication>
 #include <QPushButton>
@@ -116,6 +117,32 @@ void BM_SearchInButton(benchmark::State& state)
     DeleteAllRecords();
 }
 BENCHMARK(BM_SearchInButton)->Apply(AtEachSize);
+
+void BM_SearchOutButton(benchmark::State& state)
+{
+    BuildScenario(state);
+    auto pDlg = OpenDialog();
+    CListCtrl* pAll = pDlg->Item<CListCtrl>(CCityPropertyDlg::IDC_ALL_GENERALS);
+    CListCtrl* pFree = pDlg->Item<CListCtrl>(CCityPropertyDlg::IDC_FREE_GENERALS);
+    QPushButton* pIn = pDlg->Item<QPushButton>(CCityPropertyDlg::IDC_SEARCH_IN);
+    QPushButton* pOut = pDlg->Item<QPushButton>(CCityPropertyDlg::IDC_SEARCH_OUT);
+    for (auto _ : state)
+    {
+        // The same general each time: moved in untimed, then out again.
+        state.PauseTiming();
+        pAll->SelectRow(pAll->GetItemCount() / 2);
+        pIn->click();
+        QApplication::processEvents();
+        pFree->SelectRow(pFree->GetItemCount() - 1);
+        state.ResumeTiming();
+        pOut->click();
+        QApplication::processEvents();
+    }
+    state.SetComplexityN(state.range(0));
+    pDlg.reset();
+    DeleteAllRecords();
+}
+BENCHMARK(BM_SearchOutButton)->Apply(AtEachSize);
 
 void BM_DoubleClickGeneral(benchmark::State& state)
 {
