@@ -237,20 +237,15 @@ void CMapRenderer::Draw(QPainter& dc, const QRect& rcClip)
     }
     if (!m_bFrameValid || nSignature != m_nFrameSignature)
     {
-        QPainter dcFrame(&m_frameImage);
         if (m_bFrameValid && !m_rgnFrameStale.isEmpty() && nSignature == m_nStaleSignature)
         {
-            // Drag steps changed only this part. It is cut at whole pixels of the
-            // picture, so that its edges match a paint of the whole map at any ratio.
-            const QRect rc = m_rgnFrameStale.boundingRect() & rcMap;
-            const QRect rcDevice = QRectF(QPointF(rc.topLeft()) * dRatio, QSizeF(rc.size()) * dRatio).toAlignedRect();
-            const QRectF rcPart(QPointF(rcDevice.topLeft()) / dRatio, QSizeF(rcDevice.size()) / dRatio);
-            dcFrame.setClipRect(rcPart);
-            DrawScene(dcFrame, rcPart.toAlignedRect());
+            // Drag steps changed only this part.
+            DrawFramePart(m_rgnFrameStale.boundingRect() & rcMap);
         }
         else
         {
-            DrawScene(dcFrame, rcMap);
+            // The scene is drawn again from nothing, part by part as paints show it.
+            m_rgnFrameDrawn = QRegion();
             m_bSceneRedrawn = true;
         }
         m_nFrameSignature = nSignature;
@@ -258,6 +253,12 @@ void CMapRenderer::Draw(QPainter& dc, const QRect& rcClip)
     }
     m_rgnFrameStale = QRegion();
     const QRect rcShown = rcClip & rcMap;
+    // A large scenario has far more cities than a window shows: the kept map is
+    // drawn where a paint first shows it, which spares making the names of all
+    // the others before the window first appears.
+    const QRegion rgnMissing = QRegion(rcShown) - m_rgnFrameDrawn;
+    if (!rgnMissing.isEmpty())
+        DrawFramePart(rgnMissing.boundingRect());
     if (!rcShown.isEmpty())
         dc.drawImage(QRectF(rcShown), m_frameImage,
                      QRectF(rcShown.x() * dRatio, rcShown.y() * dRatio, rcShown.width() * dRatio,
@@ -272,6 +273,21 @@ void CMapRenderer::Draw(QPainter& dc, const QRect& rcClip)
         DrawScene(dc, rgnOutside.boundingRect());
         dc.restore();
     }
+}
+
+void CMapRenderer::DrawFramePart(const QRect& rc)
+{
+    if (rc.isEmpty())
+        return;
+    // The part is cut at whole pixels of the picture, so that its edges match a
+    // paint of the whole map at any ratio.
+    const qreal dRatio = m_frameImage.devicePixelRatio();
+    const QRect rcDevice = QRectF(QPointF(rc.topLeft()) * dRatio, QSizeF(rc.size()) * dRatio).toAlignedRect();
+    const QRectF rcPart(QPointF(rcDevice.topLeft()) / dRatio, QSizeF(rcDevice.size()) / dRatio);
+    QPainter dcFrame(&m_frameImage);
+    dcFrame.setClipRect(rcPart);
+    DrawScene(dcFrame, rcPart.toAlignedRect());
+    m_rgnFrameDrawn += rc;
 }
 
 std::uint64_t CMapRenderer::BeginPaint(qreal dDeviceRatio)

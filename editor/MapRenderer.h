@@ -49,7 +49,9 @@ public:
     // Paints the scene within rcClip (view pixels) through the kept map. The
     // painter's device pixel ratio gives names and labels their finer pixels.
     void Draw(QPainter& dc, const QRect& rcClip);
-    // Whether the last Draw drew the whole scene again, not only copied it.
+    // Whether the last Draw started the scene over, not only copied it or drew
+    // the parts that drag steps changed. It draws only what the clip shows; the rest
+    // follows as later paints show it.
     bool SceneRedrawn() const { return m_bSceneRedrawn; }
     // The whole map at the scale as Draw paints it, on a screen of the device pixel ratio.
     QImage Render(qreal dRatio = 1.0);
@@ -87,6 +89,8 @@ private:
 
     // Checks the pictures, sets FLAGPOS, and returns a digest of all that a paint shows.
     std::uint64_t BeginPaint(qreal dDeviceRatio);
+    // Draws the scene into the kept map within rc (view pixels) and counts that part as drawn.
+    void DrawFramePart(const QRect& rc);
     // The scene within rcClip in map coordinates, on a painter that draws in them.
     void DrawMapScene(QPainter& dc, const QRect& rcClip);
     // The same digest, from the pictures of the last paint.
@@ -110,6 +114,8 @@ private:
     QImage m_frameImage;
     std::uint64_t m_nFrameSignature = 0;
     bool m_bFrameValid = false;
+    // The parts of the kept map drawn since the scene was last drawn from nothing.
+    QRegion m_rgnFrameDrawn;
     // The parts of the kept map that drag steps have changed since it was drawn,
     // and the digest of the scene once they are drawn again.
     QRegion m_rgnFrameStale;

@@ -1,5 +1,7 @@
+#include <QApplication>
 #include <QProcess>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include "DataFolder.h"
 #include "Global.h"
 #include "ImageUtil.h"
+#include "MapRenderer.h"
 #include "RutmarkView.h"
 
 namespace
@@ -201,4 +204,46 @@ TEST(Render, ScaleDrawsThePictureAsTheViewShowsItAtThatZoom)
     }
     const CRun alone = RunEditor({"--scale", "2"}, folder.Path());
     EXPECT_EQ(alone.nExit, 2);
+}
+
+TEST(Render, AWindowScrolledPartByPartShowsWhatTheWholeMapShows)
+{
+    // The kept map is drawn where paints first show it: pieces drawn at different
+    // scroll positions and zooms must join as one picture of the whole map does.
+    CDataFolder folder;
+    folder.WriteFixture();
+    LoadCityIcons();
+    CRutmarkView view;
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.OnInitialUpdate();
+    view.OnTogglePaths();
+    view.resize(97, 71);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    for (const int nZoom : {100, 150})
+    {
+        view.ZoomTo(nZoom, QPoint(0, 0));
+        view.ScrollTo(QPoint(0, 0));
+        QApplication::processEvents();
+        // A picture of the whole map from a renderer of its own.
+        CMapRenderer whole;
+        whole.m_nMapWidth = view.m_nMapWidth;
+        whole.m_nMapHeight = view.m_nMapHeight;
+        whole.m_bShowPaths = true;
+        whole.m_dScale = nZoom / 100.0;
+        const QImage expected = whole.Render().convertToFormat(QImage::Format_RGB32);
+        for (const QPoint pt : {QPoint(0, 0), QPoint(40, 30), QPoint(150, 20), QPoint(203, 149), QPoint(10, 140),
+                                QPoint(120, 90), QPoint(0, 0)})
+        {
+            view.ScrollTo(pt);
+            QApplication::processEvents();
+            const QPoint ptOffset = view.ScrollOffset();
+            const QImage shown = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            EXPECT_TRUE(shown == expected.copy(QRect(ptOffset, shown.size())))
+                << "zoom " << nZoom << " at " << ptOffset.x() << "," << ptOffset.y();
+        }
+    }
+    DeleteAllRecords();
 }
