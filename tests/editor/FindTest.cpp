@@ -17,6 +17,7 @@
 #include "GeneralProperty.h"
 #include "Global.h"
 #include "MainFrm.h"
+#include "MessageCatcher.h"
 #include "ModalRun.h"
 #include "Resource.h"
 #include "RutmarkView.h"
@@ -350,18 +351,21 @@ TEST_F(FindTest, TheIndexFollowsARenameInTheCityDialogAndItsUndo)
 TEST_F(FindTest, TheIndexFollowsNewAndDeletedRecords)
 {
     m_frame.FindAction(ID_NEW_CITY)->trigger();
-    Type(QStringLiteral("city"));
-    EXPECT_EQ(Rows(), QStringList({"城池 CITY7"}));
+    Type(QStringLiteral("新城池"));
+    EXPECT_EQ(Rows(), QStringList({"城池 新城池1"}));
     QTest::keyClick(m_pPopup->Edit(), Qt::Key_Escape);
 
     Type(QStringLiteral("长安"));
     QTest::keyClick(m_pPopup->Edit(), Qt::Key_Return);
+    CMessageCatcher messages;
+    messages.m_nAnswer = IDYES; // the delete asks first
     m_frame.FindAction(ID_DELETE_SELECTION)->trigger();
+    EXPECT_EQ(messages.m_texts.size(), 1);
     Type(QStringLiteral("长安"));
     EXPECT_EQ(Rows(), QStringList({"城池 新長安"}));
-    // The general of the deleted city is nowhere now.
+    // The general of the deleted city is unplaced now: no city, no lord.
     Type(QStringLiteral("董卓"));
-    EXPECT_EQ(Rows(), QStringList({"君主 董卓 · 0 城", "武将 董卓 · 董卓"}));
+    EXPECT_EQ(Rows(), QStringList({"君主 董卓 · 0 城", "武将 董卓"}));
     QTest::keyClick(m_pPopup->Edit(), Qt::Key_Escape);
 
     m_frame.FindAction(ID_EDIT_UNDO)->trigger();
