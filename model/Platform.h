@@ -54,6 +54,10 @@ bool FollowLinks(const std::string& strPath, std::string& strTarget, int& nError
 // whatever the console's code page).
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
+// Standard output as a stream of bytes: a text written there (a CSV table with its
+// CR LF line ends) arrives as it is, without the CR that Windows' text mode adds.
+void SetStdoutBinary();
+
 // A file open for reading. Reads go either in order (Read) or by position (ReadAt).
 class CReadFile
 {

@@ -153,6 +153,11 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv)
     return std::vector<std::string>(argv, argv + argc);
 }
 
+void SetStdoutBinary()
+{
+    // POSIX streams are bytes already.
+}
+
 bool CReadFile::OpenKind(const std::string& strPath, bool bRegularOnly, int* pnError)
 {
     Close();

@@ -11,9 +11,13 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 
 namespace
 {
@@ -231,6 +235,12 @@ bool FollowLinks(const std::string& strPath, std::string& strTarget, int& nError
         wstrFinal.erase(0, 4);
     strTarget = Utf8(wstrFinal.c_str());
     return true;
+}
+
+void SetStdoutBinary()
+{
+    std::fflush(stdout);
+    _setmode(_fileno(stdout), _O_BINARY);
 }
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv)

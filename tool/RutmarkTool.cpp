@@ -106,6 +106,7 @@ int Export(ECsvKind kind, const char* pszFile, const std::string& strScenario)
     DeleteAllRecords();
     if (!pszFile)
     {
+        SetStdoutBinary();
         const bool bWritten = std::fwrite(strText.data(), 1, strText.size(), stdout) == strText.size();
         if (std::fflush(stdout) != 0 || !bWritten)
         {

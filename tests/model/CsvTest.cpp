@@ -193,7 +193,11 @@ TEST(CsvImport, UnchangedTablesLeaveTheScenarioByteIdentical)
     EXPECT_EQ(ReadFile("out.txt"), "0 changed, 0 added, 2 unchanged\n");
     // Without a file the table goes to standard output.
     ASSERT_EQ(RunTool("export lords").nStatus, 0);
-    EXPECT_EQ(ReadFile("out.txt"), "name,flag_num,select,type\r\n曹操,3,2,1\r\n劉備,12,0,0\r\n");
+    std::string strLords = "name,flag_num,select,type\r\n曹操,3,2,1\r\n劉備,12,0,0\r\n";
+#ifdef _WIN32
+    std::erase(strLords, '\r'); // the tests read the console's output without its CRs
+#endif
+    EXPECT_EQ(ReadFile("out.txt"), strLords);
 
     // A command line it does not take, and a scenario that is not there.
     EXPECT_EQ(RunTool("import generals").nStatus, 2);
