@@ -627,6 +627,21 @@ TEST(LoadScenario, RefusesMoreRecordsThanItsSizeAllows)
     }
 }
 
+// Saves to "Times1.ini" while the process may write files of at most nLimit bytes.
+bool SaveUnderFileSizeLimit(rlim_t nLimit, int& nError)
+{
+    struct rlimit old;
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = nLimit;
+    ::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const bool bSaved = SaveScenario("Times1.ini", &nError);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, SIG_DFL);
+    return bSaved;
+}
+
 // The text is written a buffer at a time: a scenario many buffers long comes back
 // whole, and a write that fails half way leaves the old file and nothing else.
 TEST(SaveScenario, ScenarioOfManyBuffers)
@@ -657,16 +672,8 @@ TEST(SaveScenario, ScenarioOfManyBuffers)
 
     const std::string strOld = "old scenario\r\n";
     WriteFile("Times1.ini", strOld);
-    struct rlimit old;
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    struct rlimit small = old;
-    small.rlim_cur = 1 << 20;
-    ::signal(SIGXFSZ, SIG_IGN);
-    ::setrlimit(RLIMIT_FSIZE, &small);
     int nError = 0;
-    const bool bSaved = SaveScenario("Times1.ini", &nError);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    ::signal(SIGXFSZ, SIG_DFL);
+    const bool bSaved = SaveUnderFileSizeLimit(1 << 20, nError);
     EXPECT_FALSE(bSaved);
     EXPECT_EQ(nError, EFBIG);
     EXPECT_EQ(ReadFile("Times1.ini"), strOld);
@@ -702,16 +709,8 @@ TEST(SaveScenario, FailedSaveKeepsTheOldFile)
     BuildSmallScenario();
 
     // A file size limit makes the write fail, whoever runs the test.
-    struct rlimit old;
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    struct rlimit small = old;
-    small.rlim_cur = 100;
-    ::signal(SIGXFSZ, SIG_IGN);
-    ::setrlimit(RLIMIT_FSIZE, &small);
     int nError = 0;
-    const bool bSaved = SaveScenario("Times1.ini", &nError);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    ::signal(SIGXFSZ, SIG_DFL);
+    const bool bSaved = SaveUnderFileSizeLimit(100, nError);
 
     EXPECT_FALSE(bSaved);
     EXPECT_EQ(nError, EFBIG);
