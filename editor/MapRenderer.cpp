@@ -577,16 +577,27 @@ const CMapRenderer::CTextImage& CMapRenderer::AddTextImage(const std::string& st
         m_lengthLabels.clear();
     }
     // Kept only where there is ink, which makes the copies small.
-    QRect rcInk;
-    for (int y = 0; y < image.height(); ++y)
+    const int nWidth = image.width();
+    const int nHeight = image.height();
+    int nLeft = nWidth, nRight = -1, nTop = -1, nBottom = -1;
+    for (int y = 0; y < nHeight; ++y)
     {
         const QRgb* pRow = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-        {
-            if (pRow[x] != 0)
-                rcInk |= QRect(x, y, 1, 1);
-        }
+        int x = 0;
+        while (x < nWidth && pRow[x] == 0)
+            ++x;
+        if (x == nWidth)
+            continue;
+        nLeft = std::min(nLeft, x);
+        x = nWidth - 1;
+        while (pRow[x] == 0)
+            --x;
+        nRight = std::max(nRight, x);
+        if (nTop < 0)
+            nTop = y;
+        nBottom = y;
     }
+    const QRect rcInk = nTop < 0 ? QRect() : QRect(QPoint(nLeft, nTop), QPoint(nRight, nBottom));
     CTextImage& text = m_textImages[strKey];
     text.image = rcInk.isEmpty() ? QImage() : image.copy(rcInk);
     text.ptOffset = ptOffset + QPointF(rcInk.topLeft()) / m_dRatio;
