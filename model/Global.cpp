@@ -17,13 +17,13 @@
 #include "Text.h"
 #include "UndoHistory.h"
 
-std::vector<std::unique_ptr<CCity>> g_Cities;
-std::vector<std::unique_ptr<CKing>> g_Kings;
-std::vector<std::unique_ptr<CGeneral>> g_Generals;
-std::vector<std::unique_ptr<CPath>> g_Paths;
-std::vector<std::unique_ptr<CItem>> g_Items;
-std::vector<std::unique_ptr<CMagic>> g_Magics;
-std::vector<std::unique_ptr<CWise>> g_WiseSkills;
+thread_local std::vector<std::unique_ptr<CCity>> g_Cities;
+thread_local std::vector<std::unique_ptr<CKing>> g_Kings;
+thread_local std::vector<std::unique_ptr<CGeneral>> g_Generals;
+thread_local std::vector<std::unique_ptr<CPath>> g_Paths;
+thread_local std::vector<std::unique_ptr<CItem>> g_Items;
+thread_local std::vector<std::unique_ptr<CMagic>> g_Magics;
+thread_local std::vector<std::unique_ptr<CWise>> g_WiseSkills;
 
 namespace
 {
@@ -513,12 +513,14 @@ std::size_t MaxScenarioRecords(std::size_t nFileSize)
     return FREE_SCENARIO_RECORDS + nFileSize / MIN_BYTES_PER_RECORD;
 }
 
-bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* parrCatalogErrors,
-                  CLoadReport* pReport)
+namespace
 {
-    CIniText ini;
-    // An unreadable scenario still comes with its catalogs.
-    bool bRead = ini.Load(pszPath, pnError);
+// Fills the registries from the scenario file read into ini, and the catalogs;
+// false, with empty registries and EFBIG in *pnError, when the file holds more
+// records than its size allows.
+bool LoadScenarioIni(CIniText& ini, int* pnError, std::vector<CFileError>* parrCatalogErrors, CLoadReport* pReport)
+{
+    bool bRead = true;
     if (pReport)
         pReport->FileRead(ini);
     if (!ReadScenarioRecords(ini, pReport))
@@ -539,15 +541,34 @@ bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* pa
     LoadCatalogs(parrCatalogErrors);
     return bRead;
 }
+} // namespace
+
+bool LoadScenario(const char* pszPath, int* pnError, std::vector<CFileError>* parrCatalogErrors,
+                  CLoadReport* pReport)
+{
+    CIniText ini;
+    // An unreadable scenario still comes with its catalogs.
+    const bool bRead = ini.Load(pszPath, pnError);
+    return LoadScenarioIni(ini, pnError, parrCatalogErrors, pReport) && bRead;
+}
+
+bool LoadScenarioText(std::string strText, int* pnError, std::vector<CFileError>* parrCatalogErrors,
+                      CLoadReport* pReport)
+{
+    CIniText ini;
+    ini.LoadText(std::move(strText));
+    return LoadScenarioIni(ini, pnError, parrCatalogErrors, pReport);
+}
 
 namespace
 {
 // The scenario's text, handed to the file a buffer at a time: a big scenario is
 // never held whole in memory a second time, and no write waits on a growing copy.
+// Without a file the whole text is kept (see ScenarioText).
 class CScenarioWriter
 {
 public:
-    explicit CScenarioWriter(CReplacementFile& file) : m_file(file) { m_strText.reserve(BUFFER_SIZE + BUFFER_SLACK); }
+    explicit CScenarioWriter(CReplacementFile* pFile) : m_pFile(pFile) { m_strText.reserve(BUFFER_SIZE + BUFFER_SLACK); }
 
     void Line(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)))
     {
@@ -632,7 +653,7 @@ public:
     void EndLine()
     {
         m_strText += "\r\n";
-        if (m_strText.size() >= BUFFER_SIZE)
+        if (m_pFile && m_strText.size() >= BUFFER_SIZE)
             Flush();
     }
 
@@ -646,6 +667,9 @@ public:
         return m_nError == 0;
     }
 
+    // The whole text, when there is no file.
+    std::string TakeText() { return std::move(m_strText); }
+
 private:
     // Large enough that the system is called seldom, small enough to stay in the
     // processor's caches; a line longer than the slack grows the buffer once.
@@ -655,12 +679,14 @@ private:
     void Flush()
     {
         // After a failed write the rest is not written: the file is discarded.
+        if (!m_pFile)
+            return;
         if (m_nError == 0 && !m_strText.empty())
-            m_file.Write(m_strText.data(), m_strText.size(), &m_nError);
+            m_pFile->Write(m_strText.data(), m_strText.size(), &m_nError);
         m_strText.clear();
     }
 
-    CReplacementFile& m_file;
+    CReplacementFile* m_pFile;
     std::string m_strText;
     int m_nError = 0;
 };
@@ -792,11 +818,18 @@ bool SaveScenarioAs(const std::string& strPath, bool bFollowLinks, int* pnError)
     CReplacementFile file;
     if (!file.Create(strPath, ".rutmark-save-", true, pnError, bFollowLinks))
         return false;
-    CScenarioWriter w(file);
+    CScenarioWriter w(&file);
     WriteScenario(w);
     return w.Finish(pnError) && file.Commit(pnError);
 }
 } // namespace
+
+std::string ScenarioText()
+{
+    CScenarioWriter w(nullptr);
+    WriteScenario(w);
+    return w.TakeText();
+}
 
 bool SaveScenario(const char* pszPath, int* pnError)
 {

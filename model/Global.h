@@ -14,14 +14,15 @@
 
 // The registries own every record of the scenario and the catalogs, in file order,
 // with records made in the editor appended. Records point at each other without
-// owning.
-extern std::vector<std::unique_ptr<CCity>> g_Cities;
-extern std::vector<std::unique_ptr<CKing>> g_Kings;
-extern std::vector<std::unique_ptr<CGeneral>> g_Generals;
-extern std::vector<std::unique_ptr<CPath>> g_Paths;
-extern std::vector<std::unique_ptr<CItem>> g_Items;
-extern std::vector<std::unique_ptr<CMagic>> g_Magics;
-extern std::vector<std::unique_ptr<CWise>> g_WiseSkills;
+// owning. Each thread has registries of its own: a check can load a copy of the
+// scenario beside the one the editor holds.
+extern thread_local std::vector<std::unique_ptr<CCity>> g_Cities;
+extern thread_local std::vector<std::unique_ptr<CKing>> g_Kings;
+extern thread_local std::vector<std::unique_ptr<CGeneral>> g_Generals;
+extern thread_local std::vector<std::unique_ptr<CPath>> g_Paths;
+extern thread_local std::vector<std::unique_ptr<CItem>> g_Items;
+extern thread_local std::vector<std::unique_ptr<CMagic>> g_Magics;
+extern thread_local std::vector<std::unique_ptr<CWise>> g_WiseSkills;
 
 // The first record of that name in registry order, comparing bytes with the ASCII
 // letters folded; none when no record has the name.
@@ -72,6 +73,12 @@ std::size_t MaxScenarioRecords(std::size_t nFileSize);
 // scenario file is read.
 bool LoadScenario(const char* pszPath, int* pnError = nullptr, std::vector<CFileError>* parrCatalogErrors = nullptr,
                   CLoadReport* pReport = nullptr);
+// The same from the bytes of a scenario file held in memory.
+bool LoadScenarioText(std::string strText, int* pnError = nullptr, std::vector<CFileError>* parrCatalogErrors = nullptr,
+                      CLoadReport* pReport = nullptr);
+
+// The bytes SaveScenario writes.
+std::string ScenarioText();
 
 // Puts the bytes on disk under strPath without ever leaving a half-written file
 // there: they go to a temporary file beside it first, which replaces the old file

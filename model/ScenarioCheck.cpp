@@ -82,6 +82,27 @@ std::string HeaderName(ESection kind, long long nNumber)
     return sz;
 }
 
+// Whether the loader loses what a problem of the kind reports (see CProblem).
+bool LosesData(EProblem kind)
+{
+    switch (kind)
+    {
+    case EProblem::UnknownName:
+    case EProblem::SectionNotRead:
+    case EProblem::PathDropped:
+    case EProblem::NameTooLong:
+    case EProblem::LineTooLong:
+    case EProblem::ExtraSkill:
+    case EProblem::LineNotRead:
+    case EProblem::PointWithoutComma:
+    case EProblem::UnknownStatus:
+    case EProblem::NotANumber:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::string Utf8(std::string_view big5)
 {
     return Big5ToUtf8String(big5);
@@ -331,7 +352,7 @@ public:
             if ((std::strcmp(pszKey, "Start") == 0 ? path.m_pStart : path.m_pEnd) != nullptr)
                 continue;
             if (bEmpty)
-                Add(LineOf(pszKey), EProblem::UnknownName, std::string("the path has no ") + pszKey + " city");
+                Add(LineOf(pszKey), EProblem::UnknownName, std::string("the path has no ") + pszKey + " city", false);
             else
                 AddUnknownName(LineOf(pszKey), pszKey, SECTION_CITY, {std::string(p->value)});
         }
@@ -340,6 +361,19 @@ public:
                 "Length " + std::to_string(path.m_nLength) +
                     ": the loader drops a path whose Length is " + std::to_string(MAX_PATH_LENGTH) +
                     " or more, or below 0");
+        else
+        {
+            // The editor stores the length its points measure, and the loader after
+            // the next save drops the path when that is too long.
+            CPath measured;
+            measured.m_arrPoints = path.m_arrPoints;
+            measured.ComputeLength();
+            if (static_cast<unsigned int>(measured.m_nLength) >= MAX_PATH_LENGTH)
+                Add(LineOf("Point"), EProblem::PathDropped,
+                    "the points measure " + std::to_string(static_cast<unsigned int>(measured.m_nLength)) +
+                        "; the next save stores that as Length, and the loader then drops the path (" +
+                        std::to_string(MAX_PATH_LENGTH) + " or more)");
+        }
         for (std::size_t i = 0; i < path.m_arrPoints.size(); ++i)
         {
             const CPoint& pt = path.m_arrPoints[i];
@@ -458,9 +492,13 @@ private:
     // lines, the others are only counted.
     void Add(int nLine, EProblem kind, std::string strText)
     {
+        Add(nLine, kind, std::move(strText), LosesData(kind));
+    }
+    void Add(int nLine, EProblem kind, std::string strText, bool bLosesData)
+    {
         if (m_arrProblems.size() < m_nMaxListed)
         {
-            m_arrProblems.push_back({m_strFile, nLine, kind, std::move(strText)});
+            m_arrProblems.push_back({m_strFile, nLine, kind, std::move(strText), bLosesData});
             return;
         }
         // Past the most listed, the problems are kept as a heap with the last line
@@ -470,7 +508,7 @@ private:
         if (m_arrProblems.empty() || nLine >= m_arrProblems.front().nLine)
             return;
         std::pop_heap(m_arrProblems.begin(), m_arrProblems.end(), LineBefore);
-        m_arrProblems.back() = {m_strFile, nLine, kind, std::move(strText)};
+        m_arrProblems.back() = {m_strFile, nLine, kind, std::move(strText), bLosesData};
         std::push_heap(m_arrProblems.begin(), m_arrProblems.end(), LineBefore);
     }
     static bool LineBefore(const CProblem& a, const CProblem& b) { return a.nLine < b.nLine; }
@@ -1091,13 +1129,21 @@ std::size_t MaxListedProblems(std::size_t nFileSize)
     return FREE_LISTED_PROBLEMS + nFileSize / MIN_BYTES_PER_LISTED_PROBLEM;
 }
 
-bool CheckScenario(const std::string& strPath, std::vector<CProblem>& arrProblems, std::string& strError)
+namespace
+{
+// What concerns the files besides the scenario file, and the order of the list.
+void CheckOtherFiles(std::vector<CProblem>& arrProblems);
+
+// Checks the scenario strFile that fnLoad reads, as LoadScenario does, with the
+// report it is given.
+template <typename Load>
+bool CheckLoaded(const std::string& strFile, std::vector<CProblem>& arrProblems, std::string& strError, Load fnLoad)
 {
     arrProblems.clear();
-    CScenarioCheck check(strPath, arrProblems);
+    CScenarioCheck check(strFile, arrProblems);
     int nError = 0;
     std::vector<CFileError> arrCatalogErrors;
-    const bool bRead = LoadScenario(strPath.c_str(), &nError, &arrCatalogErrors, &check);
+    const bool bRead = fnLoad(&nError, &arrCatalogErrors, &check);
     if (bRead)
     {
         check.CheckCatalogReferences(arrCatalogErrors);
@@ -1107,10 +1153,35 @@ bool CheckScenario(const std::string& strPath, std::vector<CProblem>& arrProblem
     if (!bRead)
     {
         arrProblems.clear();
-        strError = "cannot read \"" + strPath + "\": " + std::strerror(nError);
+        strError = "cannot read \"" + strFile + "\": " + std::strerror(nError);
         return false;
     }
+    CheckOtherFiles(arrProblems);
+    return true;
+}
+} // namespace
 
+bool CheckScenario(const std::string& strPath, std::vector<CProblem>& arrProblems, std::string& strError)
+{
+    return CheckLoaded(strPath, arrProblems, strError,
+                       [&](int* pnError, std::vector<CFileError>* parrCatalogErrors, CLoadReport* pReport) {
+                           return LoadScenario(strPath.c_str(), pnError, parrCatalogErrors, pReport);
+                       });
+}
+
+bool CheckScenarioText(const std::string& strFile, std::string strText, std::vector<CProblem>& arrProblems,
+                       std::string& strError)
+{
+    return CheckLoaded(strFile, arrProblems, strError,
+                       [&](int* pnError, std::vector<CFileError>* parrCatalogErrors, CLoadReport* pReport) {
+                           return LoadScenarioText(std::move(strText), pnError, parrCatalogErrors, pReport);
+                       });
+}
+
+namespace
+{
+void CheckOtherFiles(std::vector<CProblem>& arrProblems)
+{
     if (!DataFileExists("chinamap.bmp"))
         arrProblems.push_back({"chinamap.bmp", 0, EProblem::MissingPicture,
                                "the map picture is missing; positions are checked against " +
@@ -1127,5 +1198,5 @@ bool CheckScenario(const std::string& strPath, std::vector<CProblem>& arrProblem
     // Other files first, then the scenario file's lines in order.
     std::stable_sort(arrProblems.begin(), arrProblems.end(),
                      [](const CProblem& a, const CProblem& b) { return a.nLine < b.nLine; });
-    return true;
 }
+} // namespace

@@ -40,6 +40,11 @@ struct CProblem
     int nLine = 0;        // its line, from 1; 0 when it concerns the whole file
     EProblem kind = EProblem::UnknownName;
     std::string strText;  // what is wrong, in UTF-8
+    // Whether what it reports is lost when the file is next loaded: a name cut, a
+    // reference that names nothing, a path, section, line or value the loader
+    // drops or passes over. A missing picture, an empty reference or a governor
+    // who serves elsewhere loses nothing.
+    bool bLosesData = false;
 };
 
 // A check lists at most one problem of the scenario file for every
@@ -59,3 +64,7 @@ std::size_t MaxListedProblems(std::size_t nFileSize);
 // registries, which must be empty, and leaves them empty. False, with the reason in
 // strError, when the scenario file cannot be read.
 bool CheckScenario(const std::string& strPath, std::vector<CProblem>& arrProblems, std::string& strError);
+// The same for the bytes of a scenario file held in memory, named strFile in the
+// problems; the registries of the calling thread must be empty, and are left so.
+bool CheckScenarioText(const std::string& strFile, std::string strText, std::vector<CProblem>& arrProblems,
+                       std::string& strError);

@@ -159,16 +159,18 @@ private:
     std::array<std::uint16_t, 65536> m_arrEncoded;
 };
 
+// Each thread converts with code pages of its own: their caches fill as they
+// convert, and an iconv handle serves one thread at a time.
 CCodePage& Big5()
 {
-    static CCodePage s_cp(950, CP950_USER_DEFINED, std::size(CP950_USER_DEFINED), CP950_BOX_DRAWING,
+    static thread_local CCodePage s_cp(950, CP950_USER_DEFINED, std::size(CP950_USER_DEFINED), CP950_BOX_DRAWING,
                           std::size(CP950_BOX_DRAWING));
     return s_cp;
 }
 
 CCodePage& Gbk()
 {
-    static CCodePage s_cp(936, CP936_USER_DEFINED, std::size(CP936_USER_DEFINED), nullptr, 0);
+    static thread_local CCodePage s_cp(936, CP936_USER_DEFINED, std::size(CP936_USER_DEFINED), nullptr, 0);
     return s_cp;
 }
 

@@ -9,7 +9,7 @@
 
 #include "Global.h"
 
-CUndoHistory g_UndoHistory;
+thread_local CUndoHistory g_UndoHistory;
 
 namespace
 {

@@ -91,7 +91,8 @@ private:
     std::function<void()> m_fnChanged;
 };
 
-extern CUndoHistory g_UndoHistory;
+// Each thread's own, as its registries (see Global.h) are.
+extern thread_local CUndoHistory g_UndoHistory;
 
 // A step of g_UndoHistory for the lifetime of the object.
 class CUndoScope

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CsvExporter.h"
@@ -281,6 +282,17 @@ std::vector<CFixture> Fixtures()
               {EP::UnknownStatus})}});
 
     {
+        // A path whose stored Length is small but whose points measure 30400: the
+        // next save stores the measured length, and the load after drops the path.
+        std::string strPoints;
+        for (int i = 0; i <= 80; ++i)
+            strPoints += (i % 2 == 0 ? "10,10 " : "390,10 ");
+        add({"a path whose points measure more than the loader keeps",
+             {System(), King(1, CAO_CAO, 1), King(2, LIU_BEI, 2), XuChang(), XinYe(),
+              Set(Road(), "Point", strPoints, {EP::PathDropped}), CaoCao(), XunYu(), LiuBei(), ZhaoYun()}});
+    }
+
+    {
         // WISESKILL lines above the SKILL lines of the same general.
         CLines general = CaoCao();
         general.erase(general.end() - 3, general.end() - 1);
@@ -455,6 +467,46 @@ TEST(ScenarioCheck, ListsAsManyProblemsAsTheFileSizeAllows)
     ASSERT_NE(pNotListed, nullptr);
     EXPECT_EQ(pNotListed->strText.rfind(std::to_string(KEYS + nAbove - nMost) + " more problems are not listed", 0), 0u)
         << pNotListed->strText;
+}
+
+TEST(ScenarioCheck, TextInMemoryChecksAsItsFileAndTellsWhatTheNextLoadLoses)
+{
+    for (const CFixture& fixture : Fixtures())
+    {
+        SCOPED_TRACE(fixture.pszName);
+        CTempFolder folder;
+        WriteDataFolder();
+        fixture.fnPrepare();
+        std::string strText;
+        for (const CLines& section : fixture.arrSections)
+            for (const CLine& line : section)
+                strText += line.strText + "\r\n";
+        WriteFile("Times1.ini", strText);
+
+        std::vector<CProblem> arrFromFile, arrFromText;
+        std::string strError;
+        ASSERT_TRUE(CheckScenario("Times1.ini", arrFromFile, strError)) << strError;
+        ASSERT_TRUE(CheckScenarioText("Times1.ini", strText, arrFromText, strError)) << strError;
+        ASSERT_EQ(arrFromText.size(), arrFromFile.size());
+        for (std::size_t i = 0; i < arrFromFile.size(); ++i)
+        {
+            const CProblem& a = arrFromFile[i];
+            const CProblem& b = arrFromText[i];
+            EXPECT_EQ(std::tie(a.strFile, a.nLine, a.kind, a.strText, a.bLosesData),
+                      std::tie(b.strFile, b.nLine, b.kind, b.strText, b.bLosesData));
+            // What is cut, dropped, passed over or names nothing is lost; a missing
+            // picture, a place off the map, a path without an end city are not.
+            const bool bLoses = a.kind == EP::NameTooLong || a.kind == EP::PathDropped ||
+                                a.kind == EP::SectionNotRead || a.kind == EP::ExtraSkill ||
+                                (a.kind == EP::UnknownName && a.strText.find("has no") == std::string::npos);
+            if (bLoses || a.kind == EP::MissingPicture || a.kind == EP::OffMap || a.kind == EP::UnknownName ||
+                a.kind == EP::WrongLord || a.kind == EP::MissingFile)
+            {
+                EXPECT_EQ(a.bLosesData, bLoses) << a.nLine << ": " << a.strText;
+            }
+        }
+        EXPECT_TRUE(g_Kings.empty() && g_Cities.empty() && g_Generals.empty() && g_Items.empty());
+    }
 }
 
 TEST(RutmarkTool, CheckPrintsOneLinePerProblemAndTellsByItsStatus)
