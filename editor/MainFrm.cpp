@@ -26,10 +26,13 @@
 #include "FindPopup.h"
 #include "GbkText.h"
 #include "Global.h"
+#include "ProblemsDock.h"
 #include "Resource.h"
 #include "Rutmark.h"
 #include "RutmarkDoc.h"
 #include "RutmarkView.h"
+#include "GbkText.h"
+#include "Global.h"
 #include "UndoHistory.h"
 
 namespace
@@ -220,6 +223,8 @@ void CMainFrame::CreateMenus()
                                     QStringLiteral("显示或隐藏所有武将的表格"), QStringLiteral("武将一览"));
     pGenerals->setCheckable(true);
     pView->addAction(pGenerals);
+    pView->addAction(AddCommand(ID_CHECK_SCENARIO, QStringLiteral("检查(&C)\tF7"),
+                                QStringLiteral("检查剧本，在“问题”窗格列出会丢失或找不到的数据")));
 
     // The zoom commands live in the zoom pane of the status bar.
     AddCommand(ID_VIEW_ZOOM_IN, QStringLiteral("放大\tCtrl++"), QStringLiteral("放大地图"));
@@ -283,7 +288,7 @@ void CMainFrame::CreateAccelerators()
         {Qt::CTRL | Qt::Key_Plus, ID_VIEW_ZOOM_IN},  {Qt::CTRL | Qt::Key_Equal, ID_VIEW_ZOOM_IN},
         {Qt::CTRL | Qt::Key_Minus, ID_VIEW_ZOOM_OUT},
         {Qt::CTRL | Qt::Key_0, ID_VIEW_ZOOM_ACTUAL}, {Qt::CTRL | Qt::Key_T, ID_VIEW_GENERALS},
-        {Qt::CTRL | Qt::Key_F, ID_EDIT_FIND},
+        {Qt::CTRL | Qt::Key_F, ID_EDIT_FIND}, {QKeyCombination(Qt::Key_F7), ID_CHECK_SCENARIO},
     };
     for (const auto& accelerator : ACCELERATORS)
     {
@@ -417,8 +422,29 @@ void CMainFrame::ConnectCommands()
     connect(FindAction(ID_EDIT_FIND), &QAction::triggered, m_pFindPopup, &CFindPopup::Open);
     connect(m_pFindPopup, &CFindPopup::Chosen, this, &CMainFrame::GoTo);
 
+    connect(FindAction(ID_CHECK_SCENARIO), &QAction::triggered, m_pProblems, &CProblemsDock::CheckNow);
+
     g_UndoHistory.SetChangeHandler([this] { UpdateUndoCommands(); });
     UpdateUndoCommands();
+}
+
+void CMainFrame::CreateProblemsDock()
+{
+    m_pProblems = new CProblemsDock(m_pDocument, this);
+    addDockWidget(Qt::BottomDockWidgetArea, m_pProblems);
+    m_pProblems->hide();
+
+    connect(m_pProblems, &CProblemsDock::RecordChosen, this, &CMainFrame::GoTo);
+    connect(m_pProblems, &CProblemsDock::PathChosen, this, [this](CPath* pPath) {
+        if (!m_pView->m_bShowPaths)
+            FindAction(ID_TOGGLE_PATHS)->trigger();
+        m_pView->ShowPath(*pPath);
+    });
+    connect(m_pProblems, &CProblemsDock::FileNamed, this, [this](const QString& strFile, const QString& strText) {
+        SetPaneText(0, QStringLiteral("文件 ") + strFile + QStringLiteral("：") + strText);
+    });
+    // A save held back for its losses shows them.
+    connect(m_pDocument, &CRutmarkDoc::SaveHeldForLosses, m_pProblems, &CProblemsDock::CheckNow);
 }
 
 CMainFrame::~CMainFrame()

@@ -8,6 +8,7 @@ class CGeneralsDock;
 #include "FindIndex.h"
 
 class CFindPopup;
+class CProblemsDock;
 class CRutmarkDoc;
 class CRutmarkView;
 class QAction;
@@ -19,7 +20,7 @@ class QToolButton;
 QPixmap DrawAppIcon(int nSize);
 
 // The main window: menu, accelerators, toolbar, status bar, the map view and the
-// table of generals beside it.
+// table of generals and the problems list beside it.
 class CMainFrame : public QMainWindow
 {
     Q_OBJECT
@@ -32,6 +33,7 @@ public:
     CRutmarkView* GetView() const { return m_pView; }
     CGeneralsDock* GetGeneralsDock() const { return m_pGenerals; }
     CFindPopup* GetFindPopup() const { return m_pFindPopup; }
+    CProblemsDock* GetProblemsDock() const { return m_pProblems; }
 
     // The action of a command reachable from the enabled menus and the toolbar.
     QAction* FindAction(int nId) const;
@@ -67,6 +69,8 @@ private:
     void CreateStatusBar();
     void CreateDocks();
     void ConnectCommands();
+    // The problems dock, and where its rows lead.
+    void CreateProblemsDock();
     // Undo and redo are enabled while there is a step to take, and name it.
     void UpdateUndoCommands();
     // Where a result of the locate box leads: a city, a lord's first city, a general.
@@ -77,6 +81,7 @@ private:
     CGeneralsDock* m_pGenerals = nullptr;
     CFindIndex* m_pFindIndex = nullptr;
     CFindPopup* m_pFindPopup = nullptr;
+    CProblemsDock* m_pProblems = nullptr;
     std::map<int, QAction*> m_actions;
     QLabel* m_apPanes[5] = {};
     QToolButton* m_pZoomButton = nullptr;

@@ -28,3 +28,4 @@ constexpr int ID_VIEW_ZOOM_ACTUAL = 32780;
 constexpr int ID_VIEW_ZOOM_FIT = 32781;
 constexpr int ID_VIEW_GENERALS = 32790;
 constexpr int ID_EDIT_FIND = 32782;
+constexpr int ID_CHECK_SCENARIO = 32791;

@@ -4,15 +4,18 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "DataPath.h"
 #include "Global.h"
 #include "MessageBox.h"
 #include "Platform.h"
+#include "ScenarioProblems.h"
 #include "Text.h"
 #include "UndoHistory.h"
 
@@ -145,6 +148,26 @@ bool CRutmarkDoc::MaySaveThroughLink(QWidget* pWindow, const std::string& strPat
     return true;
 }
 
+bool CRutmarkDoc::MaySaveLosses(QWidget* pWindow)
+{
+    // The registries of this thread are the editor's: the copy is checked on a
+    // thread of its own.
+    const CScenarioSnapshot snapshot;
+    std::vector<CFoundProblem> arrProblems;
+    std::thread([&] { arrProblems = snapshot.Check(); }).join();
+    const auto nLosses =
+        std::count_if(arrProblems.begin(), arrProblems.end(), [](const CFoundProblem& found) {
+            return found.problem.bLosesData;
+        });
+    if (nLosses == 0)
+        return true;
+    if (MessageBox(pWindow, QStringLiteral("保存后有 %1 处数据会在下次读取时丢失，仍要保存吗？").arg(nLosses), APP_TITLE,
+                   MB_YESNO) == IDYES)
+        return true;
+    emit SaveHeldForLosses();
+    return false;
+}
+
 bool CRutmarkDoc::SaveScenarioFile(QWidget* pWindow)
 {
     // The save replaces the file only once the new one is complete, and never a
@@ -159,7 +182,7 @@ bool CRutmarkDoc::SaveScenarioFile(QWidget* pWindow)
         return false;
     }
     const std::string strPath = ResolveDataPath("Times1.ini");
-    if (!MaySaveScenario(pWindow, strPath))
+    if (!MaySaveScenario(pWindow, strPath) || !MaySaveLosses(pWindow))
         return false;
     if (!SaveScenario(strPath.c_str(), &nError))
     {
@@ -189,6 +212,8 @@ bool CRutmarkDoc::CloseScenarioFile(QWidget* pWindow)
         DeleteAllRecords();
     }
     m_bClosed = true;
+    // The records are gone: what still points at them lets go.
+    Announce(Change::All, nullptr);
     return true;
 }
 
@@ -216,6 +241,15 @@ bool CRutmarkDoc::IsModified() const
 {
     // Once closed there is nothing left to save.
     return !m_bClosed && g_UndoHistory.State() != m_nSavedState;
+}
+
+std::string CRutmarkDoc::FileAsHeld() const
+{
+    const std::string strPath = ResolveDataPath("Times1.ini");
+    if (m_bClosed || IsModified() || m_nScenarioReadError != 0 || !m_stampScenario.bExists ||
+        StampOf(strPath) != m_stampScenario)
+        return {};
+    return strPath;
 }
 
 void CRutmarkDoc::UpdateModified()

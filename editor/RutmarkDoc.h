@@ -41,9 +41,11 @@ public:
     // when a file cannot be read. False when there is no "Times1.ini": the
     // scenario is empty.
     bool LoadScenarioFile(QWidget* pWindow);
-    // Writes "Times1.ini": never over a file the editor could not read, and over one
-    // that someone else changed only when the user says so. Where "Times1.ini" is a
-    // link out of the data folder, the user hears where it leads and says yes once.
+    // Writes "Times1.ini": never over a file the editor could not read, over one
+    // that someone else changed only when the user says so, and a scenario that
+    // the next load would read with losses only when the user says so. Where
+    // "Times1.ini" is a link out of the data folder, the user hears where it leads
+    // and says yes once.
     bool SaveScenarioFile(QWidget* pWindow);
     // When the window closes: the scenario goes to "Temp.ini" and is released.
     // False when "Temp.ini" could not be written and the user keeps the window
@@ -56,6 +58,9 @@ public:
 
     // Whether the records differ from the step last loaded or saved.
     bool IsModified() const;
+    // The path of "Times1.ini" while the records are what it holds (read or
+    // saved, unchanged since, and the file untouched by others); empty otherwise.
+    std::string FileAsHeld() const;
 
     // An edit made by a dialog or command of its own: one undo step for the
     // object's lifetime, announced at its end when it changed anything. Edits
@@ -109,6 +114,9 @@ signals:
     // pRecord is the city, general, path or lord changed, or null for several.
     void Changed(CRutmarkDoc::Change what, void* pRecord);
     void ModifiedChanged(bool bModified);
+    // The user did not save for what the next load would lose; the problems are
+    // to be shown.
+    void SaveHeldForLosses();
 
 private:
     // What a file was when the editor last read or wrote it, to tell whether
@@ -130,6 +138,8 @@ private:
     bool EnterDataFolder(int& nError);
     // Whether the user agrees to a save through a link that leads out of the data folder.
     bool MaySaveThroughLink(QWidget* pWindow, const std::string& strPath);
+    // Asks once whether to save when the scenario would lose data at the next load.
+    bool MaySaveLosses(QWidget* pWindow);
 
     void BeginEdit(const char* pszName);
     void EndEdit(Change what, void* pRecord);

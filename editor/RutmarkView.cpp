@@ -312,13 +312,32 @@ void CRutmarkView::UpdateStatusText()
 
 void CRutmarkView::ShowCity(CCity& city)
 {
+    m_pDocument->EndDrag();
     for (const auto& pCity : g_Cities)
         pCity->m_bSelected = pCity.get() == &city ? 1 : 0;
-    const QSize size = viewport()->size();
-    const qreal dScale = Scale();
-    ScrollTo(QPoint(qRound(city.m_nX * dScale) - size.width() / 2, qRound(city.m_nY * dScale) - size.height() / 2));
+    CenterOn(CPoint(city.m_nX, city.m_nY));
     Repaint();
     UpdateStatusText();
+}
+
+void CRutmarkView::ShowPath(CPath& path)
+{
+    m_pDocument->EndDrag();
+    for (const auto& pPath : g_Paths)
+    {
+        pPath->m_bSelected = pPath.get() == &path ? 1 : 0;
+        pPath->m_nSelPoint = 0;
+    }
+    if (!path.m_arrPoints.empty())
+        CenterOn(path.m_arrPoints.front());
+    Repaint();
+}
+
+void CRutmarkView::CenterOn(CPoint pt)
+{
+    const QSize size = viewport()->size();
+    const qreal dScale = Scale();
+    ScrollTo(QPoint(qRound(pt.x * dScale) - size.width() / 2, qRound(pt.y * dScale) - size.height() / 2));
 }
 
 void CRutmarkView::EditGeneral(CGeneral& general)

@@ -68,6 +68,10 @@ public:
     // one; what its "保存" changes is one step.
     void EditGeneral(CGeneral& general);
 
+    // Selects the path alone and scrolls its first point to the middle of the
+    // view; the caller shows the paths.
+    void ShowPath(CPath& path);
+
     // Mouse input at a map position.
     void OnLButtonDown(CPoint pt);
     void OnLButtonDblClk(CPoint pt);
@@ -125,6 +129,8 @@ private:
     void BeginPan(QPoint ptClient);
     void Pan(QPoint ptClient);
     void EndPan();
+    // Scrolls the map position to the middle of the view, as far as the map allows.
+    void CenterOn(CPoint pt);
     // A dragged position, kept on the map picture where it can be clicked again.
     CPoint ClampToMap(CPoint pt) const;
     // Shows the note in the message line (pane 0) that a path edit was refused

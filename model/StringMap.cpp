@@ -159,8 +159,8 @@ private:
     std::array<std::uint16_t, 65536> m_arrEncoded;
 };
 
-// Each thread converts with code pages of its own: their caches fill as they
-// convert, and an iconv handle serves one thread at a time.
+// Each thread converts with code pages of its own, whose caches fill as it
+// converts.
 CCodePage& Big5()
 {
     static thread_local CCodePage s_cp(950, CP950_USER_DEFINED, std::size(CP950_USER_DEFINED), CP950_BOX_DRAWING,

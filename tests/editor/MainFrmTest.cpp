@@ -62,7 +62,7 @@ TEST_F(FrameTest, MenuBarHasFivePopupsWithTheLastDisabled)
         {"保存(&S)"},
         {"新建城市\tCtrl+C", "新建君主\tCtrl+K", "新建武将\tCtrl+G", "删除(&D)", "查找(&F)...\tCtrl+F", "-",
          "撤销(&U)\tCtrl+Z", "重做(&R)\tCtrl+Y"},
-        {"工具栏(&T)", "状态栏(&S)", "显示路径(&P)", "武将一览(&T)\tCtrl+T"},
+        {"工具栏(&T)", "状态栏(&S)", "显示路径(&P)", "武将一览(&T)\tCtrl+T", "检查(&C)\tF7"},
         {"关于 Rutmark(&A)..."},
         {"新建(&N)\tCtrl+N", "打开(&O)...\tCtrl+O", "保存(&S)\tCtrl+S", "另存为(&A)...", "-", "打印(&P)...\tCtrl+P",
          "打印预览(&V)", "打印设置(&R)...", "-", "最近文件", "-", "退出(&X)"},
@@ -86,7 +86,8 @@ TEST_F(FrameTest, EachAcceleratorReachesItsCommand)
         int nId;
     } CASES[] = {{Qt::CTRL | Qt::Key_C, ID_NEW_CITY},  {Qt::CTRL | Qt::Key_G, ID_NEW_GENERAL},
                  {Qt::CTRL | Qt::Key_K, ID_NEW_LORD},  {Qt::CTRL | Qt::Key_P, ID_TOGGLE_PATHS},
-                 {Qt::CTRL | Qt::Key_S, ID_FILE_SAVE}, {QKeyCombination(Qt::Key_Delete), ID_DELETE_SELECTION}};
+                 {Qt::CTRL | Qt::Key_S, ID_FILE_SAVE}, {QKeyCombination(Qt::Key_Delete), ID_DELETE_SELECTION},
+                 {QKeyCombination(Qt::Key_F7), ID_CHECK_SCENARIO}};
     for (const auto& c : CASES)
     {
         // The dialog commands open their dialog, which Esc closes.

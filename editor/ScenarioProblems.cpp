@@ -1,0 +1,182 @@
+#include "ScenarioProblems.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+#include <unordered_map>
+
+#include "Global.h"
+#include "IniText.h"
+#include "Text.h"
+
+const char* const SCENARIO_FILE = "Times1.ini";
+
+namespace
+{
+template <typename T>
+std::vector<void*> Records(const std::vector<std::unique_ptr<T>>& registry)
+{
+    std::vector<void*> arrRecords;
+    arrRecords.reserve(registry.size());
+    for (const auto& pRecord : registry)
+        arrRecords.push_back(pRecord.get());
+    return arrRecords;
+}
+
+template <typename T>
+std::vector<std::string> FoldedNames(const std::vector<std::unique_ptr<T>>& registry)
+{
+    std::vector<std::string> arrNames;
+    arrNames.reserve(registry.size());
+    for (const auto& pRecord : registry)
+        arrNames.push_back(FoldName(pRecord->m_szName));
+    return arrNames;
+}
+
+// A section header: its line, and the record it opens (nIndex in its registry, or
+// none when the record is not there).
+struct CHeader
+{
+    int nLine;
+    EProblemRecord record;
+    std::size_t nIndex;
+};
+
+constexpr std::size_t NO_RECORD = static_cast<std::size_t>(-1);
+
+// The lines of a text, each trimmed of white space, as the reader numbers them.
+std::vector<std::string_view> TrimmedLines(std::string_view text)
+{
+    std::vector<std::string_view> arrLines;
+    for (std::size_t nPos = 0; nPos < text.size();)
+    {
+        const std::size_t nEnd = std::min(text.find('\n', nPos), text.size());
+        arrLines.push_back(TrimWhite(text.substr(nPos, nEnd - nPos)));
+        nPos = nEnd + 1;
+    }
+    return arrLines;
+}
+
+// The NAME of the section whose header is line i.
+std::string_view SectionName(const std::vector<std::string_view>& arrLines, std::size_t i)
+{
+    for (++i; i < arrLines.size() && (arrLines[i].empty() || arrLines[i][0] != '['); ++i)
+    {
+        std::string_view key, value;
+        if (CIniText::SplitKeyLine(arrLines[i], key, value) && EqualNoCase(key, "NAME"))
+            return value;
+    }
+    return {};
+}
+} // namespace
+
+CScenarioSnapshot::CScenarioSnapshot()
+    : m_strText(ScenarioText()), m_arrLords(Records(g_Kings)), m_arrCities(Records(g_Cities)),
+      m_arrPaths(Records(g_Paths)), m_arrGenerals(Records(g_Generals))
+{
+}
+
+CScenarioSnapshot::CScenarioSnapshot(const std::string& strPath)
+    : m_strPath(strPath), m_arrLords(Records(g_Kings)), m_arrCities(Records(g_Cities)),
+      m_arrGenerals(Records(g_Generals)), m_arrLordNames(FoldedNames(g_Kings)), m_arrCityNames(FoldedNames(g_Cities))
+{
+}
+
+std::vector<CFoundProblem> CScenarioSnapshot::Check() const
+{
+    std::vector<CProblem> arrProblems;
+    std::string strFileText;
+    std::string strError;
+    if (m_strPath.empty())
+    {
+        if (!CheckScenarioText(SCENARIO_FILE, m_strText, arrProblems, strError))
+            return {};
+    }
+    else
+    {
+        if (!CheckScenario(m_strPath, arrProblems, strError))
+            return {};
+        std::ifstream file(m_strPath, std::ios::binary);
+        strFileText.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        for (CProblem& problem : arrProblems)
+        {
+            if (problem.strFile == m_strPath)
+                problem.strFile = SCENARIO_FILE;
+        }
+    }
+    const std::vector<std::string_view> arrLines = TrimmedLines(m_strPath.empty() ? m_strText : strFileText);
+
+    // The text a save would write has a section for each record, in registry
+    // order. In a file, a lord or city is found by its name (the second of a
+    // name being the second record of it), a general by his place among the
+    // sections; paths, which the loader may drop, are not found.
+    std::vector<CHeader> arrHeaders;
+    std::size_t anCount[5] = {};
+    std::unordered_map<std::string, std::size_t> amapSeen[2]; // lords' and cities' names so far
+    for (std::size_t i = 0; i < arrLines.size(); ++i)
+    {
+        const std::string_view line = arrLines[i];
+        if (line.empty() || line[0] != '[')
+            continue;
+        EProblemRecord record = EProblemRecord::None;
+        const std::string strHeader = FoldName(line);
+        if (strHeader.starts_with("[king"))
+            record = EProblemRecord::Lord;
+        else if (strHeader.starts_with("[city"))
+            record = EProblemRecord::City;
+        else if (strHeader.starts_with("[path"))
+            record = EProblemRecord::Path;
+        else if (strHeader == "[general]")
+            record = EProblemRecord::General;
+        std::size_t nIndex = anCount[static_cast<int>(record)]++;
+        if (!m_strPath.empty() && (record == EProblemRecord::Lord || record == EProblemRecord::City))
+        {
+            const bool bLord = record == EProblemRecord::Lord;
+            const std::vector<std::string>& arrNames = bLord ? m_arrLordNames : m_arrCityNames;
+            const std::string strName = FoldName(SectionName(arrLines, i));
+            std::size_t nSeen = amapSeen[bLord ? 0 : 1][strName]++;
+            nIndex = NO_RECORD;
+            for (std::size_t k = 0; k < arrNames.size(); ++k)
+            {
+                if (arrNames[k] == strName && nSeen-- == 0)
+                {
+                    nIndex = k;
+                    break;
+                }
+            }
+        }
+        else if (!m_strPath.empty() && record == EProblemRecord::Path)
+            nIndex = NO_RECORD;
+        arrHeaders.push_back({static_cast<int>(i + 1), record, nIndex});
+    }
+
+    std::vector<CFoundProblem> arrFound;
+    arrFound.reserve(arrProblems.size());
+    for (CProblem& problem : arrProblems)
+    {
+        CFoundProblem found;
+        if (problem.strFile == SCENARIO_FILE && problem.nLine > 0)
+        {
+            auto it = std::upper_bound(arrHeaders.begin(), arrHeaders.end(), problem.nLine,
+                                       [](int n, const CHeader& header) { return n < header.nLine; });
+            if (it != arrHeaders.begin())
+            {
+                const CHeader& header = *--it;
+                const std::vector<void*>* pRecords = header.record == EProblemRecord::Lord   ? &m_arrLords
+                                                     : header.record == EProblemRecord::City ? &m_arrCities
+                                                     : header.record == EProblemRecord::Path ? &m_arrPaths
+                                                     : header.record == EProblemRecord::General ? &m_arrGenerals
+                                                                                                 : nullptr;
+                if (pRecords && header.nIndex != NO_RECORD && header.nIndex < pRecords->size())
+                {
+                    found.record = header.record;
+                    found.pRecord = (*pRecords)[header.nIndex];
+                }
+            }
+        }
+        found.problem = std::move(problem);
+        arrFound.push_back(std::move(found));
+    }
+    return arrFound;
+}

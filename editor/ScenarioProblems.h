@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ScenarioCheck.h"
+
+// The kinds of record a problem can be about.
+enum class EProblemRecord
+{
+    None, // the file as a whole, or lines of no record
+    Lord,
+    City,
+    Path,
+    General
+};
+
+// A problem of the scenario the editor holds, with the record it is about.
+struct CFoundProblem
+{
+    CProblem problem;
+    EProblemRecord record = EProblemRecord::None;
+    // The record as it was when the scenario was taken; it may be gone since.
+    void* pRecord = nullptr;
+};
+
+// The scenario the editor holds, taken as the bytes a save would write, so that the
+// checker reads it exactly as the next load would, without a save. Taken where the
+// registries are edited; checked on any thread whose own registries are empty,
+// while the editing goes on.
+class CScenarioSnapshot
+{
+public:
+    // The scenario of the registries of this thread.
+    CScenarioSnapshot();
+    // The scenario file at strPath, which the registries of this thread hold as it
+    // was read: its check also tells what the load has passed over.
+    explicit CScenarioSnapshot(const std::string& strPath);
+
+    // The checker's problems, each with its record. The lines are those of the
+    // file, or of the text a save would write.
+    std::vector<CFoundProblem> Check() const;
+
+private:
+    std::string m_strPath; // empty for the text
+    std::string m_strText;
+    // The records in registry order.
+    std::vector<void*> m_arrLords, m_arrCities, m_arrPaths, m_arrGenerals;
+    // For the file, whose sections are found by name: the names of the lords and
+    // cities, folded.
+    std::vector<std::string> m_arrLordNames, m_arrCityNames;
+};
+
+// The name the file is checked under.
+extern const char* const SCENARIO_FILE;

@@ -1,0 +1,336 @@
+// The problems dock: F7 lists what the checker finds in the scenario the editor
+// holds, each row leads to its record, edits check again by themselves, and a save
+// asks only when the next load would lose something.
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "DataFolder.h"
+#include "GeneralProperty.h"
+#include "Global.h"
+#include "ImageUtil.h"
+#include "MainFrm.h"
+#include "MessageCatcher.h"
+#include "ModalRun.h"
+#include "ProblemsDock.h"
+#include "Resource.h"
+#include "RutmarkDoc.h"
+#include "RutmarkView.h"
+
+namespace
+{
+const std::string ENLISTED = "\xB5\x6E"; // 登
+
+// A path whose 109 points measure 30240 on the map: kept by the load, whose
+// stored Length is 0, and dropped by the load after the next save.
+std::string LongPoints()
+{
+    std::string strPoints;
+    for (int i = 0; i <= 108; ++i)
+        strPoints += i % 2 == 0 ? "10,10 " : "290,10 ";
+    return strPoints;
+}
+
+std::string General(const std::string& strName, const std::string& strFace, const std::string& strCity,
+                    const std::string& strLord)
+{
+    return "[GENERAL]\r\nNAME=" + strName + "\r\nFACE=" + strFace + "\r\nCITY=" + strCity + "\r\nStatus=" + ENLISTED +
+           "\r\nLoyalKing=" + strLord + "\r\n\r\n";
+}
+
+std::string City(int nNumber, const std::string& strName, const std::string& strMajor, int x)
+{
+    return "[CITY0" + std::to_string(nNumber) + "]\r\nNAME=" + strName + "\r\nKING=LORD\r\nMAJOR=" + strMajor +
+           "\r\nPOS=" + std::to_string(x) + " 60\r\nRATE=3\r\n\r\n";
+}
+
+// Planted: a lord whose flag is missing, a governor serving elsewhere, a second
+// city of a name, a path the second load drops, a general serving another lord
+// than his city's, a general whose portrait is missing, and no skill catalog.
+std::string Scenario()
+{
+    return "[SYSTEM]\r\nTotalKing=2\r\nTotalGeneral=2\r\nTotalCity=4\r\n\r\n"
+           "[KING01]\r\nNAME=LORD\r\nFLAGNUM=03\r\n\r\n"
+           "[KING02]\r\nNAME=NOFLAG\r\nFLAGNUM=07\r\n\r\n" +
+           City(1, "A", "", 40) + City(2, "B", "", 110) + City(3, "C", "G2", 180) + City(4, "A", "", 250) +
+           "[PATH001]\r\nStart=A\r\nEnd=B\r\nLength=0\r\nPoint=40,60 110,60 \r\n"
+           "[PATH002]\r\nStart=B\r\nEnd=C\r\nLength=0\r\nPoint=" +
+           LongPoints() + "\r\n\r\n" + General("G1", "FACE001", "A", "NOFLAG") + General("G2", "NOFACE", "B", "LORD");
+}
+
+class ProblemsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder.WriteFixture();
+        m_folder.Write("Times1.ini", Scenario());
+        m_folder.Write("Hanlu.ini", "");
+        m_folder.Write("Shape/FACE001.shp.bmp", "BM");
+        LoadCityIcons();
+        m_frame.GetView()->OnInitialUpdate();
+        m_frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_frame));
+        QApplication::setActiveWindow(&m_frame);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_frame));
+        ASSERT_EQ(g_Paths.size(), 2u);
+        ASSERT_EQ(g_Generals.size(), 2u);
+    }
+
+    CProblemsDock& Dock() { return *m_frame.GetProblemsDock(); }
+    QTreeWidget& List() { return *Dock().List(); }
+
+    // Waits for the dock's next list.
+    void WaitForCheck()
+    {
+        QSignalSpy checked(&Dock(), &CProblemsDock::Checked);
+        ASSERT_TRUE(checked.wait(5000)) << "no check came";
+        while (Dock().IsChecking())
+            ASSERT_TRUE(checked.wait(5000)) << "no check came";
+    }
+
+    // An edit that changes no problem: the editor then holds more than the file,
+    // and its records are checked.
+    void Edit()
+    {
+        m_frame.GetDocument()->MoveCity(*g_Cities[1], CPoint(111, 60));
+        m_frame.GetDocument()->EndDrag();
+    }
+
+    void PressF7()
+    {
+        QTest::keyClick(&m_frame, Qt::Key_F7);
+        WaitForCheck();
+    }
+
+    // Each row as "record | text".
+    std::vector<std::string> Rows()
+    {
+        std::vector<std::string> arrRows;
+        for (int i = 0; i < List().topLevelItemCount(); ++i)
+            arrRows.push_back((List().topLevelItem(i)->text(0) + " | " + List().topLevelItem(i)->text(1)).toStdString());
+        return arrRows;
+    }
+
+    QTreeWidgetItem* Row(const QString& strRecord, const char* pszText)
+    {
+        for (int i = 0; i < List().topLevelItemCount(); ++i)
+        {
+            QTreeWidgetItem* pItem = List().topLevelItem(i);
+            if (pItem->text(0) == strRecord && pItem->text(1).contains(QString::fromUtf8(pszText)))
+                return pItem;
+        }
+        ADD_FAILURE() << "no row " << strRecord.toStdString() << " " << pszText;
+        return nullptr;
+    }
+
+    void DoubleClick(QTreeWidgetItem* pItem)
+    {
+        const QPoint pt = List().visualItemRect(pItem).center();
+        QTest::mouseDClick(List().viewport(), Qt::LeftButton, {}, pt);
+    }
+
+    std::vector<CCity*> SelectedCities()
+    {
+        std::vector<CCity*> arrCities;
+        for (const auto& pCity : g_Cities)
+            if (pCity->m_bSelected)
+                arrCities.push_back(pCity.get());
+        return arrCities;
+    }
+
+    CDataFolder m_folder;
+    CMessageCatcher m_messages;
+    CMainFrame m_frame;
+};
+} // namespace
+
+TEST_F(ProblemsTest, F7ListsEachPlantedProblemWithItsRecordAndTheCheckersText)
+{
+    EXPECT_TRUE(Dock().isHidden());
+    Edit();
+    PressF7();
+    EXPECT_TRUE(Dock().isVisible());
+    EXPECT_FALSE(List().accessibleName().isEmpty());
+
+    struct CRow
+    {
+        const char* pszRecord;
+        const char* pszText;
+        bool bLosesData;
+    };
+    const CRow ROWS[] = {
+        {"文件 Magic.ini", "is missing; skill numbers are not checked", false},
+        {"君主 NOFLAG", "the flag picture Flag\\Flag0701.bmp of NOFLAG is missing", false},
+        {"城市 C", "the governor G2 does not serve in C", false},
+        {"城市 A", "a second city named A (the first is at line ", false},
+        {"路径 B - C", "Length 30240: the loader drops a path whose Length is 30000 or more", true},
+        {"武将 G1", "G1 serves NOFLAG, but his city A belongs to LORD", false},
+        {"武将 G2", "the portrait Shape\\NOFACE.shp.bmp of G2 is missing", false},
+    };
+    std::ostringstream rows;
+    for (const std::string& strRow : Rows())
+        rows << strRow << "\n";
+    ASSERT_EQ(List().topLevelItemCount(), static_cast<int>(std::size(ROWS))) << rows.str();
+    for (const CRow& row : ROWS)
+    {
+        QTreeWidgetItem* pItem = Row(QString::fromUtf8(row.pszRecord), row.pszText);
+        ASSERT_TRUE(pItem) << rows.str();
+        EXPECT_FALSE(pItem->icon(0).isNull()) << row.pszRecord;
+        // The kinds that lose data have an icon of their own.
+        EXPECT_EQ(pItem->toolTip(0) == QStringLiteral("下次读取时会丢失数据"), row.bLosesData) << row.pszRecord;
+    }
+    EXPECT_EQ(Dock().windowTitle(), QStringLiteral("问题 (7)"));
+
+    // The same list as the file check of what a save writes, bar the lines.
+    ASSERT_FALSE(m_frame.GetDocument()->SaveScenarioFile(nullptr));
+    WaitForCheck();
+    m_messages.m_nAnswer = IDYES;
+    ASSERT_TRUE(m_frame.GetDocument()->SaveScenarioFile(nullptr));
+    DeleteAllRecords();
+    std::vector<CProblem> arrProblems;
+    std::string strError;
+    ASSERT_TRUE(CheckScenario("Times1.ini", arrProblems, strError)) << strError;
+    ASSERT_EQ(arrProblems.size(), Dock().Problems().size());
+    for (std::size_t i = 0; i < arrProblems.size(); ++i)
+    {
+        EXPECT_EQ(arrProblems[i].kind, Dock().Problems()[i].problem.kind) << i;
+        EXPECT_EQ(arrProblems[i].strText, Dock().Problems()[i].problem.strText) << i;
+    }
+    LoadScenario("Times1.ini");
+    EXPECT_EQ(g_Paths.size(), 1u) << "the long path is dropped by the load after the save";
+}
+
+TEST_F(ProblemsTest, DoubleClickOrEnterTakesTheUserToTheRecord)
+{
+    Edit();
+    PressF7();
+    CRutmarkView& view = *m_frame.GetView();
+
+    // A city: selected alone, in view, with paths hidden.
+    DoubleClick(Row(QStringLiteral("城市 C"), "governor"));
+    EXPECT_EQ(SelectedCities(), std::vector<CCity*>{g_Cities[2].get()});
+    EXPECT_EQ(view.m_bShowPaths, 0);
+    EXPECT_TRUE(QRect(view.ScrollOffset(), view.viewport()->size()).contains(QPoint(180, 60)));
+
+    // The second of two cities of one name is the one meant.
+    DoubleClick(Row(QStringLiteral("城市 A"), "a second city"));
+    EXPECT_EQ(SelectedCities(), std::vector<CCity*>{g_Cities[3].get()});
+
+    // A path: paths shown, the path selected alone.
+    DoubleClick(Row(QStringLiteral("路径 B - C"), "Length"));
+    EXPECT_EQ(view.m_bShowPaths, 1);
+    EXPECT_TRUE(m_frame.FindAction(ID_TOGGLE_PATHS)->isChecked());
+    EXPECT_FALSE(g_Paths[0]->m_bSelected);
+    EXPECT_TRUE(g_Paths[1]->m_bSelected);
+
+    // A general: his dialog, his city selected on the map (paths hidden again).
+    CGeneral* pOpened = nullptr;
+    WhenModal<CGeneralProperty>([&](CGeneralProperty& dlg) {
+        pOpened = dlg.m_pGeneral;
+        dlg.reject();
+    });
+    DoubleClick(Row(QStringLiteral("武将 G1"), "serves NOFLAG"));
+    EXPECT_EQ(pOpened, g_Generals[0].get());
+    EXPECT_EQ(view.m_bShowPaths, 0);
+    EXPECT_EQ(SelectedCities(), std::vector<CCity*>{g_Cities[0].get()});
+
+    // Pictures and catalogs: the file is said, by Enter as by a double click.
+    const struct
+    {
+        const char* pszRecord;
+        const char* pszFile;
+    } FILES[] = {{"君主 NOFLAG", "Flag\\Flag0701.bmp"}, {"武将 G2", "Shape\\NOFACE.shp.bmp"}, {"文件 Magic.ini", "Magic.ini"}};
+    for (const auto& file : FILES)
+    {
+        m_frame.SetPaneText(0, {});
+        List().setFocus();
+        List().setCurrentItem(Row(QString::fromUtf8(file.pszRecord), ""));
+        QTest::keyClick(&List(), Qt::Key_Return);
+        EXPECT_TRUE(m_frame.GetPaneText(0).contains(QString::fromUtf8(file.pszFile))) << file.pszRecord;
+    }
+    EXPECT_TRUE(m_messages.m_texts.isEmpty());
+}
+
+TEST_F(ProblemsTest, AnEditThatFixesAProblemTakesItsRowAwayAndUndoBringsItBack)
+{
+    Edit();
+    PressF7();
+    ASSERT_EQ(List().topLevelItemCount(), 7);
+    CRutmarkDoc& doc = *m_frame.GetDocument();
+
+    doc.DeletePath(*g_Paths[1]);
+    WaitForCheck();
+    EXPECT_EQ(List().topLevelItemCount(), 6);
+    EXPECT_EQ(Dock().windowTitle(), QStringLiteral("问题 (6)"));
+    for (const std::string& strRow : Rows())
+        EXPECT_EQ(strRow.find("路径"), std::string::npos) << strRow;
+
+    m_frame.FindAction(ID_EDIT_UNDO)->trigger();
+    WaitForCheck();
+    EXPECT_EQ(List().topLevelItemCount(), 7);
+    EXPECT_TRUE(Row(QStringLiteral("路径 B - C"), "Length"));
+
+    // Edits in quick succession are checked once, after the pause.
+    QSignalSpy checked(&Dock(), &CProblemsDock::Checked);
+    for (int i = 0; i < 5; ++i)
+        doc.MoveCity(*g_Cities[1], CPoint(110 + i, 60));
+    doc.EndDrag();
+    WaitForCheck();
+    EXPECT_EQ(checked.count(), 1);
+}
+
+TEST_F(ProblemsTest, WhileTheFileIsAsReadWhatItsLoadPassedOverIsListedToo)
+{
+    // A city whose KING names no lord has none in the editor; the file says more.
+    std::string strScenario = Scenario();
+    strScenario.replace(strScenario.find("NAME=B\r\nKING=LORD"), 19, "NAME=B\r\nKING=NOBODY");
+    m_folder.Write("Times1.ini", strScenario);
+    DeleteAllRecords();
+    ASSERT_TRUE(m_frame.GetDocument()->LoadScenarioFile(nullptr));
+    ASSERT_EQ(g_Cities[1]->m_pKing, nullptr);
+
+    PressF7();
+    QTreeWidgetItem* pRow = Row(QStringLiteral("城市 B"), "KING \"NOBODY\" names no lord");
+    ASSERT_TRUE(pRow);
+    EXPECT_TRUE(pRow->toolTip(0) == QStringLiteral("下次读取时会丢失数据"));
+    DoubleClick(pRow);
+    EXPECT_EQ(SelectedCities(), std::vector<CCity*>{g_Cities[1].get()});
+
+    // The path the file keeps only until the next save: its line is said.
+    pRow = Row(QStringLiteral("剧本第 51 行"), "the points measure 30240");
+    ASSERT_TRUE(pRow);
+    List().setCurrentItem(pRow);
+    QTest::keyClick(&List(), Qt::Key_Return);
+    EXPECT_TRUE(m_frame.GetPaneText(0).contains(QStringLiteral("Times1.ini 第 51 行")));
+}
+
+TEST_F(ProblemsTest, SaveAsksOnlyWhenTheNextLoadWouldLoseData)
+{
+    CRutmarkDoc& doc = *m_frame.GetDocument();
+    const auto modified = [] { return std::filesystem::last_write_time("Times1.ini"); };
+    const auto before = modified();
+
+    // The long path: asked once, not saved on No, and the list shown.
+    EXPECT_FALSE(doc.SaveScenarioFile(&m_frame));
+    ASSERT_EQ(m_messages.m_texts.size(), 1);
+    EXPECT_EQ(m_messages.m_texts[0], QStringLiteral("保存后有 1 处数据会在下次读取时丢失，仍要保存吗？"));
+    EXPECT_EQ(modified(), before);
+    WaitForCheck();
+    EXPECT_TRUE(Dock().isVisible());
+
+    // The rest loses nothing: saved without a question.
+    doc.DeletePath(*g_Paths[1]);
+    m_messages.m_texts.clear();
+    EXPECT_TRUE(doc.SaveScenarioFile(&m_frame));
+    EXPECT_TRUE(m_messages.m_texts.isEmpty()) << m_messages.m_texts.join('\n').toStdString();
+}
