@@ -108,7 +108,7 @@ protected:
 
     void PressF7()
     {
-        QTest::keyClick(&m_frame, Qt::Key_F7);
+        QTest::keyClick(m_frame.GetView()->viewport(), Qt::Key_F7);
         WaitForCheck();
     }
 
@@ -129,13 +129,18 @@ protected:
             if (pItem->text(0) == strRecord && pItem->text(1).contains(QString::fromUtf8(pszText)))
                 return pItem;
         }
-        ADD_FAILURE() << "no row " << strRecord.toStdString() << " " << pszText;
+        std::ostringstream rows;
+        for (const std::string& strRow : Rows())
+            rows << strRow << "\n";
+        ADD_FAILURE() << "no row " << strRecord.toStdString() << " " << pszText << " in\n" << rows.str();
         return nullptr;
     }
 
     void DoubleClick(QTreeWidgetItem* pItem)
     {
         const QPoint pt = List().visualItemRect(pItem).center();
+        // The view activates the row that the press of the double click was on.
+        QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, pt);
         QTest::mouseDClick(List().viewport(), Qt::LeftButton, {}, pt);
     }
 
@@ -293,7 +298,8 @@ TEST_F(ProblemsTest, WhileTheFileIsAsReadWhatItsLoadPassedOverIsListedToo)
 {
     // A city whose KING names no lord has none in the editor; the file says more.
     std::string strScenario = Scenario();
-    strScenario.replace(strScenario.find("NAME=B\r\nKING=LORD"), 19, "NAME=B\r\nKING=NOBODY");
+    const std::string strLord = "NAME=B\r\nKING=LORD";
+    strScenario.replace(strScenario.find(strLord), strLord.size(), "NAME=B\r\nKING=NOBODY");
     m_folder.Write("Times1.ini", strScenario);
     DeleteAllRecords();
     ASSERT_TRUE(m_frame.GetDocument()->LoadScenarioFile(nullptr));
