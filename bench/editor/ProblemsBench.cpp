@@ -1,14 +1,18 @@
 // Checking the scenario the editor holds, on the stress scenario (1,000 cities,
 // 20,000 generals) in a folder with every file it names, so that it checks clean.
 // "CheckHeldScenario" times the copy taken on the window's thread and its check on
-// a worker, in processor time of the two threads; x_load is that over the
-// processor time of a load of the same scenario from its file. "CopyOnWindowThread"
+// the one worker that checks every time, in processor time of the two threads
+// (the machine may be busy with other work); x_load is that over the processor
+// time of a load of the same scenario from its file on the same worker. "CopyOnWindowThread"
 // is what the window's thread spends before the worker takes over.
 // "RefreshWhileEditing" moves cities 50 ms apart, with pauses, while the problems dock checks
 // again and again, and reports the longest gap between two turns of the window's
-// event loop (max_frame_ms).
+// event loop (max_frame_ms), and the most processor time the window's thread
+// spent between two turns (max_frame_cpu_ms), which a busy machine does not stretch.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -18,8 +22,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
-#include <thread>
 
 #include "Global.h"
 #include "ProblemsDock.h"
@@ -70,6 +74,18 @@ private:
 void BM_CheckHeldScenario(benchmark::State& state)
 {
     CStressFolder folder;
+    // One worker for every check, as the dock has: its caches stay warm.
+    QThreadPool worker;
+    worker.setMaxThreadCount(1);
+    worker.setExpiryTimeout(-1);
+    QSemaphore done;
+    auto onWorker = [&](const std::function<void()>& fn) {
+        worker.start([&, fn] {
+            fn();
+            done.release();
+        });
+        done.acquire();
+    };
     double dCheck = 0;
     double dLoad = 0;
     std::size_t nProblems = 0;
@@ -78,20 +94,20 @@ void BM_CheckHeldScenario(benchmark::State& state)
         const double dStart = ThreadSeconds();
         const CScenarioSnapshot snapshot;
         double dWorker = 0;
-        std::thread([&] {
+        onWorker([&] {
             const double dWorkerStart = ThreadSeconds();
             nProblems += snapshot.Check().size();
             dWorker = ThreadSeconds() - dWorkerStart;
-        }).join();
+        });
         dCheck += ThreadSeconds() - dStart + dWorker;
 
         state.PauseTiming();
-        std::thread([&] {
+        onWorker([&] {
             const double dLoadStart = ThreadSeconds();
             LoadScenario("Times1.ini");
             dLoad += ThreadSeconds() - dLoadStart;
             DeleteAllRecords();
-        }).join();
+        });
         state.ResumeTiming();
     }
     if (!folder.m_bReady || nProblems != 0)
@@ -100,7 +116,7 @@ void BM_CheckHeldScenario(benchmark::State& state)
     state.counters["load_ms"] = 1000 * dLoad / static_cast<double>(state.iterations());
     state.counters["x_load"] = dCheck / dLoad;
 }
-BENCHMARK(BM_CheckHeldScenario)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CheckHeldScenario)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void BM_CopyOnWindowThread(benchmark::State& state)
 {
@@ -120,6 +136,7 @@ void BM_RefreshWhileEditing(benchmark::State& state)
     CProblemsDock dock(&doc);
     dock.show();
     double dMaxGap = 0;
+    double dMaxWork = 0;
     int nChecks = 0;
     QObject::connect(&dock, &CProblemsDock::Checked, [&] { ++nChecks; });
     for (auto _ : state)
@@ -129,12 +146,16 @@ void BM_RefreshWhileEditing(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         qint64 nLast = 0;
+        double dLastWork = ThreadSeconds();
         QTimer tick;
         tick.setInterval(1);
         QObject::connect(&tick, &QTimer::timeout, [&] {
             const qint64 nNow = clock.elapsed();
             dMaxGap = std::max(dMaxGap, static_cast<double>(nNow - nLast));
             nLast = nNow;
+            const double dWork = ThreadSeconds();
+            dMaxWork = std::max(dMaxWork, 1000 * (dWork - dLastWork));
+            dLastWork = dWork;
         });
         QTimer edit;
         edit.setInterval(50);
@@ -159,6 +180,7 @@ void BM_RefreshWhileEditing(benchmark::State& state)
         tick.stop();
     }
     state.counters["max_frame_ms"] = dMaxGap;
+    state.counters["max_frame_cpu_ms"] = dMaxWork;
     state.counters["checks"] = nChecks;
     if (dock.Problems().size() != 0)
         state.SkipWithError("the stress scenario does not check clean");
