@@ -221,11 +221,14 @@ TEST_F(ProblemsTest, DoubleClickOrEnterTakesTheUserToTheRecord)
     PressF7();
     CRutmarkView& view = *m_frame.GetView();
 
-    // A city: selected alone, in view, with paths hidden.
+    // A city: selected alone, in view at the zoom, with paths hidden.
+    view.ZoomTo(400, QPoint());
+    view.ScrollTo(QPoint());
     DoubleClick(Row(QStringLiteral("城市 C"), "governor"));
     EXPECT_EQ(SelectedCities(), std::vector<CCity*>{g_Cities[2].get()});
     EXPECT_EQ(view.m_bShowPaths, 0);
-    EXPECT_TRUE(QRect(view.ScrollOffset(), view.viewport()->size()).contains(QPoint(180, 60)));
+    EXPECT_TRUE(QRect(view.ScrollOffset(), view.viewport()->size()).contains(QPoint(4 * 180, 4 * 60)));
+    view.ZoomTo(100, QPoint());
 
     // The second of two cities of one name is the one meant.
     DoubleClick(Row(QStringLiteral("城市 A"), "a second city"));
