@@ -221,7 +221,7 @@ TEST_F(ProblemsTest, DoubleClickOrEnterTakesTheUserToTheRecord)
     PressF7();
     CRutmarkView& view = *m_frame.GetView();
 
-    // A city: selected alone, in view at the zoom, with paths hidden.
+    // A city: selected alone, in view at the zoom; paths stay as they are.
     view.ZoomTo(400, QPoint());
     view.ScrollTo(QPoint());
     DoubleClick(Row(QStringLiteral("城市 C"), "governor"));
@@ -241,7 +241,7 @@ TEST_F(ProblemsTest, DoubleClickOrEnterTakesTheUserToTheRecord)
     EXPECT_FALSE(g_Paths[0]->m_bSelected);
     EXPECT_TRUE(g_Paths[1]->m_bSelected);
 
-    // A general: his dialog, his city selected on the map (paths hidden again).
+    // A general: his dialog, his city selected on the map (paths still shown).
     CGeneral* pOpened = nullptr;
     WhenModal<CGeneralProperty>([&](CGeneralProperty& dlg) {
         pOpened = dlg.m_pGeneral;
@@ -249,7 +249,7 @@ TEST_F(ProblemsTest, DoubleClickOrEnterTakesTheUserToTheRecord)
     });
     DoubleClick(Row(QStringLiteral("武将 G1"), "serves NOFLAG"));
     EXPECT_EQ(pOpened, g_Generals[0].get());
-    EXPECT_EQ(view.m_bShowPaths, 0);
+    EXPECT_EQ(view.m_bShowPaths, 1);
     EXPECT_EQ(SelectedCities(), std::vector<CCity*>{g_Cities[0].get()});
 
     // Pictures and catalogs: the file is said, by Enter as by a double click.
