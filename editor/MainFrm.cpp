@@ -383,6 +383,24 @@ void CMainFrame::CreateDocks()
     });
     connect(m_pGenerals->Table(), &CGeneralsTable::Message, this,
             [this](const QString& strText) { SetPaneText(0, strText); });
+
+    // The problems list, and where its rows lead.
+    m_pProblems = new CProblemsDock(m_pDocument, this);
+    addDockWidget(Qt::BottomDockWidgetArea, m_pProblems);
+    tabifyDockWidget(m_pGenerals, m_pProblems);
+    m_pProblems->hide();
+
+    connect(m_pProblems, &CProblemsDock::RecordChosen, this, &CMainFrame::GoTo);
+    connect(m_pProblems, &CProblemsDock::PathChosen, this, [this](CPath* pPath) {
+        if (!m_pView->m_bShowPaths)
+            FindAction(ID_TOGGLE_PATHS)->trigger();
+        m_pView->ShowPath(*pPath);
+    });
+    connect(m_pProblems, &CProblemsDock::FileNamed, this, [this](const QString& strFile, const QString& strText) {
+        SetPaneText(0, QStringLiteral("文件 ") + strFile + QStringLiteral("：") + strText);
+    });
+    // A save held back for its losses shows them.
+    connect(m_pDocument, &CRutmarkDoc::SaveHeldForLosses, m_pProblems, &CProblemsDock::CheckNow);
 }
 
 void CMainFrame::ConnectCommands()
@@ -426,25 +444,6 @@ void CMainFrame::ConnectCommands()
 
     g_UndoHistory.SetChangeHandler([this] { UpdateUndoCommands(); });
     UpdateUndoCommands();
-}
-
-void CMainFrame::CreateProblemsDock()
-{
-    m_pProblems = new CProblemsDock(m_pDocument, this);
-    addDockWidget(Qt::BottomDockWidgetArea, m_pProblems);
-    m_pProblems->hide();
-
-    connect(m_pProblems, &CProblemsDock::RecordChosen, this, &CMainFrame::GoTo);
-    connect(m_pProblems, &CProblemsDock::PathChosen, this, [this](CPath* pPath) {
-        if (!m_pView->m_bShowPaths)
-            FindAction(ID_TOGGLE_PATHS)->trigger();
-        m_pView->ShowPath(*pPath);
-    });
-    connect(m_pProblems, &CProblemsDock::FileNamed, this, [this](const QString& strFile, const QString& strText) {
-        SetPaneText(0, QStringLiteral("文件 ") + strFile + QStringLiteral("：") + strText);
-    });
-    // A save held back for its losses shows them.
-    connect(m_pDocument, &CRutmarkDoc::SaveHeldForLosses, m_pProblems, &CProblemsDock::CheckNow);
 }
 
 CMainFrame::~CMainFrame()

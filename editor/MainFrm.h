@@ -69,8 +69,6 @@ private:
     void CreateStatusBar();
     void CreateDocks();
     void ConnectCommands();
-    // The problems dock, and where its rows lead.
-    void CreateProblemsDock();
     // Undo and redo are enabled while there is a step to take, and name it.
     void UpdateUndoCommands();
     // Where a result of the locate box leads: a city, a lord's first city, a general.
