@@ -54,6 +54,7 @@ bool CRutmarkDoc::LoadScenarioFile(QWidget* pWindow)
     const std::string strPath = ResolveDataPath("Times1.ini");
     // Taken before reading, so that a change while reading counts as one.
     m_stampScenario = StampOf(strPath);
+    m_arrAgreedLosses.clear();
     int nError = 0;
     std::vector<CFileError> arrCatalogErrors;
     bool bFound = true;
@@ -155,15 +156,23 @@ bool CRutmarkDoc::MaySaveLosses(QWidget* pWindow)
     const CScenarioSnapshot snapshot;
     std::vector<CFoundProblem> arrProblems;
     std::thread([&] { arrProblems = snapshot.Check(); }).join();
-    const auto nLosses =
-        std::count_if(arrProblems.begin(), arrProblems.end(), [](const CFoundProblem& found) {
-            return found.problem.bLosesData;
-        });
-    if (nLosses == 0)
+    // The user is asked once about a loss: a save that would lose nothing more
+    // than what he agreed to last time goes ahead.
+    std::vector<std::string> arrLosses;
+    for (const CFoundProblem& found : arrProblems)
+    {
+        if (found.problem.bLosesData)
+            arrLosses.push_back(found.problem.strText);
+    }
+    std::sort(arrLosses.begin(), arrLosses.end());
+    if (std::includes(m_arrAgreedLosses.begin(), m_arrAgreedLosses.end(), arrLosses.begin(), arrLosses.end()))
         return true;
-    if (MessageBox(pWindow, QStringLiteral("保存后有 %1 处数据会在下次读取时丢失，仍要保存吗？").arg(nLosses), APP_TITLE,
-                   MB_YESNO) == IDYES)
+    if (MessageBox(pWindow, QStringLiteral("保存后有 %1 处数据会在下次读取时丢失，仍要保存吗？").arg(arrLosses.size()),
+                   APP_TITLE, MB_YESNO) == IDYES)
+    {
+        m_arrAgreedLosses = std::move(arrLosses);
         return true;
+    }
     emit SaveHeldForLosses();
     return false;
 }

@@ -161,4 +161,7 @@ private:
     std::string m_strDataFolder;
     // Where a link "Times1.ini" leads out of the data folder, once the user agreed.
     std::string m_strAgreedTarget;
+    // What the user agreed the last save may lose at the next load (the problems'
+    // texts, sorted).
+    std::vector<std::string> m_arrAgreedLosses;
 };

@@ -337,6 +337,23 @@ TEST_F(ProblemsTest, SaveAsksOnlyWhenTheNextLoadWouldLoseData)
     WaitForCheck();
     EXPECT_TRUE(Dock().isVisible());
 
+    // Yes saves; the same loss is not asked about again, a new one is.
+    m_messages.m_nAnswer = IDYES;
+    m_messages.m_texts.clear();
+    EXPECT_TRUE(doc.SaveScenarioFile(&m_frame));
+    EXPECT_EQ(m_messages.m_texts.size(), 1);
+    EXPECT_NE(modified(), before);
+    m_messages.m_texts.clear();
+    EXPECT_TRUE(doc.SaveScenarioFile(&m_frame));
+    EXPECT_TRUE(m_messages.m_texts.isEmpty()) << m_messages.m_texts.join('\n').toStdString();
+    // (A point the editor itself would refuse, as a file edited elsewhere has it.)
+    const CPoint ptFar = g_Paths[1]->m_arrPoints.back();
+    g_Paths[1]->m_arrPoints.push_back(CPoint(ptFar.x, ptFar.y + 10));
+    g_Paths[1]->ComputeLength();
+    EXPECT_TRUE(doc.SaveScenarioFile(&m_frame));
+    EXPECT_EQ(m_messages.m_texts.size(), 1) << "the points now measure more: a new loss";
+    m_messages.m_nAnswer = IDNO;
+
     // The rest loses nothing: saved without a question.
     doc.DeletePath(*g_Paths[1]);
     m_messages.m_texts.clear();
