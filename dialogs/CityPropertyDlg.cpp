@@ -348,12 +348,13 @@ void CCityPropertyDlg::OnOK()
 
 void CCityPropertyDlg::StoreChoices()
 {
+    // A list without a choice leaves its field, and a name kept for it, as they were.
     if (const int nEntry = m_pKingList->GetCurSel(); nEntry >= 0)
-        m_pCity->m_pKing = m_pKingList->GetItemDataPtr<CKing>(nEntry);
+        m_pCity->SetKing(m_pKingList->GetItemDataPtr<CKing>(nEntry));
     if (const int nEntry = m_pMajorList->GetCurSel(); nEntry >= 0)
-        m_pCity->m_pMajor = m_pMajorList->GetItemDataPtr<CGeneral>(nEntry);
+        m_pCity->SetMajor(m_pMajorList->GetItemDataPtr<CGeneral>(nEntry));
     if (const int nEntry = m_pWiseList->GetCurSel(); nEntry >= 0)
-        m_pCity->m_pWise = m_pWiseList->GetItemDataPtr<CGeneral>(nEntry);
+        m_pCity->SetWise(m_pWiseList->GetItemDataPtr<CGeneral>(nEntry));
 }
 
 void CCityPropertyDlg::StoreCityGenerals()

@@ -435,7 +435,7 @@ CPath* CRutmarkDoc::NewPath(CCity& start, CPoint pt)
         return nullptr;
     const CEdit edit(*this, "新建路径", Change::Path, nullptr);
     auto pPath = std::make_unique<CPath>();
-    pPath->m_pStart = &start;
+    pPath->SetStart(&start);
     pPath->m_arrPoints.push_back(pt);
     pPath->m_nSelPoint = 0;
     pPath->ComputeLength();
@@ -458,8 +458,8 @@ void CRutmarkDoc::DeleteCity(CCity& city)
         if (pGeneral->m_pCity != &city)
             continue;
         g_UndoHistory.WillChange(pGeneral.get());
-        pGeneral->m_pCity = nullptr;
-        pGeneral->m_pLoyalKing = nullptr;
+        pGeneral->SetCity(nullptr);
+        pGeneral->SetLoyalKing(nullptr);
         pGeneral->m_nStatus = STATUS_UNSET;
     }
     city.ReleaseReferences();

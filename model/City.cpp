@@ -93,11 +93,24 @@ void CCity::SetKing(CKing* pKing)
 {
     g_UndoHistory.WillChange(this);
     m_pKing = pKing;
+    m_unresolved.Drop(REF_KING);
     for (int i = 0; i < m_nGenerals; ++i)
     {
         g_UndoHistory.WillChange(m_apGenerals[i]);
-        m_apGenerals[i]->m_pLoyalKing = pKing;
+        m_apGenerals[i]->SetLoyalKing(pKing);
     }
+}
+
+void CCity::SetMajor(CGeneral* pGeneral)
+{
+    m_pMajor = pGeneral;
+    m_unresolved.Drop(REF_MAJOR);
+}
+
+void CCity::SetWise(CGeneral* pGeneral)
+{
+    m_pWise = pGeneral;
+    m_unresolved.Drop(REF_WISE);
 }
 
 void CCity::ReleaseReferences()
@@ -108,11 +121,11 @@ void CCity::ReleaseReferences()
             continue;
         g_UndoHistory.WillChange(pGeneral.get());
         if (pGeneral->m_pCity == this)
-            pGeneral->m_pCity = nullptr;
-        for (CCity*& pPos : pGeneral->m_apPos)
+            pGeneral->SetCity(nullptr);
+        for (int i = 0; i < 5; ++i)
         {
-            if (pPos == this)
-                pPos = nullptr;
+            if (pGeneral->m_apPos[i] == this)
+                pGeneral->SetPos(i, nullptr);
         }
     }
     for (std::size_t i = g_Paths.size(); i-- > 0;)
@@ -129,9 +142,9 @@ void CCity::AddFreeGeneral(CGeneral* pGeneral)
     g_UndoHistory.WillChange(this);
     g_UndoHistory.WillChange(pGeneral);
     m_arrFreeGenerals.push_back(pGeneral);
-    pGeneral->m_pCity = this;
-    pGeneral->m_apPos[0] = this;
-    pGeneral->m_pLoyalKing = nullptr;
+    pGeneral->SetCity(this);
+    pGeneral->SetPos(0, this);
+    pGeneral->SetLoyalKing(nullptr);
     pGeneral->m_nStatus = STATUS_WILD;
 }
 
@@ -142,9 +155,9 @@ void CCity::RemoveFreeGeneral(CGeneral* pGeneral)
     auto it = std::find(m_arrFreeGenerals.begin(), m_arrFreeGenerals.end(), pGeneral);
     if (it != m_arrFreeGenerals.end())
         m_arrFreeGenerals.erase(it);
-    pGeneral->m_pCity = nullptr;
-    pGeneral->m_apPos[0] = nullptr;
-    pGeneral->m_pLoyalKing = nullptr;
+    pGeneral->SetCity(nullptr);
+    pGeneral->SetPos(0, nullptr);
+    pGeneral->SetLoyalKing(nullptr);
     pGeneral->m_nStatus = STATUS_UNSET;
 }
 
@@ -163,9 +176,13 @@ void CCity::StoreGenerals(const std::vector<CGeneral*>& arrGenerals)
         g_UndoHistory.WillChange(arrGenerals[i]);
     if (nCount == 0)
     {
-        m_pKing = nullptr;
-        m_pMajor = nullptr;
-        m_pWise = nullptr;
+        // Only records go: a name kept for the lord or a post stays as the file gave it.
+        if (m_pKing)
+            SetKing(nullptr);
+        if (m_pMajor)
+            SetMajor(nullptr);
+        if (m_pWise)
+            SetWise(nullptr);
     }
     // A general who joins from elsewhere leaves the lists he stood in there: the
     // game's file places him in one city only, and the records must say the same.
@@ -177,19 +194,19 @@ void CCity::StoreGenerals(const std::vector<CGeneral*>& arrGenerals)
     // Whoever is left out becomes a free general without a city.
     for (int i = 0; i < m_nGenerals; ++i)
     {
-        m_apGenerals[i]->m_pLoyalKing = nullptr;
-        m_apGenerals[i]->m_pCity = nullptr;
+        m_apGenerals[i]->SetLoyalKing(nullptr);
+        m_apGenerals[i]->SetCity(nullptr);
         m_apGenerals[i]->m_nStatus = STATUS_WILD;
     }
     for (int i = 0; i < nCount; ++i)
     {
         CGeneral* pGeneral = arrGenerals[i];
         m_apGenerals[i] = pGeneral;
-        pGeneral->m_pLoyalKing = m_pKing;
-        pGeneral->m_pCity = this;
+        pGeneral->SetLoyalKing(m_pKing);
+        pGeneral->SetCity(this);
         if (m_pKing)
             pGeneral->m_nStatus = STATUS_ENLISTED;
-        pGeneral->m_apPos[0] = this;
+        pGeneral->SetPos(0, this);
     }
     std::fill(m_apGenerals + nCount, m_apGenerals + MAX_CITY_GENERALS, nullptr);
     m_nGenerals = nCount;
@@ -197,9 +214,9 @@ void CCity::StoreGenerals(const std::vector<CGeneral*>& arrGenerals)
     if (m_pKing && nCount > 0)
     {
         if (!IsServing(m_pMajor))
-            m_pMajor = m_apGenerals[0];
+            SetMajor(m_apGenerals[0]);
         if (!IsServing(m_pWise))
-            m_pWise = m_apGenerals[0];
+            SetWise(m_apGenerals[0]);
     }
 }
 
@@ -218,9 +235,9 @@ void CCity::RemoveGeneral(CGeneral* pGeneral)
         // A governor or strategist who leaves gives his post to the first general left.
         CGeneral* pFirst = m_nGenerals > 0 ? m_apGenerals[0] : nullptr;
         if (m_pMajor == pGeneral)
-            m_pMajor = pFirst;
+            SetMajor(pFirst);
         if (m_pWise == pGeneral)
-            m_pWise = pFirst;
+            SetWise(pFirst);
     }
     std::erase(m_arrFreeGenerals, pGeneral);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Geometry.h"
+#include "UnresolvedNames.h"
 
 class CGeneral;
 class CKing;
@@ -17,6 +18,11 @@ constexpr int MAX_CITY_GENERALS = 32;
 class CCity
 {
 public:
+    // The references whose names m_unresolved keeps.
+    static constexpr int REF_KING = 0;
+    static constexpr int REF_MAJOR = 1;
+    static constexpr int REF_WISE = 2;
+
     virtual ~CCity() = default;
     bool operator==(const CCity&) const = default;
 
@@ -31,6 +37,9 @@ public:
     void CollectGenerals(const std::vector<CGeneral*>& arrGenerals);
     CPoint GetFlagAnchor();
     void SetKing(CKing* pKing);
+    // The governor and the strategist; like SetKing, they drop the name kept for the post.
+    void SetMajor(CGeneral* pGeneral);
+    void SetWise(CGeneral* pGeneral);
     void ReleaseReferences();
     void AddFreeGeneral(CGeneral* pGeneral);
     void RemoveFreeGeneral(CGeneral* pGeneral);
@@ -60,6 +69,8 @@ public:
     std::string m_strWise;
     CGeneral* m_pWise = nullptr;
     CKing* m_pKing = nullptr;
+    // KING, MAJOR and WISE as the file gave them, where they named no record.
+    CUnresolvedNames m_unresolved;
 
 private:
     bool IsServing(const CGeneral* pGeneral) const;

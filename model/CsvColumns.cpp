@@ -38,11 +38,12 @@ void WriteText(std::string_view big5, std::string& strField)
     strField += Big5ToUtf8Exact(big5);
 }
 
+// A reference: the name of its record, else the name the scenario file gave it
+// that named no record, else nothing.
 template <typename R>
-void WriteName(const R* pRecord, std::string& strField)
+void WriteReference(const R* pRecord, const CUnresolvedNames& unresolved, int nRef, std::string& strField)
 {
-    if (pRecord)
-        WriteText(pRecord->m_szName, strField);
+    WriteText(pRecord ? std::string_view(pRecord->m_szName) : unresolved.Get(nRef), strField);
 }
 
 void WritePairs(const std::vector<CPoint>& arrPoints, std::string& strField)
@@ -111,18 +112,22 @@ bool ReadString(std::string& str, std::string_view field, std::string& strError)
     return ReadText(field, str, strError);
 }
 
+// A reference: the record the field names, or none for an empty field. The name
+// the record keeps for the reference, one that named no record in the scenario
+// file, leaves the reference as it is; any other change drops that name.
 template <typename R>
-bool ReadReference(R*& pRecord, std::string_view field, R* (CCsvLookups::*fnFind)(std::string_view) const,
-                   const CCsvLookups& lookups, const char* pszWord, std::string& strError)
+bool ReadReference(R*& pRecord, CUnresolvedNames& unresolved, int nRef, std::string_view field,
+                   R* (CCsvLookups::*fnFind)(std::string_view) const, const CCsvLookups& lookups, const char* pszWord,
+                   std::string& strError)
 {
-    pRecord = nullptr;
-    if (field.empty())
-        return true;
     std::string strBig5;
     if (!ReadText(field, strBig5, strError))
         return false;
-    pRecord = (lookups.*fnFind)(strBig5);
-    if (!pRecord)
+    if (!strBig5.empty() && strBig5 == unresolved.Get(nRef))
+        return true;
+    unresolved.Drop(nRef);
+    pRecord = strBig5.empty() ? nullptr : (lookups.*fnFind)(strBig5);
+    if (!pRecord && !strBig5.empty())
     {
         strError = Quoted(field) + " names no " + pszWord;
         return false;
@@ -130,19 +135,22 @@ bool ReadReference(R*& pRecord, std::string_view field, R* (CCsvLookups::*fnFind
     return true;
 }
 
-bool ReadCity(CCity*& pCity, std::string_view field, const CCsvLookups& lookups, std::string& strError)
+bool ReadCity(CCity*& pCity, CUnresolvedNames& unresolved, int nRef, std::string_view field,
+              const CCsvLookups& lookups, std::string& strError)
 {
-    return ReadReference(pCity, field, &CCsvLookups::City, lookups, "city", strError);
+    return ReadReference(pCity, unresolved, nRef, field, &CCsvLookups::City, lookups, "city", strError);
 }
 
-bool ReadKing(CKing*& pKing, std::string_view field, const CCsvLookups& lookups, std::string& strError)
+bool ReadKing(CKing*& pKing, CUnresolvedNames& unresolved, int nRef, std::string_view field,
+              const CCsvLookups& lookups, std::string& strError)
 {
-    return ReadReference(pKing, field, &CCsvLookups::King, lookups, "lord", strError);
+    return ReadReference(pKing, unresolved, nRef, field, &CCsvLookups::King, lookups, "lord", strError);
 }
 
-bool ReadGeneral(CGeneral*& pGeneral, std::string_view field, const CCsvLookups& lookups, std::string& strError)
+bool ReadGeneral(CGeneral*& pGeneral, CUnresolvedNames& unresolved, int nRef, std::string_view field,
+                 const CCsvLookups& lookups, std::string& strError)
 {
-    return ReadReference(pGeneral, field, &CCsvLookups::General, lookups, "general", strError);
+    return ReadReference(pGeneral, unresolved, nRef, field, &CCsvLookups::General, lookups, "general", strError);
 }
 
 // The parts of a list cut at ";"; none for an empty field.
@@ -215,11 +223,14 @@ void WriteKey(const T& record, int, std::string& strField)
         NAME, [](const T& r, int, std::string& s) { WriteText(r.MEMBER, s); },                                        \
             [](T& r, std::string_view f, const CCsvLookups&, std::string& e) { return ReadString(r.MEMBER, f, e); }   \
     }
-// A column of a member that points at another record.
-#define REFERENCE_COLUMN(T, NAME, MEMBER, READ)                                                                       \
+// A column of a member that points at another record, REF its number among the
+// record's references.
+#define REFERENCE_COLUMN(T, NAME, MEMBER, REF, READ)                                                                  \
     {                                                                                                                  \
-        NAME, [](const T& r, int, std::string& s) { WriteName(r.MEMBER, s); },                                        \
-            [](T& r, std::string_view f, const CCsvLookups& l, std::string& e) { return READ(r.MEMBER, f, l, e); }    \
+        NAME, [](const T& r, int, std::string& s) { WriteReference(r.MEMBER, r.m_unresolved, T::REF, s); },          \
+            [](T& r, std::string_view f, const CCsvLookups& l, std::string& e) {                                      \
+                return READ(r.MEMBER, r.m_unresolved, T::REF, f, l, e);                                                \
+            }                                                                                                          \
     }
 } // namespace
 
@@ -321,13 +332,13 @@ const std::vector<CCsvColumn<CGeneral>>& CsvColumns<CGeneral>()
          [](const T& r, int, std::string& s) {
              // Empty slots at the end are left out.
              int nUsed = MAX_POS_CITIES;
-             while (nUsed > 0 && !r.m_apPos[nUsed - 1])
+             while (nUsed > 0 && !r.m_apPos[nUsed - 1] && r.m_unresolved.Get(T::REF_POS + nUsed - 1).empty())
                  --nUsed;
              for (int i = 0; i < nUsed; ++i)
              {
                  if (i > 0)
                      s += ';';
-                 WriteName(r.m_apPos[i], s);
+                 WriteReference(r.m_apPos[i], r.m_unresolved, T::REF_POS + i, s);
              }
          },
          [](T& r, std::string_view f, const CCsvLookups& l, std::string& e) {
@@ -339,13 +350,14 @@ const std::vector<CCsvColumn<CGeneral>>& CsvColumns<CGeneral>()
              }
              for (int i = 0; i < MAX_POS_CITIES; ++i)
              {
-                 if (!ReadCity(r.m_apPos[i], i < static_cast<int>(arrParts.size()) ? arrParts[i] : "", l, e))
+                 const std::string_view part = i < static_cast<int>(arrParts.size()) ? arrParts[i] : "";
+                 if (!ReadCity(r.m_apPos[i], r.m_unresolved, T::REF_POS + i, part, l, e))
                      return false;
              }
              return true;
          }},
         INT_COLUMN(T, "base_exp", m_nBaseExp),
-        REFERENCE_COLUMN(T, "city", m_pCity, ReadCity),
+        REFERENCE_COLUMN(T, "city", m_pCity, REF_CITY, ReadCity),
         {"status", [](const T& r, int, std::string& s) { WriteText(r.GetStatusLetter(), s); },
          [](T& r, std::string_view f, const CCsvLookups&, std::string& e) {
              std::string strLetter;
@@ -365,7 +377,17 @@ const std::vector<CCsvColumn<CGeneral>>& CsvColumns<CGeneral>()
         TEXT_COLUMN(T, "use_battle_array", m_strUseBattleArray),
         TEXT_COLUMN(T, "force", m_strForce),
         TEXT_COLUMN(T, "use_force", m_strUseForce),
-        REFERENCE_COLUMN(T, "loyal_king", m_pLoyalKing, ReadKing),
+        {"loyal_king",
+         [](const T& r, int, std::string& s) {
+             // A lord's own general whose LoyalKing named no lord shows that name, as
+             // the scenario file keeps it.
+             const bool bOwnLord = r.m_pLoyalKing && EqualNoCase(r.m_pLoyalKing->m_szName, r.m_szName);
+             const bool bKept = !r.m_unresolved.Get(T::REF_LOYAL_KING).empty();
+             WriteReference(bOwnLord && bKept ? nullptr : r.m_pLoyalKing, r.m_unresolved, T::REF_LOYAL_KING, s);
+         },
+         [](T& r, std::string_view f, const CCsvLookups& l, std::string& e) {
+             return ReadKing(r.m_pLoyalKing, r.m_unresolved, T::REF_LOYAL_KING, f, l, e);
+         }},
         TEXT_COLUMN(T, "blood", m_strBlood),
         INT_COLUMN(T, "constancy", m_nConstancy),
         INT_COLUMN(T, "type", m_nType),
@@ -388,9 +410,9 @@ const std::vector<CCsvColumn<CCity>>& CsvColumns<CCity>()
     using T = CCity;
     static const std::vector<CCsvColumn<T>> s_arrColumns = {
         {"name", WriteKey<T>, ReadKey<T>},
-        REFERENCE_COLUMN(T, "king", m_pKing, ReadKing),
-        REFERENCE_COLUMN(T, "major", m_pMajor, ReadGeneral),
-        REFERENCE_COLUMN(T, "wise", m_pWise, ReadGeneral),
+        REFERENCE_COLUMN(T, "king", m_pKing, REF_KING, ReadKing),
+        REFERENCE_COLUMN(T, "major", m_pMajor, REF_MAJOR, ReadGeneral),
+        REFERENCE_COLUMN(T, "wise", m_pWise, REF_WISE, ReadGeneral),
         INT_COLUMN(T, "population", m_nPopulation),
         INT_COLUMN(T, "defense", m_nDefense),
         INT_COLUMN(T, "money", m_nMoney),
@@ -424,8 +446,8 @@ const std::vector<CCsvColumn<CPath>>& CsvColumns<CPath>()
         // The key is the path's place; the importer matches it.
         {"path", [](const T&, int nIndex, std::string& s) { AppendInt(s, nIndex + 1); },
          [](T&, std::string_view, const CCsvLookups&, std::string&) { return true; }},
-        REFERENCE_COLUMN(T, "start", m_pStart, ReadCity),
-        REFERENCE_COLUMN(T, "end", m_pEnd, ReadCity),
+        REFERENCE_COLUMN(T, "start", m_pStart, REF_START, ReadCity),
+        REFERENCE_COLUMN(T, "end", m_pEnd, REF_END, ReadCity),
         {"points", [](const T& r, int, std::string& s) { WritePairs(r.m_arrPoints, s); },
          [](T& r, std::string_view f, const CCsvLookups&, std::string& e) {
              if (!ReadPairs(r.m_arrPoints, f, "x:y", SIZE_MAX, "points", e))

@@ -243,7 +243,7 @@ private:
         if constexpr (std::is_same_v<T, CGeneral>)
         {
             // As loading reads it: without a lord of his own a general serves the
-            // lord of his name.
+            // lord of his name, and a name kept for his LoyalKing stays.
             if (!row.edited.m_pLoyalKing)
                 row.edited.m_pLoyalKing = m_lookups.King(row.edited.m_szName);
             row.edited.m_pPrev = row.pRecord ? row.pRecord->m_pPrev : nullptr;

@@ -137,6 +137,25 @@ void CGeneral::InitDefaults()
         pPos = nullptr;
     m_pCity = nullptr;
     m_pLoyalKing = nullptr;
+    m_unresolved = {};
+}
+
+void CGeneral::SetPos(int i, CCity* pCity)
+{
+    m_apPos[i] = pCity;
+    m_unresolved.Drop(REF_POS + i);
+}
+
+void CGeneral::SetCity(CCity* pCity)
+{
+    m_pCity = pCity;
+    m_unresolved.Drop(REF_CITY);
+}
+
+void CGeneral::SetLoyalKing(CKing* pKing)
+{
+    m_pLoyalKing = pKing;
+    m_unresolved.Drop(REF_LOYAL_KING);
 }
 
 int CGeneral::FindUseForce() const { return FindCode(m_strUseForce, ForceCodes, FORCE_CODE_COUNT); }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Geometry.h"
+#include "UnresolvedNames.h"
 
 class CCity;
 class CKing;
@@ -28,8 +29,19 @@ extern const char* const BattleArrayCodes[BATTLE_ARRAY_CODE_COUNT];
 class CGeneral
 {
 public:
+    // The references whose names m_unresolved keeps: the five cities of POS, then
+    // his city and his lord.
+    static constexpr int REF_POS = 0;
+    static constexpr int REF_CITY = 5;
+    static constexpr int REF_LOYAL_KING = 6;
+
     virtual ~CGeneral() = default;
     bool operator==(const CGeneral&) const = default;
+
+    // Setting a reference drops the name kept for it.
+    void SetPos(int i, CCity* pCity);
+    void SetCity(CCity* pCity);
+    void SetLoyalKing(CKing* pKing);
 
     void SetStatus(const std::string& strLetter);
     const char* GetStatusLetter() const;
@@ -75,4 +87,6 @@ public:
     int m_nFlags = 0;
     CGeneral* m_pPrev = nullptr;
     CGeneral* m_pNext = nullptr;
+    // POS, CITY and LoyalKing as the file gave them, where they named no record.
+    CUnresolvedNames m_unresolved;
 };

@@ -159,6 +159,17 @@ private:
     std::vector<std::string_view> m_arrNames;  // by slot
 };
 
+// The record a reference names; one that names none keeps its name for the save,
+// so that a bad name is neither lost nor hidden from the user.
+template <typename T>
+T* Resolve(const CNameIndex<T>& index, std::string_view name, CUnresolvedNames& unresolved, int nRef)
+{
+    T* pRecord = index.Find(name);
+    if (!pRecord && !name.empty())
+        unresolved.Set(nRef, name);
+    return pRecord;
+}
+
 // The lord numbers whose header "[KING%.2d]" stands at or after the reader's cursor,
 // ascending. Lords are looked up by every number up to the count in SYSTEM, and only
 // these lookups can succeed: a damaged count of two billion must not keep the editor
@@ -395,7 +406,7 @@ bool ReadScenarioRecords(CIniText& ini, CLoadReport* pReport)
         pCity->m_nDefense = r.Int("DEFENSE");
         pCity->m_nMoney = r.Int("MONEY");
         r.Name(pCity->m_szName, "NAME", 16);
-        pCity->m_pKing = kings.Find(r.Value("KING", EValueUse::KingName));
+        pCity->m_pKing = Resolve(kings, r.Value("KING", EValueUse::KingName), pCity->m_unresolved, CCity::REF_KING);
         pCity->m_strMajor = r.Value("MAJOR", EValueUse::GeneralName);
         pCity->m_strWise = r.Value("WISE", EValueUse::GeneralName);
         pCity->UpdateIconRect();
@@ -411,8 +422,8 @@ bool ReadScenarioRecords(CIniText& ini, CLoadReport* pReport)
         if (!r.FindSection(szSection))
             continue;
         auto pPath = std::make_unique<CPath>();
-        pPath->m_pStart = cities.Find(r.Value("Start", EValueUse::CityName));
-        pPath->m_pEnd = cities.Find(r.Value("End", EValueUse::CityName));
+        pPath->m_pStart = Resolve(cities, r.Value("Start", EValueUse::CityName), pPath->m_unresolved, CPath::REF_START);
+        pPath->m_pEnd = Resolve(cities, r.Value("End", EValueUse::CityName), pPath->m_unresolved, CPath::REF_END);
         pPath->m_nLength = r.Int("Length");
         ForEachSpaceToken(r.Value("Point", EValueUse::Points), [&](std::string_view token) {
             if (token.find(',') != std::string_view::npos)
@@ -455,15 +466,19 @@ bool ReadScenarioRecords(CIniText& ini, CLoadReport* pReport)
         pGeneral->m_nLoyal = r.Int("Loyal");
         pGeneral->m_nSpirit = r.Int("Spirit");
 
-        // POS: up to five city names separated by runs of spaces.
+        // POS: up to five city names separated by runs of spaces; 未 marks a slot
+        // without a city.
         int nSlot = 0;
         ForEachSpaceToken(r.Value("POS", EValueUse::CityNames), [&](std::string_view token) {
-            if (!token.empty() && nSlot < 5)
-                pGeneral->m_apPos[nSlot++] = cities.Find(token);
+            if (token.empty() || nSlot >= 5)
+                return;
+            const int nRef = CGeneral::REF_POS + nSlot;
+            pGeneral->m_apPos[nSlot++] =
+                Resolve(cities, token == STATUS_LETTER_UNSET ? std::string_view() : token, pGeneral->m_unresolved, nRef);
         });
 
         pGeneral->m_nBaseExp = r.Int("BaseExp");
-        pGeneral->m_pCity = cities.Find(r.Value("City", EValueUse::CityName));
+        pGeneral->m_pCity = Resolve(cities, r.Value("City", EValueUse::CityName), pGeneral->m_unresolved, CGeneral::REF_CITY);
         pGeneral->SetStatus(std::string(r.Value("Status", EValueUse::Status)));
         pGeneral->m_strWeapon = r.Value("Weapon");
         pGeneral->m_strHorse = r.Value("Horse");
@@ -472,8 +487,10 @@ bool ReadScenarioRecords(CIniText& ini, CLoadReport* pReport)
         pGeneral->m_strUseBattleArray = r.Value("UseBattleArray");
         pGeneral->m_strForce = r.Value("Force");
         pGeneral->m_strUseForce = r.Value("UseForce");
-        // A lord serves himself: an empty LoyalKing is restored from his own name.
-        pGeneral->m_pLoyalKing = kings.Find(r.Value("LoyalKing", EValueUse::KingName));
+        // A lord serves himself: an empty LoyalKing is restored from his own name,
+        // and so is one that names no lord (its name is kept all the same).
+        pGeneral->m_pLoyalKing = Resolve(kings, r.Value("LoyalKing", EValueUse::KingName), pGeneral->m_unresolved,
+                                         CGeneral::REF_LOYAL_KING);
         if (!pGeneral->m_pLoyalKing)
             pGeneral->m_pLoyalKing = kings.Find(pGeneral->m_szName);
         pGeneral->m_strBlood = r.Value("Blood");
@@ -501,8 +518,8 @@ bool ReadScenarioRecords(CIniText& ini, CLoadReport* pReport)
     CollectCityGenerals();
     for (const auto& pCity : g_Cities)
     {
-        pCity->m_pMajor = cityGenerals.Find(pCity->m_strMajor);
-        pCity->m_pWise = cityGenerals.Find(pCity->m_strWise);
+        pCity->m_pMajor = Resolve(cityGenerals, pCity->m_strMajor, pCity->m_unresolved, CCity::REF_MAJOR);
+        pCity->m_pWise = Resolve(cityGenerals, pCity->m_strWise, pCity->m_unresolved, CCity::REF_WISE);
     }
     return true;
 }
@@ -691,10 +708,12 @@ private:
     int m_nError = 0;
 };
 
+// The name a reference is written with: its record's, else the name the file gave
+// it that named no record, else none.
 template <typename T>
-const char* NameOf(const T* pRecord)
+std::string_view NameOf(const T* pRecord, const CUnresolvedNames& unresolved, int nRef)
 {
-    return pRecord ? pRecord->m_szName : "";
+    return pRecord ? std::string_view(pRecord->m_szName) : unresolved.Get(nRef);
 }
 
 void WriteScenario(CScenarioWriter& w)
@@ -723,9 +742,9 @@ void WriteScenario(CScenarioWriter& w)
     {
         w.Line("[CITY%.2d]", nNumber++);
         w.KeyValue("NAME", pCity->m_szName);
-        w.KeyValue("KING", NameOf(pCity->m_pKing));
-        w.KeyValue("MAJOR", NameOf(pCity->m_pMajor));
-        w.KeyValue("WISE", NameOf(pCity->m_pWise));
+        w.KeyValue("KING", NameOf(pCity->m_pKing, pCity->m_unresolved, CCity::REF_KING));
+        w.KeyValue("MAJOR", NameOf(pCity->m_pMajor, pCity->m_unresolved, CCity::REF_MAJOR));
+        w.KeyValue("WISE", NameOf(pCity->m_pWise, pCity->m_unresolved, CCity::REF_WISE));
         w.KeyInt("POPULATION", pCity->m_nPopulation);
         w.KeyInt("DEFENSE", pCity->m_nDefense);
         w.KeyInt("MONEY", pCity->m_nMoney);
@@ -742,8 +761,8 @@ void WriteScenario(CScenarioWriter& w)
     for (const auto& pPath : g_Paths)
     {
         w.Line("[PATH%.3d]", nNumber++);
-        w.KeyValue("Start", NameOf(pPath->m_pStart));
-        w.KeyValue("End", NameOf(pPath->m_pEnd));
+        w.KeyValue("Start", NameOf(pPath->m_pStart, pPath->m_unresolved, CPath::REF_START));
+        w.KeyValue("End", NameOf(pPath->m_pEnd, pPath->m_unresolved, CPath::REF_END));
         w.KeyInt("Length", pPath->m_nLength);
         w.KeyValue("Point", pPath->FormatPoints());
     }
@@ -767,11 +786,15 @@ void WriteScenario(CScenarioWriter& w)
         {
             if (i > 0)
                 w.Append(" ");
-            w.Append(pGeneral->m_apPos[i] ? pGeneral->m_apPos[i]->m_szName : STATUS_LETTER_UNSET);
+            const std::string_view kept = pGeneral->m_unresolved.Get(CGeneral::REF_POS + i);
+            if (pGeneral->m_apPos[i])
+                w.Append(pGeneral->m_apPos[i]->m_szName);
+            else
+                w.Append(kept.empty() ? STATUS_LETTER_UNSET : kept);
         }
         w.EndLine();
         w.KeyInt("BaseEXP", pGeneral->m_nBaseExp);
-        w.KeyValue("CITY", NameOf(pGeneral->m_pCity));
+        w.KeyValue("CITY", NameOf(pGeneral->m_pCity, pGeneral->m_unresolved, CGeneral::REF_CITY));
         w.KeyValue("Status", pGeneral->GetStatusLetter());
         w.KeyValue("Weapon", pGeneral->m_strWeapon);
         w.KeyValue("Horse", pGeneral->m_strHorse);
@@ -780,10 +803,11 @@ void WriteScenario(CScenarioWriter& w)
         w.KeyValue("UseBattleArray", pGeneral->m_strUseBattleArray);
         w.KeyValue("Force", pGeneral->m_strForce);
         w.KeyValue("UseForce", pGeneral->m_strUseForce);
-        // A lord's own general is written without LoyalKing; loading restores it.
+        // A lord's own general is written without LoyalKing, or with the name that
+        // named no lord: loading restores him from his own name.
         const CKing* pKing = pGeneral->m_pLoyalKing;
         const bool bOwnLord = pKing && EqualNoCase(pKing->m_szName, pGeneral->m_szName);
-        w.KeyValue("LoyalKing", bOwnLord ? "" : NameOf(pKing));
+        w.KeyValue("LoyalKing", NameOf(bOwnLord ? nullptr : pKing, pGeneral->m_unresolved, CGeneral::REF_LOYAL_KING));
         w.KeyValue("BLOOD", pGeneral->m_strBlood);
         w.KeyInt("CONSTANCY", pGeneral->m_nConstancy);
         w.KeyInt("TYPE", pGeneral->m_nType);

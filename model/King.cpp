@@ -17,7 +17,7 @@ CKing* MakeKing(CGeneral& general, int nFlagNum, int nSelect, int nType)
 
     g_UndoHistory.WillChange(&general);
     g_UndoHistory.WillChange(general.m_pCity);
-    general.m_pLoyalKing = pKing.get();
+    general.SetLoyalKing(pKing.get());
     general.m_nStatus = STATUS_ENLISTED;
     if (CCity* pCity = general.m_pCity)
     {

@@ -53,6 +53,18 @@ int CPath::HitTest(int x, int y)
     return m_bSelected;
 }
 
+void CPath::SetStart(CCity* pCity)
+{
+    m_pStart = pCity;
+    m_unresolved.Drop(REF_START);
+}
+
+void CPath::SetEnd(CCity* pCity)
+{
+    m_pEnd = pCity;
+    m_unresolved.Drop(REF_END);
+}
+
 void CPath::BindEnd()
 {
     if (m_arrPoints.empty())
@@ -62,7 +74,7 @@ void CPath::BindEnd()
     {
         if (pCity->m_rcIcon.PtInRect(ptLast))
         {
-            m_pEnd = pCity.get();
+            SetEnd(pCity.get());
             return;
         }
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Geometry.h"
+#include "UnresolvedNames.h"
 
 class CCity;
 
@@ -14,8 +15,16 @@ constexpr unsigned int MAX_PATH_LENGTH = 30000;
 class CPath
 {
 public:
+    // The references whose names m_unresolved keeps.
+    static constexpr int REF_START = 0;
+    static constexpr int REF_END = 1;
+
     virtual ~CPath() = default;
     bool operator==(const CPath&) const = default;
+
+    // Setting an end drops the name kept for it.
+    void SetStart(CCity* pCity);
+    void SetEnd(CCity* pCity);
 
     int HitTest(int x, int y);
     void BindEnd();
@@ -34,4 +43,6 @@ public:
     std::vector<CPoint> m_arrPoints;
     int m_bSelected = 0;
     int m_nSelPoint = 0;
+    // Start and End as the file gave them, where they named no city.
+    CUnresolvedNames m_unresolved;
 };

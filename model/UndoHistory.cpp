@@ -46,11 +46,12 @@ std::size_t HeapBytes(const std::vector<T>& arr)
 }
 std::size_t HeapBytes(const CCity& city)
 {
-    return HeapBytes(city.m_arrFreeGenerals) + HeapBytes(city.m_strMajor) + HeapBytes(city.m_strWise);
+    return HeapBytes(city.m_arrFreeGenerals) + HeapBytes(city.m_strMajor) + HeapBytes(city.m_strWise) +
+           city.m_unresolved.HeapBytes();
 }
 std::size_t HeapBytes(const CGeneral& general)
 {
-    std::size_t n = HeapBytes(general.m_arrSkills) + HeapBytes(general.m_arrWiseSkills);
+    std::size_t n = HeapBytes(general.m_arrSkills) + HeapBytes(general.m_arrWiseSkills) + general.m_unresolved.HeapBytes();
     for (const std::string* p : {&general.m_strWeapon, &general.m_strHorse, &general.m_strThing,
                                  &general.m_strBattleArray, &general.m_strUseBattleArray, &general.m_strForce,
                                  &general.m_strUseForce, &general.m_strBlood})
@@ -59,7 +60,7 @@ std::size_t HeapBytes(const CGeneral& general)
 }
 std::size_t HeapBytes(const CPath& path)
 {
-    return HeapBytes(path.m_arrPoints);
+    return HeapBytes(path.m_arrPoints) + path.m_unresolved.HeapBytes();
 }
 std::size_t HeapBytes(const CKing&)
 {
