@@ -443,6 +443,34 @@ TEST_F(CityDialogTest, AGeneralMovedInLeavesHisOldCity)
     EXPECT_TRUE(pB->m_arrFreeGenerals.empty());
 }
 
+// A city's KING, MAJOR and WISE that named no record keep their names while their
+// lists are left as shown; a lord chosen, and the posts the dialog fills in with
+// him, drop them.
+TEST_F(CityDialogTest, NamesOfNoRecordStayWhileTheirListsAreLeftAsShown)
+{
+    CCity* pC = AddCity("C", 300, 300);
+    for (int nRef : {CCity::REF_KING, CCity::REF_MAJOR, CCity::REF_WISE})
+        pC->m_unresolved.Set(nRef, "Nobody");
+    const CUnresolvedNames kept = pC->m_unresolved;
+    auto pDlg = Open(pC);
+    EXPECT_EQ(Choice(*pDlg, C::IDC_KING)->GetCurSel(), -1);
+    SetText(*pDlg, C::IDC_POPULATION, QStringLiteral("60000"));
+    Click(*pDlg, IDOK);
+    EXPECT_EQ(pC->m_nPopulation, 60000);
+    EXPECT_EQ(pC->m_unresolved, kept);
+
+    pDlg = Open(pC);
+    CListCtrl* pAll = List(*pDlg, C::IDC_ALL_GENERALS);
+    Choice(*pDlg, C::IDC_KING)->SetCurSel(2);
+    ClickRow(pAll, RowOf(pAll, m_pNowhere));
+    Click(*pDlg, C::IDC_MOVE_IN);
+    Click(*pDlg, IDOK);
+    EXPECT_EQ(pC->m_pKing, m_pCao);
+    EXPECT_EQ(pC->m_pMajor, m_pNowhere);
+    EXPECT_EQ(pC->m_pWise, m_pNowhere);
+    EXPECT_TRUE(pC->m_unresolved.IsEmpty());
+}
+
 // A city is found by its name: paths' Start and End, generals' CITY and POS. A
 // name the next load would not give back is refused, the dialog stays open with
 // the name to mend, and nothing is written.

@@ -1079,7 +1079,10 @@ TEST_F(EditTest, DraggedCityTakesTheEndsOfItsPathsAlong)
 // unplaced, as the file writes a general without a city; one undo brings all back.
 TEST_F(EditTest, DeletingACityAsksAndLeavesItsGeneralsUnplaced)
 {
+    // His LoyalKing named no lord when the file was read.
+    g_Generals[0]->m_unresolved.Set(CGeneral::REF_LOYAL_KING, "Nobody");
     const std::string strBefore = SavedBytes();
+    ASSERT_NE(strBefore.find("LoyalKing=Nobody\r\n"), std::string::npos);
     Click(305, 205);
     ASSERT_TRUE(m_frame.GetPaneText(1).contains(QStringLiteral("当前选中城池: R")));
     m_messages.m_nAnswer = IDNO;
@@ -1101,6 +1104,7 @@ TEST_F(EditTest, DeletingACityAsksAndLeavesItsGeneralsUnplaced)
     EXPECT_EQ(SavedLine("Times1.ini", "GENERAL", "CITY"), "CITY=");
     EXPECT_EQ(SavedLine("Times1.ini", "GENERAL", "Status"), "Status=\xA5\xBC");
     EXPECT_EQ(SavedLine("Times1.ini", "GENERAL", "POS"), "POS=\xA5\xBC \xA5\xBC \xA5\xBC \xA5\xBC \xA5\xBC");
+    EXPECT_EQ(SavedLine("Times1.ini", "GENERAL", "LoyalKing"), "LoyalKing=");
 
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(SavedBytes(), strBefore);
