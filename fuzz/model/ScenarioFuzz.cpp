@@ -116,7 +116,8 @@ bool EndsInWhite(const char* pszName)
 // - a path whose length, computed from its points, is 30000 or more: it is saved,
 //   and a load drops every path with such a Length;
 // - a line longer than the reader's 1023 bytes, which only a rewritten point list
-//   can give (",5" is written back as "0,5"): it is read back cut in pieces.
+//   (",5" is written back as "0,5") or a POS line of long names that name no city,
+//   filled up to five with 未, can give: it is read back cut in pieces.
 bool CannotComeBack(const std::string& strSaved)
 {
     for (const auto& pKing : g_Kings)
