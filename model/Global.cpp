@@ -472,13 +472,14 @@ bool ReadScenarioRecords(CIniText& ini, CLoadReport* pReport)
         ForEachSpaceToken(r.Value("POS", EValueUse::CityNames), [&](std::string_view token) {
             if (token.empty() || nSlot >= 5)
                 return;
-            const int nRef = CGeneral::REF_POS + nSlot;
-            pGeneral->m_apPos[nSlot++] =
-                Resolve(cities, token == STATUS_LETTER_UNSET ? std::string_view() : token, pGeneral->m_unresolved, nRef);
+            const std::string_view name = token == STATUS_LETTER_UNSET ? std::string_view() : token;
+            pGeneral->m_apPos[nSlot] = Resolve(cities, name, pGeneral->m_unresolved, CGeneral::REF_POS + nSlot);
+            ++nSlot;
         });
 
         pGeneral->m_nBaseExp = r.Int("BaseExp");
-        pGeneral->m_pCity = Resolve(cities, r.Value("City", EValueUse::CityName), pGeneral->m_unresolved, CGeneral::REF_CITY);
+        pGeneral->m_pCity =
+            Resolve(cities, r.Value("City", EValueUse::CityName), pGeneral->m_unresolved, CGeneral::REF_CITY);
         pGeneral->SetStatus(std::string(r.Value("Status", EValueUse::Status)));
         pGeneral->m_strWeapon = r.Value("Weapon");
         pGeneral->m_strHorse = r.Value("Horse");
@@ -807,7 +808,8 @@ void WriteScenario(CScenarioWriter& w)
         // named no lord: loading restores him from his own name.
         const CKing* pKing = pGeneral->m_pLoyalKing;
         const bool bOwnLord = pKing && EqualNoCase(pKing->m_szName, pGeneral->m_szName);
-        w.KeyValue("LoyalKing", NameOf(bOwnLord ? nullptr : pKing, pGeneral->m_unresolved, CGeneral::REF_LOYAL_KING));
+        w.KeyValue("LoyalKing",
+                   NameOf(bOwnLord ? nullptr : pKing, pGeneral->m_unresolved, CGeneral::REF_LOYAL_KING));
         w.KeyValue("BLOOD", pGeneral->m_strBlood);
         w.KeyInt("CONSTANCY", pGeneral->m_nConstancy);
         w.KeyInt("TYPE", pGeneral->m_nType);

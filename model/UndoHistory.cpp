@@ -51,7 +51,8 @@ std::size_t HeapBytes(const CCity& city)
 }
 std::size_t HeapBytes(const CGeneral& general)
 {
-    std::size_t n = HeapBytes(general.m_arrSkills) + HeapBytes(general.m_arrWiseSkills) + general.m_unresolved.HeapBytes();
+    std::size_t n =
+        HeapBytes(general.m_arrSkills) + HeapBytes(general.m_arrWiseSkills) + general.m_unresolved.HeapBytes();
     for (const std::string* p : {&general.m_strWeapon, &general.m_strHorse, &general.m_strThing,
                                  &general.m_strBattleArray, &general.m_strUseBattleArray, &general.m_strForce,
                                  &general.m_strUseForce, &general.m_strBlood})
