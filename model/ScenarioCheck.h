@@ -41,8 +41,9 @@ struct CProblem
     EProblem kind = EProblem::UnknownName;
     std::string strText;  // what is wrong, in UTF-8
     // Whether what it reports is lost when the file is next loaded: a name cut, a
-    // reference that names nothing, a path, section, line or value the loader
-    // drops or passes over. A missing picture, an empty reference or a governor
+    // reference that names nothing (the game reads it as none, though the editor
+    // keeps its name), a path, section, line or value the loader drops or passes
+    // over. A missing picture, an empty reference or a governor
     // who serves elsewhere loses nothing.
     bool bLosesData = false;
 };

@@ -299,7 +299,8 @@ TEST_F(ProblemsTest, AnEditThatFixesAProblemTakesItsRowAwayAndUndoBringsItBack)
 
 TEST_F(ProblemsTest, WhileTheFileIsAsReadWhatItsLoadPassedOverIsListedToo)
 {
-    // A city whose KING names no lord has none in the editor; the file says more.
+    // A city whose KING names no lord has none in the editor, which keeps the name:
+    // the game reads it as none.
     std::string strScenario = Scenario();
     const std::string strLord = "NAME=B\r\nKING=LORD";
     strScenario.replace(strScenario.find(strLord), strLord.size(), "NAME=B\r\nKING=NOBODY");
@@ -321,6 +322,11 @@ TEST_F(ProblemsTest, WhileTheFileIsAsReadWhatItsLoadPassedOverIsListedToo)
     List().setCurrentItem(pRow);
     QTest::keyClick(&List(), Qt::Key_Return);
     EXPECT_TRUE(m_frame.GetPaneText(0).contains(QStringLiteral("Times1.ini 第 51 行")));
+
+    // Once edited, the records are checked as a save would write them: the name is there.
+    Edit();
+    WaitForCheck();
+    EXPECT_TRUE(Row(QStringLiteral("城市 B"), "KING \"NOBODY\" names no lord"));
 }
 
 TEST_F(ProblemsTest, SaveAsksOnlyWhenTheNextLoadWouldLoseData)
