@@ -209,6 +209,16 @@ struct CFixture
     // Problems of other files than the scenario.
     std::vector<std::pair<std::string, EP>> arrFileProblems = {};
     std::function<void()> fnPrepare = [] {};
+
+    // The scenario file's bytes.
+    std::string Text() const
+    {
+        std::string strText;
+        for (const CLines& section : arrSections)
+            for (const CLine& line : section)
+                strText += line.strText + "\r\n";
+        return strText;
+    }
 };
 
 std::vector<CFixture> Fixtures()
@@ -477,10 +487,7 @@ TEST(ScenarioCheck, TextInMemoryChecksAsItsFileAndTellsWhatTheNextLoadLoses)
         CTempFolder folder;
         WriteDataFolder();
         fixture.fnPrepare();
-        std::string strText;
-        for (const CLines& section : fixture.arrSections)
-            for (const CLine& line : section)
-                strText += line.strText + "\r\n";
+        const std::string strText = fixture.Text();
         WriteFile("Times1.ini", strText);
 
         std::vector<CProblem> arrFromFile, arrFromText;
@@ -580,10 +587,7 @@ TEST(CsvImport, TablesOfTheCheckFixturesComeBackUnchanged)
         CTempFolder folder;
         WriteDataFolder();
         fixture.fnPrepare();
-        std::string strText;
-        for (const CLines& section : fixture.arrSections)
-            for (const CLine& line : section)
-                strText += line.strText + "\r\n";
+        const std::string strText = fixture.Text();
         WriteFile("Times1.ini", strText);
         for (const char* pszKind : pszKinds)
         {
