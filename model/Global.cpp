@@ -553,10 +553,10 @@ bool LoadScenarioIni(CIniText& ini, int* pnError, std::vector<CFileError>* parrC
         if (pnError)
             *pnError = EFBIG;
     }
-    else if (pReport)
-        pReport->ScenarioRead();
 
     LoadCatalogs(parrCatalogErrors);
+    if (bRead && pReport)
+        pReport->ScenarioRead();
     return bRead;
 }
 } // namespace

@@ -189,6 +189,7 @@ void CIniText::LoadText(std::string strText)
     m_nLastHeader = NO_HEADER;
     m_keys = CKeyIndex();
     m_arrNumbers.clear();
+    m_arrPieces.clear();
     m_nCurLine = 0;
     m_strText = std::move(strText);
     // Lines are kept by 32-bit positions; Load never reads more than this.
@@ -287,6 +288,8 @@ std::size_t CIniText::CutLine(std::size_t nPos)
         if (const void* pNul = std::memchr(pText + nStart, '\0', nEnd - nStart))
             nEnd = static_cast<std::size_t>(static_cast<const char*>(pNul) - pText);
         nEnd = std::max(nStart, nEnd);
+        if (nPiece > 0)
+            m_arrPieces.push_back(static_cast<std::uint32_t>(m_arrLines.size()));
         AddLine(nStart, nEnd, static_cast<const char*>(std::memchr(pText + nStart, '=', nEnd - nStart)));
     }
     return nNext;

@@ -78,6 +78,15 @@ public:
             NumberLines();
         return static_cast<int>(m_arrNumbers[i]);
     }
+    // Whether line i is a later piece of such a line (has the number of the line
+    // before it), known without numbering the lines.
+    bool ContinuesLine(std::size_t i) const
+    {
+        return std::binary_search(m_arrPieces.begin(), m_arrPieces.end(), static_cast<std::uint32_t>(i));
+    }
+    // Whether line i starts with "[", as a section header does: told by its tag,
+    // without reading its text.
+    bool StartsWithBracket(std::size_t i) const { return m_arrLines[i].nKeyTag == SECTION; }
 
     int m_nCurLine = 0;
 
@@ -225,6 +234,8 @@ private:
     };
     mutable CKeyIndex m_keys;
     // The number of each line in the file, counted when first asked for: loading
-    // needs none, a check needs them all.
+    // needs none, a check those of the lines it reports.
     mutable std::vector<std::uint32_t> m_arrNumbers;
+    // The lines that are later pieces of a long line, ascending.
+    std::vector<std::uint32_t> m_arrPieces;
 };

@@ -50,6 +50,7 @@ public:
     virtual void CityRead(const CCity& city) = 0;
     virtual void PathRead(const CPath& path, bool bKept) = 0;
     virtual void GeneralRead(const CGeneral& general) = 0;
-    // Every record of the scenario file is made and linked; the catalogs come next.
+    // Every record of the scenario file is made and linked, and the catalogs are
+    // read. Not called for a file refused for its size.
     virtual void ScenarioRead() = 0;
 };

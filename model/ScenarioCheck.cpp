@@ -43,12 +43,11 @@ struct SHeader
     bool bAlone = false; // nothing but the header stands on the line
 };
 
-SHeader ParseHeader(std::string_view line)
+// The kind and number of a section of that name.
+SHeader ParseHeaderName(std::string_view name)
 {
     SHeader h;
-    const std::size_t nClose = line.find(']');
-    h.name = line.substr(1, nClose == std::string_view::npos ? std::string_view::npos : nClose - 1);
-    h.bAlone = nClose == line.size() - 1;
+    h.name = name;
     if (EqualNoCase(h.name, "SYSTEM"))
         h.kind = SECTION_SYSTEM;
     else if (EqualNoCase(h.name, "GENERAL"))
@@ -67,10 +66,12 @@ SHeader ParseHeader(std::string_view line)
     return h;
 }
 
-ESection KindOfSought(const char* pszName)
+SHeader ParseHeader(std::string_view line)
 {
-    const std::string strHeader = std::string("[") + pszName + "]";
-    return ParseHeader(strHeader).kind;
+    const std::size_t nClose = line.find(']');
+    SHeader h = ParseHeaderName(line.substr(1, nClose == std::string_view::npos ? std::string_view::npos : nClose - 1));
+    h.bAlone = nClose == line.size() - 1;
+    return h;
 }
 
 // The header the loader looks for: "[KING%.2d]", "[CITY%.2d]", "[PATH%.3d]".
@@ -158,75 +159,91 @@ struct SValue
     std::string_view key;
     int nIndex = -1; // the line the value comes from, -1 when the key is missing
     std::string_view value;
+    EValueUse use = EValueUse::Text;
     bool bNumbers = false; // a SKILL or WISESKILL value is "level, number"
 };
 
-// What the checks after the catalogs need of a general: the lines of its equipment
-// and skills (0 where there is none to check).
+// What the checks after the last general need of a general: the line indices of his
+// header, equipment and skills (-1 where there is none to check). A scenario can hold
+// hundreds of thousands of generals: this is kept small.
 struct SGeneralLines
 {
-    int nWeapon = 0;
-    int nHorse = 0;
-    int nThing = 0;
+    int nHeader = 0;
+    int nWeapon = -1;
+    int nHorse = -1;
+    int nThing = -1;
     // Its SKILL and then its WISESKILL lines, in the checker's list of them all.
-    std::size_t nFirstSkill = 0;
-    std::size_t nSkills = 0;
-    std::size_t nWiseSkills = 0;
+    std::uint32_t nFirstSkill = 0;
+    std::uint8_t nSkills = 0;
+    std::uint8_t nWiseSkills = 0;
 };
 
-// The names of the records of one registry, letters folded, each with the line of
-// its first record. The names are the records' own, which stay while the check
-// runs. An open hash table: a scenario has tens of thousands of generals.
-class CFirstLines
+// Names, each with a value, in an open hash table: a scenario has tens of thousands
+// of generals, and a check looks up several names for each. The names are views of
+// text that stays while the check runs (the records' own, the reader's). With FOLD
+// the ASCII letters compare folded, as lookups by name do; without, bytes compare
+// as they are.
+template <bool FOLD, typename T>
+class CNameTable
 {
 public:
-    // The line of the first record of the name, and whether this one is the first.
-    std::pair<int, bool> Add(std::string_view name, int nLine)
+    // The value of the name, and whether the name is new: it then gets value.
+    std::pair<T&, bool> Add(std::string_view name, T value)
     {
         if (3 * (m_nUsed + 1) > 2 * m_arrSlots.size())
             Grow();
-        SSlot& slot = m_arrSlots[Probe(m_arrSlots, name, Hash(name))];
-        if (slot.name.data())
-            return {slot.nLine, false};
-        slot = {name, Hash(name), nLine};
-        ++m_nUsed;
-        return {nLine, true};
+        const std::uint32_t nHash = Hash(name);
+        SSlot& slot = m_arrSlots[Probe(m_arrSlots, name, nHash)];
+        const bool bNew = slot.pName == nullptr;
+        if (bNew)
+        {
+            slot = {name.data() ? name.data() : "", static_cast<std::uint32_t>(name.size()), nHash, value};
+            ++m_nUsed;
+        }
+        return {slot.value, bNew};
     }
 
     bool Contains(std::string_view name) const
     {
-        return !m_arrSlots.empty() && m_arrSlots[Probe(m_arrSlots, name, Hash(name))].name.data() != nullptr;
+        return !m_arrSlots.empty() && m_arrSlots[Probe(m_arrSlots, name, Hash(name))].pName != nullptr;
     }
 
 private:
     struct SSlot
     {
-        std::string_view name; // no data in an empty slot
-        std::uint64_t nHash = 0;
-        int nLine = 0;
+        const char* pName = nullptr; // none in an empty slot
+        std::uint32_t nSize = 0;
+        std::uint32_t nHash = 0;
+        T value{};
     };
 
-    static std::uint64_t Hash(std::string_view name)
+    static std::uint32_t Hash(std::string_view name)
     {
         std::uint64_t nHash = name.size();
         for (std::size_t i = 0; i < name.size(); i += 8)
         {
-            nHash = (nHash ^ FoldAsciiWord(LoadWord(name.data() + i, std::min<std::size_t>(8, name.size() - i)))) *
-                    0x9E3779B97F4A7C15u;
+            const std::uint64_t nWord = LoadWord(name.data() + i, std::min<std::size_t>(8, name.size() - i));
+            nHash = (nHash ^ (FOLD ? FoldAsciiWord(nWord) : nWord)) * 0x9E3779B97F4A7C15u;
             nHash ^= nHash >> 29;
         }
-        return nHash;
+        return static_cast<std::uint32_t>(nHash ^ nHash >> 32);
     }
 
     // The slot of the name, or the empty one where it would go.
-    static std::size_t Probe(const std::vector<SSlot>& arrSlots, std::string_view name, std::uint64_t nHash)
+    static std::size_t Probe(const std::vector<SSlot>& arrSlots, std::string_view name, std::uint32_t nHash)
     {
         const std::size_t nMask = arrSlots.size() - 1;
         for (std::size_t i = nHash & nMask;; i = (i + 1) & nMask)
         {
             const SSlot& slot = arrSlots[i];
-            if (!slot.name.data() || (slot.nHash == nHash && EqualNoCase(slot.name, name)))
+            if (!slot.pName)
                 return i;
+            if (slot.nHash == nHash && slot.nSize == name.size())
+            {
+                const std::string_view slotName(slot.pName, slot.nSize);
+                if (FOLD ? EqualNoCase(slotName, name) : slotName == name)
+                    return i;
+            }
         }
     }
 
@@ -235,8 +252,8 @@ private:
         std::vector<SSlot> arrSlots(m_arrSlots.empty() ? 64 : 2 * m_arrSlots.size());
         for (const SSlot& slot : m_arrSlots)
         {
-            if (slot.name.data())
-                arrSlots[Probe(arrSlots, slot.name, slot.nHash)] = slot;
+            if (slot.pName)
+                arrSlots[Probe(arrSlots, std::string_view(slot.pName, slot.nSize), slot.nHash)] = slot;
         }
         m_arrSlots = std::move(arrSlots);
     }
@@ -245,18 +262,17 @@ private:
     std::size_t m_nUsed = 0;
 };
 
-struct SServing
-{
-    int nCount = 0;
-    int nFirstUnlisted = 0;
-    std::string strFirstUnlisted;
-};
+// The names of the records of one registry, each with the line index of its first
+// record.
+using CFirstLines = CNameTable<true, int>;
 
 class CScenarioCheck final : public CLoadReport
 {
 public:
-    CScenarioCheck(std::string strFile, std::vector<CProblem>& arrProblems)
-        : m_strFile(std::move(strFile)), m_arrProblems(arrProblems)
+    // arrCatalogErrors: the catalogs the load could not read, once it has read them.
+    CScenarioCheck(std::string strFile, std::vector<CProblem>& arrProblems,
+                   const std::vector<CFileError>& arrCatalogErrors)
+        : m_strFile(std::move(strFile)), m_arrProblems(arrProblems), m_arrCatalogErrors(arrCatalogErrors)
     {
         ReadMapSize(m_nMapWidth, m_nMapHeight);
     }
@@ -270,13 +286,13 @@ public:
 
     void SectionSought(const char* pszName, int nFrom, int nFound) override
     {
-        const ESection kind = KindOfSought(pszName);
+        const SHeader sought = ParseHeaderName(pszName);
         if (nFound < 0)
         {
             // Reading cities ends at the first one not found.
-            if (kind == SECTION_CITY && m_nCityStop == 0)
+            if (sought.kind == SECTION_CITY && m_nCityStop == 0)
             {
-                m_nCityStop = ParseHeader(std::string("[") + pszName + "]").nNumber;
+                m_nCityStop = sought.nNumber;
                 m_nCityStopFrom = nFrom;
             }
             return;
@@ -284,8 +300,9 @@ public:
         FinishSection();
         m_arrUsed[static_cast<std::size_t>(nFound)] = 1;
         m_nSection = nFound;
-        m_kind = kind;
+        m_kind = sought.kind;
         m_nValues = 0;
+        m_nFound = 0;
     }
 
     void ValueRead(std::string_view key, int nLine, std::string_view value, EValueUse use, int nMax) override
@@ -298,26 +315,31 @@ public:
         v.key = key;
         v.nIndex = nLine;
         v.value = value;
+        v.use = use;
         v.bNumbers = false;
         if (nLine < 0)
             return;
         m_arrUsed[static_cast<std::size_t>(nLine)] = 1;
-        if (EqualNoCase(v.key, "TotalKing"))
+        // The counts are read in [SYSTEM], or above the first section without it.
+        if (m_kind == SECTION_NONE || m_kind == SECTION_SYSTEM)
         {
-            m_nTotalKingLine = nLine;
-            m_nTotalKing = ParseInt(value);
+            if (EqualNoCase(v.key, "TotalKing"))
+            {
+                m_nTotalKingLine = nLine;
+                m_nTotalKing = ParseInt(value);
+            }
+            else if (EqualNoCase(v.key, "TotalCity"))
+            {
+                m_nTotalCityLine = nLine;
+                m_nTotalCity = ParseInt(value);
+            }
         }
-        else if (EqualNoCase(v.key, "TotalCity"))
-        {
-            m_nTotalCityLine = nLine;
-            m_nTotalCity = ParseInt(value);
-        }
-        CheckValue(v, use, nMax);
+        CheckValue(v, nMax);
     }
 
     void KingRead(const CKing& king) override
     {
-        CheckDuplicate(m_kingNames, king.m_szName, "lord");
+        CheckDuplicate(m_kingNames, king.m_szName, Find("NAME"), "lord");
         char szFlag[48];
         std::snprintf(szFlag, sizeof(szFlag), "Flag\\Flag%.2d01.bmp", king.m_nFlagNum);
         auto [it, bNew] = m_mapPictures.try_emplace(szFlag);
@@ -330,7 +352,7 @@ public:
 
     void CityRead(const CCity& city) override
     {
-        CheckDuplicate(m_cityNames, city.m_szName, "city");
+        CheckDuplicate(m_cityNames, city.m_szName, Find("NAME"), "city");
         const SValue* pKing = Find("KING");
         if (!city.m_pKing && pKing && !pKing->value.empty())
         {
@@ -389,34 +411,32 @@ public:
 
     void GeneralRead(const CGeneral& general) override
     {
-        CheckDuplicate(m_generalNames, general.m_szName, "general");
+        // The values looked at below, found in the order the loader read them (see
+        // Find).
+        const SValue* pName = Find("NAME");
+        const SValue* pPos = Find("POS");
         const SValue* pCity = Find("City");
+        const SValue* pWeapon = Find("Weapon");
+        const SValue* pHorse = Find("Horse");
+        const SValue* pThing = Find("Thing");
+        const SValue* pLoyal = Find("LoyalKing");
+
+        CheckDuplicate(m_generalNames, general.m_szName, pName, "general");
         const bool bUnknownCity = !general.m_pCity && pCity && !pCity->value.empty();
         if (bUnknownCity)
-            AddUnknownName(LineOf("City"), "CITY", SECTION_CITY, {std::string(pCity->value)});
+            AddUnknownName(LineOf(pCity), "CITY", SECTION_CITY, {std::string(pCity->value)});
 
-        CheckPos(general);
+        CheckPos(general, pPos);
 
-        const SValue* pLoyal = Find("LoyalKing");
         const bool bUnknownLord =
             pLoyal && !pLoyal->value.empty() && !m_kingNames.Contains(pLoyal->value);
         if (bUnknownLord)
-            AddUnknownName(LineOf("LoyalKing"), "LoyalKing", SECTION_KING, {std::string(pLoyal->value)});
+            AddUnknownName(LineOf(pLoyal), "LoyalKing", SECTION_KING, {std::string(pLoyal->value)});
 
         // Whom he serves is not judged against a lord or a city that is not there.
         if (general.m_nStatus == STATUS_ENLISTED && !bUnknownCity && !bUnknownLord &&
-            m_setLordless.count(general.m_pCity) == 0)
-            CheckLord(general);
-
-        if (general.m_nStatus == STATUS_ENLISTED && general.m_pCity)
-        {
-            SServing& serving = m_mapServing[general.m_pCity];
-            if (++serving.nCount == MAX_CITY_GENERALS + 1)
-            {
-                serving.nFirstUnlisted = m_pIni->LineNumber(static_cast<std::size_t>(m_nSection));
-                serving.strFirstUnlisted = Utf8(general.m_szName);
-            }
-        }
+            (m_setLordless.empty() || m_setLordless.count(general.m_pCity) == 0))
+            CheckLord(general, pLoyal);
 
         CheckCodes("Force", general.m_strForce, ForceCodes, FORCE_CODE_COUNT, "troop type");
         CheckCodes("BattleArray", general.m_strBattleArray, BattleArrayCodes, BATTLE_ARRAY_CODE_COUNT, "formation");
@@ -428,30 +448,27 @@ public:
                 "UseBattleArray " + Quoted(general.m_strUseBattleArray) + " is no formation");
 
         auto portrait = [&] { return std::string("Shape\\") + general.m_szFace + ".shp.bmp"; };
-        auto [it, bNew] = m_mapPortraits.try_emplace(general.m_szFace);
+        auto [bExists, bNew] = m_portraits.Add(general.m_szFace, false);
         if (bNew)
-            it->second = PictureExists(portrait());
-        if (!it->second)
+            bExists = PictureExists(portrait());
+        if (!bExists)
             Add(LineOf("Face"), EProblem::MissingPicture,
                 "the portrait " + portrait() + " of " + Utf8(general.m_szName) + " is missing");
 
         SGeneralLines lines;
-        lines.nFirstSkill = m_arrSkillLines.size();
-        lines.nWeapon = general.m_strWeapon.empty() ? 0 : LineOf("Weapon");
-        lines.nHorse = general.m_strHorse.empty() ? 0 : LineOf("Horse");
-        lines.nThing = general.m_strThing.empty() ? 0 : LineOf("Thing");
+        lines.nHeader = m_nSection;
+        lines.nFirstSkill = static_cast<std::uint32_t>(m_arrSkillLines.size());
+        lines.nWeapon = general.m_strWeapon.empty() ? -1 : IndexOf(pWeapon);
+        lines.nHorse = general.m_strHorse.empty() ? -1 : IndexOf(pHorse);
+        lines.nThing = general.m_strThing.empty() ? -1 : IndexOf(pThing);
         for (std::size_t i = 0; i < m_nValues; ++i)
         {
             const SValue& v = m_arrValues[i];
-            if (v.nIndex < 0 || v.value.empty())
-                continue;
-            const bool bSkill = EqualNoCase(v.key, "SKILL");
-            if (!bSkill && !EqualNoCase(v.key, "WISESKILL"))
+            if (v.use != EValueUse::SkillEntry || v.nIndex < 0 || v.value.empty())
                 continue;
             // An entry that is no "level, number" reads as 0, 0 and is reported as such.
-            const int nLine = v.bNumbers ? LineAt(v.nIndex) : 0;
-            m_arrSkillLines.push_back(nLine);
-            ++(bSkill ? lines.nSkills : lines.nWiseSkills);
+            m_arrSkillLines.push_back(v.bNumbers ? v.nIndex : -1);
+            ++(EqualNoCase(v.key, "SKILL") ? lines.nSkills : lines.nWiseSkills);
         }
         m_arrGenerals.push_back(lines);
     }
@@ -462,12 +479,9 @@ public:
         CheckHeadersAndLines();
         CheckCities();
         ReportUnknownNames();
+        CheckCatalogReferences();
         m_pIni = nullptr;
     }
-
-    // What needs the catalogs: run once LoadScenario has returned, with the catalogs
-    // it could not read.
-    void CheckCatalogReferences(const std::vector<CFileError>& arrCatalogErrors);
 
 private:
     // Whether the picture (a file of the data folder, named the game's way) is
@@ -553,16 +567,27 @@ private:
 
     int LineAt(int nIndex) const { return m_pIni->LineNumber(static_cast<std::size_t>(nIndex)); }
 
+    // The value of a key the loader reads once in the section (not SKILL or
+    // WISESKILL), or none. Most lookups ask for keys in the order the loader read
+    // them: each search starts after the value found last.
     const SValue* Find(std::string_view key) const
     {
-        for (std::size_t i = 0; i < m_nValues; ++i)
+        for (std::size_t n = 0, i = m_nFound; n < m_nValues; ++n, i = i + 1 < m_nValues ? i + 1 : 0)
         {
             // Most keys differ in length: no call to compare them.
             if (m_arrValues[i].key.size() == key.size() && EqualNoCase(m_arrValues[i].key, key))
+            {
+                m_nFound = i + 1 < m_nValues ? i + 1 : 0;
                 return &m_arrValues[i];
+            }
         }
         return nullptr;
     }
+
+    // The line index of the value, or of the section's header when its key is
+    // missing.
+    int IndexOf(const SValue* p) const { return p && p->nIndex >= 0 ? p->nIndex : m_nSection; }
+    int LineOf(const SValue* p) const { return LineAt(IndexOf(p)); }
 
     // The line index of a key of the current section, or -1.
     int Index(std::string_view key) const
@@ -585,65 +610,79 @@ private:
         return " (" + std::to_string(m_nMapWidth) + " x " + std::to_string(m_nMapHeight) + ")";
     }
 
-    void CheckValue(SValue& v, EValueUse use, int nMax)
+    // Most values are as the loader means them, and cost a test or two; a problem
+    // is put into words out of line.
+    void CheckValue(SValue& v, int nMax)
     {
-        const std::string_view value = v.value;
-        // The line number, for a problem only.
-        auto line = [&] { return LineAt(v.nIndex); };
-        // The key as the file spells it, for the message.
-        auto keyText = [&] {
-            std::string_view key, rest;
-            CIniText::SplitKeyLine(m_pIni->Line(static_cast<std::size_t>(v.nIndex)), key, rest);
-            return std::string(key);
-        };
         int a = 0, b = 0;
-        switch (use)
+        switch (v.use)
         {
         case EValueUse::Number:
-            if (!IsWholeInt(value))
-                Add(line(), EProblem::NotANumber,
-                    value.empty() ? keyText() + " has no value; it reads as 0"
-                                  : keyText() + " " + Quoted(value) + " is not a number; it reads as " +
-                                        std::to_string(ParseInt(value)));
+            if (!IsWholeInt(v.value))
+                NotANumber(v);
             break;
         case EValueUse::TwoNumbers:
-            if (!ParseTwoInts(value, a, b))
-                Add(line(), EProblem::NotANumber,
-                    keyText() + " " + Quoted(value) + " is not two numbers with a space between them; it reads as " +
-                        std::to_string(a) + " " + std::to_string(b));
+            if (!ParseTwoInts(v.value, a, b))
+                AddValueProblem(v, EProblem::NotANumber,
+                                " is not two numbers with a space between them; it reads as " + std::to_string(a) + " " +
+                                    std::to_string(b));
             break;
         case EValueUse::SkillEntry:
-            v.bNumbers = ParseCommaPair(value, a, b);
-            if (!value.empty() && !v.bNumbers)
-                Add(line(), EProblem::NotANumber,
-                    keyText() + " " + Quoted(value) + " is not \"level, number\"; it reads as " + std::to_string(a) +
-                        ", " + std::to_string(b));
+            v.bNumbers = ParseCommaPair(v.value, a, b);
+            if (!v.value.empty() && !v.bNumbers)
+                AddValueProblem(v, EProblem::NotANumber,
+                                " is not \"level, number\"; it reads as " + std::to_string(a) + ", " + std::to_string(b));
             break;
         case EValueUse::Points:
-            CheckPoints(value, v.nIndex);
+            CheckPoints(v.value, v.nIndex);
             break;
         case EValueUse::Name:
         case EValueUse::Face:
-            if (value.size() > static_cast<std::size_t>(nMax))
-                Add(line(), EProblem::NameTooLong,
-                    keyText() + " " + Quoted(value) + " is " + std::to_string(value.size()) +
-                        " bytes long; only the first " + std::to_string(nMax) + " are kept: " +
-                        Quoted(value.substr(0, static_cast<std::size_t>(nMax))));
-            if (use == EValueUse::Name && !IsMappedBig5(value))
-                Add(line(), EProblem::UnmappedBytes,
-                    keyText() + " " + Quoted(value) + " holds bytes that Big5 does not map (shown as ?)");
+            if (v.value.size() > static_cast<std::size_t>(nMax))
+                NameTooLong(v, nMax);
+            if (v.use == EValueUse::Name && !IsMappedBig5(v.value))
+                AddValueProblem(v, EProblem::UnmappedBytes, " holds bytes that Big5 does not map (shown as ?)");
             break;
         case EValueUse::Status:
-            if (!value.empty() && value != STATUS_LETTER_ENLISTED && value != STATUS_LETTER_WILD &&
-                value != STATUS_LETTER_UNSET)
-                Add(line(), EProblem::UnknownStatus,
-                    "Status " + Quoted(value) + " is none of " + Utf8(STATUS_LETTER_ENLISTED) + ", " +
+            if (!v.value.empty() && v.value != STATUS_LETTER_ENLISTED && v.value != STATUS_LETTER_WILD &&
+                v.value != STATUS_LETTER_UNSET)
+                Add(LineAt(v.nIndex), EProblem::UnknownStatus,
+                    "Status " + Quoted(v.value) + " is none of " + Utf8(STATUS_LETTER_ENLISTED) + ", " +
                         Utf8(STATUS_LETTER_WILD) + ", " + Utf8(STATUS_LETTER_UNSET) + "; it reads as " +
                         Utf8(STATUS_LETTER_UNSET));
             break;
         default:
             break;
         }
+    }
+
+    // The key as the file spells it.
+    std::string KeyText(const SValue& v) const
+    {
+        std::string_view key, rest;
+        CIniText::SplitKeyLine(m_pIni->Line(static_cast<std::size_t>(v.nIndex)), key, rest);
+        return std::string(key);
+    }
+
+    // A problem of the value: the key as the file spells it, the value, then strWhat.
+    [[gnu::noinline]] void AddValueProblem(const SValue& v, EProblem kind, const std::string& strWhat)
+    {
+        Add(LineAt(v.nIndex), kind, KeyText(v) + " " + Quoted(v.value) + strWhat);
+    }
+
+    [[gnu::noinline]] void NotANumber(const SValue& v)
+    {
+        if (v.value.empty())
+            Add(LineAt(v.nIndex), EProblem::NotANumber, KeyText(v) + " has no value; it reads as 0");
+        else
+            AddValueProblem(v, EProblem::NotANumber, " is not a number; it reads as " + std::to_string(ParseInt(v.value)));
+    }
+
+    [[gnu::noinline]] void NameTooLong(const SValue& v, int nMax)
+    {
+        AddValueProblem(v, EProblem::NameTooLong,
+                        " is " + std::to_string(v.value.size()) + " bytes long; only the first " + std::to_string(nMax) +
+                            " are kept: " + Quoted(v.value.substr(0, static_cast<std::size_t>(nMax))));
     }
 
     void CheckPoints(std::string_view value, int nIndex)
@@ -670,19 +709,18 @@ private:
             Add(LineAt(nIndex), EProblem::NotANumber, "Point " + strBad + ": not two numbers");
     }
 
-    void CheckDuplicate(CFirstLines& names, const char* pszName, const char* pszWhat)
+    void CheckDuplicate(CFirstLines& names, const char* pszName, const SValue* pName, const char* pszWhat)
     {
-        const int nLine = LineOf("NAME");
-        const auto [nFirst, bNew] = names.Add(pszName, nLine);
+        const int nIndex = IndexOf(pName);
+        const auto [nFirst, bNew] = names.Add(pszName, nIndex);
         if (!bNew)
-            Add(nLine, EProblem::DuplicateName,
+            Add(LineAt(nIndex), EProblem::DuplicateName,
                 std::string("a second ") + pszWhat + " named " + Utf8(pszName) + " (the first is at line " +
-                    std::to_string(nFirst) + "); lookups by name find only the first");
+                    std::to_string(LineAt(nFirst)) + "); lookups by name find only the first");
     }
 
-    void CheckPos(const CGeneral& general)
+    void CheckPos(const CGeneral& general, const SValue* pPos)
     {
-        const SValue* pPos = Find("POS");
         if (!pPos)
             return;
         std::vector<std::string> arrUnknown;
@@ -694,11 +732,11 @@ private:
                 arrUnknown.emplace_back(token);
         });
         if (!arrUnknown.empty())
-            AddUnknownName(LineOf("POS"), "POS", SECTION_CITY, std::move(arrUnknown));
+            AddUnknownName(LineOf(pPos), "POS", SECTION_CITY, std::move(arrUnknown));
     }
 
     // An enlisted general serves the lord of his city.
-    void CheckLord(const CGeneral& general)
+    void CheckLord(const CGeneral& general, const SValue* pLoyal)
     {
         const CKing* pCityLord = general.m_pCity ? general.m_pCity->m_pKing : nullptr;
         if (general.m_pLoyalKing == pCityLord)
@@ -710,7 +748,7 @@ private:
         else
             strText += ", but his city " + Utf8(general.m_pCity->m_szName) +
                        (pCityLord ? " belongs to " + Utf8(pCityLord->m_szName) : std::string(" has no lord"));
-        Add(LineOf("LoyalKing"), EProblem::WrongLord, strText);
+        Add(LineOf(pLoyal), EProblem::WrongLord, strText);
     }
 
     void CheckCodes(const char* pszKey, const std::string& strList, const char* const* apCodes, int nCodes,
@@ -730,6 +768,28 @@ private:
     // Governors, strategists and the size of the lists, once every general is in.
     void CheckCities()
     {
+        // A city whose list is full may have more serving generals than it holds:
+        // those of all such cities are counted in one pass over the generals.
+        struct SServing
+        {
+            int nCount = 0;
+            std::size_t nFirstUnlisted = 0; // the first beyond the list, in g_Generals
+        };
+        std::unordered_map<const CCity*, SServing> mapFull;
+        for (const auto& pCity : g_Cities)
+        {
+            if (pCity->m_nGenerals == MAX_CITY_GENERALS)
+                mapFull[pCity.get()];
+        }
+        const auto& generals = g_Generals;
+        for (std::size_t i = 0; i < generals.size() && !mapFull.empty(); ++i)
+        {
+            const CGeneral& general = *generals[i];
+            auto it = general.m_nStatus == STATUS_ENLISTED ? mapFull.find(general.m_pCity) : mapFull.end();
+            if (it != mapFull.end() && ++it->second.nCount == MAX_CITY_GENERALS + 1)
+                it->second.nFirstUnlisted = i;
+        }
+
         for (std::size_t i = 0; i < m_arrCities.size() && i < g_Cities.size(); ++i)
         {
             const CCity& city = *g_Cities[i];
@@ -748,14 +808,16 @@ private:
                         std::string(pszKey[0] == 'M' ? "the governor " : "the strategist ") +
                             Utf8(pGeneral->m_szName) + " does not serve in " + Utf8(city.m_szName));
             }
-            auto it = m_mapServing.find(&city);
-            if (it != m_mapServing.end() && it->second.nCount > MAX_CITY_GENERALS)
+            auto it = mapFull.find(&city);
+            if (it != mapFull.end() && it->second.nCount > MAX_CITY_GENERALS)
+            {
+                const SServing& serving = it->second;
                 Add(LineAt(lines.nHeader), EProblem::CityFull,
-                    Utf8(city.m_szName) + " has " + std::to_string(it->second.nCount) +
-                        " serving generals; its list holds " + std::to_string(MAX_CITY_GENERALS) + ", so " +
-                        std::to_string(it->second.nCount - MAX_CITY_GENERALS) + " from " +
-                        it->second.strFirstUnlisted + " (line " + std::to_string(it->second.nFirstUnlisted) +
-                        ") on are not listed");
+                    Utf8(city.m_szName) + " has " + std::to_string(serving.nCount) + " serving generals; its list holds " +
+                        std::to_string(MAX_CITY_GENERALS) + ", so " + std::to_string(serving.nCount - MAX_CITY_GENERALS) +
+                        " from " + Utf8(generals[serving.nFirstUnlisted]->m_szName) + " (line " +
+                        std::to_string(LineAt(m_arrGenerals[serving.nFirstUnlisted].nHeader)) + ") on are not listed");
+            }
         }
     }
 
@@ -766,7 +828,7 @@ private:
             return;
         const CIniText& ini = *m_pIni;
         const std::size_t nStart = m_nSection < 0 ? 0 : static_cast<std::size_t>(m_nSection) + 1;
-        for (std::size_t i = nStart; i < ini.LineCount() && (ini.Line(i).empty() || ini.Line(i)[0] != '['); ++i)
+        for (std::size_t i = nStart; i < ini.LineCount() && !ini.StartsWithBracket(i); ++i)
         {
             std::string_view key, value;
             if (m_arrUsed[i] || !CIniText::SplitKeyLine(ini.Line(i), key, value))
@@ -840,12 +902,15 @@ private:
     using CHeaders = std::vector<std::pair<int, SHeader>>; // line index and header
 
     void CheckHeadersAndLines();
+    // What needs the catalogs.
+    void CheckCatalogReferences();
     std::string UnreadReason(int nIndex, const SHeader& h, const CHeaders& arrFound) const;
     // anSections: the number of headers of each kind.
     void CheckCounts(const int (&anSections)[SECTION_KINDS], const CHeaders& arrFound);
 
     std::string m_strFile;
     std::vector<CProblem>& m_arrProblems;
+    const std::vector<CFileError>& m_arrCatalogErrors;
     std::size_t m_nMaxListed = 0;
     std::size_t m_nUnlisted = 0;
     int m_nMapWidth = DEFAULT_MAP_WIDTH;
@@ -857,6 +922,7 @@ private:
     ESection m_kind = SECTION_NONE;
     std::vector<SValue> m_arrValues; // the values read from it so far
     std::size_t m_nValues = 0;
+    mutable std::size_t m_nFound = 0; // where Find looks first
     std::unordered_set<std::string> m_asetKeys[SECTION_KINDS]; // keys the loader looks up, folded
     bool m_abKeysKnown[SECTION_KINDS] = {};
 
@@ -871,9 +937,8 @@ private:
     CFirstLines m_cityNames;
     CFirstLines m_generalNames;
     std::unordered_map<std::string, bool> m_mapPictures;  // whether each flag picture exists
-    std::unordered_map<std::string, bool> m_mapPortraits; // whether the portrait of each FACE exists
+    CNameTable<false, bool> m_portraits; // whether the portrait of each FACE exists
     std::unordered_map<std::string, std::string> m_mapFolders; // the folders of pictures, as found
-    std::unordered_map<const CCity*, SServing> m_mapServing;
     std::unordered_set<const CCity*> m_setLordless; // cities whose KING names no lord
 
     struct SUnknownName
@@ -909,7 +974,7 @@ void CScenarioCheck::CheckHeadersAndLines()
     for (std::size_t i = 0; i < ini.LineCount(); ++i)
     {
         // A later piece of a long line is no header, whatever it begins with.
-        if (i > 0 && ini.LineNumber(i) == ini.LineNumber(i - 1))
+        if (ini.ContinuesLine(i))
         {
             if (!ini.Line(i).empty() && ini.LineNumber(i) != nLastLong)
             {
@@ -920,7 +985,7 @@ void CScenarioCheck::CheckHeadersAndLines()
             }
             continue;
         }
-        if (ini.Line(i).empty() || ini.Line(i)[0] != '[')
+        if (!ini.StartsWithBracket(i))
             continue;
         const SHeader h = ParseHeader(ini.Line(i));
         ++anSections[h.kind];
@@ -936,7 +1001,7 @@ void CScenarioCheck::CheckHeadersAndLines()
             "[" + Utf8(h.name) + "] is not read: " + UnreadReason(nIndex, h, arrFound));
         // Its NAME, found as the loader would have found it.
         for (std::size_t i = static_cast<std::size_t>(nIndex) + 1;
-             i < ini.LineCount() && (ini.Line(i).empty() || ini.Line(i)[0] != '['); ++i)
+             i < ini.LineCount() && !ini.StartsWithBracket(i); ++i)
         {
             std::string_view key, value;
             if (CIniText::SplitKeyLine(ini.Line(i), key, value) && EqualNoCase(key, "NAME"))
@@ -1009,11 +1074,10 @@ void CScenarioCheck::CheckCounts(const int (&anSections)[SECTION_KINDS], const C
         if (h.kind == SECTION_SYSTEM)
             nSystem = nIndex;
     }
-    const int nSystemLine = nSystem >= 0 ? LineAt(nSystem) : 1;
     auto check = [&](const char* pszKey, int nLine, int nTotal, ESection kind, const char* pszSections) {
         const int nSections = count(kind);
         if (nSections != nTotal)
-            Add(nLine >= 0 ? LineAt(nLine) : nSystemLine, EProblem::CountMismatch,
+            Add(nLine >= 0 ? LineAt(nLine) : nSystem >= 0 ? LineAt(nSystem) : 1, EProblem::CountMismatch,
                 std::string(pszKey) + (nLine >= 0 ? " is " + std::to_string(nTotal) : std::string(" is missing")) +
                     ", but the file has " + std::to_string(nSections) + " " + pszSections + " sections");
     };
@@ -1023,7 +1087,7 @@ void CScenarioCheck::CheckCounts(const int (&anSections)[SECTION_KINDS], const C
     // TotalGeneral is not read, but the game may count on it.
     const CIniText& ini = *m_pIni;
     for (std::size_t i = static_cast<std::size_t>(nSystem + 1);
-         i < ini.LineCount() && (ini.Line(i).empty() || ini.Line(i)[0] != '['); ++i)
+         i < ini.LineCount() && !ini.StartsWithBracket(i); ++i)
     {
         std::string_view key, value;
         if (CIniText::SplitKeyLine(ini.Line(i), key, value) && EqualNoCase(key, "TotalGeneral"))
@@ -1034,15 +1098,15 @@ void CScenarioCheck::CheckCounts(const int (&anSections)[SECTION_KINDS], const C
     }
 }
 
-void CScenarioCheck::CheckCatalogReferences(const std::vector<CFileError>& arrCatalogErrors)
+void CScenarioCheck::CheckCatalogReferences()
 {
     // Whether the catalog was read; if not, says why and what goes unchecked.
     auto catalogRead = [&](const char* pszFile, const char* pszUnchecked) {
         const std::string strPath = ResolveDataPath(pszFile);
-        auto it = std::find_if(arrCatalogErrors.begin(), arrCatalogErrors.end(),
+        auto it = std::find_if(m_arrCatalogErrors.begin(), m_arrCatalogErrors.end(),
                                [&](const CFileError& error) { return error.m_strPath == strPath; });
         std::string strWhy;
-        if (it != arrCatalogErrors.end())
+        if (it != m_arrCatalogErrors.end())
             strWhy = std::string("cannot be read: ") + std::strerror(it->m_nError);
         else if (!IsRegularFile(strPath))
             strWhy = "is missing";
@@ -1074,23 +1138,24 @@ void CScenarioCheck::CheckCatalogReferences(const std::vector<CFileError>& arrCa
         {"Horse", "horse", ITEM_HORSE, &CGeneral::m_strHorse, &SGeneralLines::nHorse},
         {"Thing", "thing", ITEM_THING, &CGeneral::m_strThing, &SGeneralLines::nThing},
     };
-    std::unordered_map<std::string, bool> mapFound[3];
-    auto found = [&](int nList, const std::string& strValue) {
-        auto [it, bNew] = mapFound[nList].try_emplace(strValue);
+    CNameTable<false, bool> found[3]; // whether each value is found, by the generals' own values
+    auto isFound = [&](int nList, const std::string& strValue) {
+        auto [bFound, bNew] = found[nList].Add(strValue, false);
         if (bNew)
         {
             const std::string strGbk = Big5ToGbkString(strValue.c_str());
-            it->second = std::any_of(g_Items.begin(), g_Items.end(), [&](const auto& pItem) {
+            bFound = std::any_of(g_Items.begin(), g_Items.end(), [&](const auto& pItem) {
                 return pItem->m_nType == lists[nList].nType && pItem->m_strName.size() >= strGbk.size() &&
                        EqualNoCase(std::string_view(pItem->m_strName).substr(0, strGbk.size()), strGbk);
             });
         }
-        return it->second;
+        return bFound;
     };
 
-    for (std::size_t i = 0; i < g_Generals.size() && i < m_arrGenerals.size(); ++i)
+    const auto& generals = g_Generals;
+    for (std::size_t i = 0; i < generals.size() && i < m_arrGenerals.size(); ++i)
     {
-        const CGeneral& general = *g_Generals[i];
+        const CGeneral& general = *generals[i];
         const SGeneralLines& lines = m_arrGenerals[i];
         if (bMagic)
         {
@@ -1098,8 +1163,8 @@ void CScenarioCheck::CheckCatalogReferences(const std::vector<CFileError>& arrCa
                                    const std::unordered_set<int>& setKnown, const char* pszKey, const char* pszSection) {
                 for (std::size_t k = 0; k < arrSkills.size() && k < nLines; ++k)
                 {
-                    if (pLines[k] != 0 && setKnown.count(arrSkills[k].y) == 0)
-                        Add(pLines[k], EProblem::UnknownSkill,
+                    if (pLines[k] >= 0 && setKnown.count(arrSkills[k].y) == 0)
+                        Add(LineAt(pLines[k]), EProblem::UnknownSkill,
                             std::string(pszKey) + " number " + std::to_string(arrSkills[k].y) + " is in no " +
                                 pszSection + " section of Magic.ini");
                 }
@@ -1113,10 +1178,10 @@ void CScenarioCheck::CheckCatalogReferences(const std::vector<CFileError>& arrCa
         for (int nList = 0; nList < 3; ++nList)
         {
             const SList& list = lists[nList];
-            const int nLine = lines.*list.pLine;
+            const int nIndex = lines.*list.pLine;
             const std::string& strValue = general.*list.pValue;
-            if (nLine != 0 && !found(nList, strValue))
-                Add(nLine, EProblem::UnknownItem,
+            if (nIndex >= 0 && !isFound(nList, strValue))
+                Add(LineAt(nIndex), EProblem::UnknownItem,
                     std::string(list.pszKey) + " " + Quoted(strValue) + ": no " + list.pszWhat +
                         " of Hanlu.ini begins with it");
         }
@@ -1140,15 +1205,12 @@ template <typename Load>
 bool CheckLoaded(const std::string& strFile, std::vector<CProblem>& arrProblems, std::string& strError, Load fnLoad)
 {
     arrProblems.clear();
-    CScenarioCheck check(strFile, arrProblems);
-    int nError = 0;
     std::vector<CFileError> arrCatalogErrors;
+    CScenarioCheck check(strFile, arrProblems, arrCatalogErrors);
+    int nError = 0;
     const bool bRead = fnLoad(&nError, &arrCatalogErrors, &check);
     if (bRead)
-    {
-        check.CheckCatalogReferences(arrCatalogErrors);
         check.AddUnlisted();
-    }
     DeleteAllRecords();
     if (!bRead)
     {
