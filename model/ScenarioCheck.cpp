@@ -39,7 +39,6 @@ struct SHeader
     ESection kind = SECTION_OTHER;
     long long nNumber = 0;
     std::string_view name;
-    std::string_view digits;
     bool bAlone = false; // nothing but the header stands on the line
 };
 
@@ -59,8 +58,7 @@ SHeader ParseHeaderName(std::string_view name)
                  : EqualNoCase(prefix, "CITY") ? SECTION_CITY
                  : EqualNoCase(prefix, "PATH") ? SECTION_PATH
                                                : SECTION_OTHER;
-        h.digits = h.name.substr(4);
-        for (char c : h.digits)
+        for (char c : h.name.substr(4))
             h.nNumber = std::min(h.nNumber * 10 + (c - '0'), 1LL << 40);
     }
     return h;
@@ -203,9 +201,13 @@ public:
         return {slot.value, bNew};
     }
 
-    bool Contains(std::string_view name) const
+    // The value of the name, or none.
+    const T* Find(std::string_view name) const
     {
-        return !m_arrSlots.empty() && m_arrSlots[Probe(m_arrSlots, name, Hash(name))].pName != nullptr;
+        if (m_arrSlots.empty())
+            return nullptr;
+        const SSlot& slot = m_arrSlots[Probe(m_arrSlots, name, Hash(name))];
+        return slot.pName ? &slot.value : nullptr;
     }
 
 private:
@@ -266,6 +268,74 @@ private:
 // record.
 using CFirstLines = CNameTable<true, int>;
 
+using CHeader = std::pair<int, SHeader>; // line index and header
+
+// The headers the loader read, in line order, and what tells why another is not
+// read: a file can hold hundreds of thousands of each, and every header not read
+// asks about those read.
+class CReadHeaders
+{
+public:
+    explicit CReadHeaders(std::vector<CHeader> arrHeaders) : m_arrHeaders(std::move(arrHeaders))
+    {
+        std::sort(m_arrHeaders.begin(), m_arrHeaders.end(),
+                  [](const CHeader& a, const CHeader& b) { return a.first < b.first; });
+    }
+
+    const std::vector<CHeader>& Headers() const { return m_arrHeaders; }
+
+    // The first header of the name, or none.
+    const CHeader* Named(std::string_view name)
+    {
+        Index();
+        const int* pFirst = m_names.Find(name);
+        return pFirst ? &m_arrHeaders[static_cast<std::size_t>(*pFirst)] : nullptr;
+    }
+
+    // Of the headers the loader reads before the turn of h, the one lowest in the
+    // file, or none.
+    const CHeader* LastBefore(const SHeader& h)
+    {
+        Index();
+        const auto it = std::lower_bound(m_arrTurns.begin(), m_arrTurns.end(), Turn(h),
+                                         [](const STurn& t, const std::pair<int, long long>& turn) { return t.turn < turn; });
+        return it == m_arrTurns.begin() ? nullptr : &m_arrHeaders[std::prev(it)->nLowest];
+    }
+
+private:
+    // When the loader seeks a section: by kind, then by number.
+    static std::pair<int, long long> Turn(const SHeader& h)
+    {
+        return {h.kind, h.kind == SECTION_GENERAL ? 0 : h.nNumber};
+    }
+
+    struct STurn
+    {
+        std::pair<int, long long> turn;
+        std::size_t nLowest; // of the headers up to this turn, the one lowest in the file
+    };
+
+    void Index()
+    {
+        if (m_bIndexed)
+            return;
+        m_bIndexed = true;
+        for (std::size_t i = 0; i < m_arrHeaders.size(); ++i)
+            m_names.Add(m_arrHeaders[i].second.name, static_cast<int>(i));
+        for (std::size_t i = 0; i < m_arrHeaders.size(); ++i)
+            m_arrTurns.push_back({Turn(m_arrHeaders[i].second), i});
+        std::stable_sort(m_arrTurns.begin(), m_arrTurns.end(),
+                         [](const STurn& a, const STurn& b) { return a.turn < b.turn; });
+        for (std::size_t i = 1; i < m_arrTurns.size(); ++i)
+            m_arrTurns[i].nLowest = std::max(m_arrTurns[i].nLowest, m_arrTurns[i - 1].nLowest);
+    }
+
+    std::vector<CHeader> m_arrHeaders;
+    bool m_bIndexed = false;
+    CFirstLines m_names; // the index of the first header of each name
+    std::vector<STurn> m_arrTurns; // by turn
+};
+
 class CScenarioCheck final : public CLoadReport
 {
 public:
@@ -299,6 +369,12 @@ public:
         }
         FinishSection();
         m_arrUsed[static_cast<std::size_t>(nFound)] = 1;
+        // The line reads "[name]", spelt as the file spells it.
+        SHeader found = sought;
+        const std::string_view line = m_pIni->Line(static_cast<std::size_t>(nFound));
+        found.name = line.substr(1, line.size() - 2);
+        found.bAlone = true;
+        m_arrFound.emplace_back(nFound, found);
         m_nSection = nFound;
         m_kind = sought.kind;
         m_nValues = 0;
@@ -429,7 +505,7 @@ public:
         CheckPos(general, pPos);
 
         const bool bUnknownLord =
-            pLoyal && !pLoyal->value.empty() && !m_kingNames.Contains(pLoyal->value);
+            pLoyal && !pLoyal->value.empty() && !m_kingNames.Find(pLoyal->value);
         if (bUnknownLord)
             AddUnknownName(LineOf(pLoyal), "LoyalKing", SECTION_KING, {std::string(pLoyal->value)});
 
@@ -899,14 +975,12 @@ private:
             Add(nLine, EProblem::LineNotRead, strShown + " line is not read");
     }
 
-    using CHeaders = std::vector<std::pair<int, SHeader>>; // line index and header
-
     void CheckHeadersAndLines();
     // What needs the catalogs.
     void CheckCatalogReferences();
-    std::string UnreadReason(int nIndex, const SHeader& h, const CHeaders& arrFound) const;
+    std::string UnreadReason(int nIndex, const SHeader& h, CReadHeaders& found) const;
     // anSections: the number of headers of each kind.
-    void CheckCounts(const int (&anSections)[SECTION_KINDS], const CHeaders& arrFound);
+    void CheckCounts(const int (&anSections)[SECTION_KINDS], const std::vector<CHeader>& arrFound);
 
     std::string m_strFile;
     std::vector<CProblem>& m_arrProblems;
@@ -919,6 +993,7 @@ private:
     const CIniText* m_pIni = nullptr;
     std::vector<char> m_arrUsed; // lines the loader took something from
     int m_nSection = -1;         // header of the section being read
+    std::vector<CHeader> m_arrFound; // the headers of the sections read, as the loader found them
     ESection m_kind = SECTION_NONE;
     std::vector<SValue> m_arrValues; // the values read from it so far
     std::size_t m_nValues = 0;
@@ -965,11 +1040,16 @@ private:
 void CScenarioCheck::CheckHeadersAndLines()
 {
     const CIniText& ini = *m_pIni;
+    int anSections[SECTION_KINDS] = {};
+    // A later piece of a long line is no header, whatever it begins with, even
+    // where the reader found it as one.
+    std::erase_if(m_arrFound, [&](const CHeader& found) { return ini.ContinuesLine(static_cast<std::size_t>(found.first)); });
+    for (const CHeader& found : m_arrFound)
+        ++anSections[found.second.kind];
+    CReadHeaders found(std::move(m_arrFound));
     // The headers not read are kept as their lines alone: a file can hold
     // millions of them.
-    CHeaders arrFound;
     std::vector<int> arrUnread;
-    int anSections[SECTION_KINDS] = {};
     int nLastLong = 0;
     for (std::size_t i = 0; i < ini.LineCount(); ++i)
     {
@@ -985,20 +1065,16 @@ void CScenarioCheck::CheckHeadersAndLines()
             }
             continue;
         }
-        if (!ini.StartsWithBracket(i))
+        if (!ini.StartsWithBracket(i) || m_arrUsed[i])
             continue;
-        const SHeader h = ParseHeader(ini.Line(i));
-        ++anSections[h.kind];
-        if (m_arrUsed[i])
-            arrFound.emplace_back(static_cast<int>(i), h);
-        else
-            arrUnread.push_back(static_cast<int>(i));
+        ++anSections[ParseHeader(ini.Line(i)).kind];
+        arrUnread.push_back(static_cast<int>(i));
     }
     for (const int nIndex : arrUnread)
     {
         const SHeader h = ParseHeader(ini.Line(static_cast<std::size_t>(nIndex)));
         Add(LineAt(nIndex), EProblem::SectionNotRead,
-            "[" + Utf8(h.name) + "] is not read: " + UnreadReason(nIndex, h, arrFound));
+            "[" + Utf8(h.name) + "] is not read: " + UnreadReason(nIndex, h, found));
         // Its NAME, found as the loader would have found it.
         for (std::size_t i = static_cast<std::size_t>(nIndex) + 1;
              i < ini.LineCount() && !ini.StartsWithBracket(i); ++i)
@@ -1011,10 +1087,10 @@ void CScenarioCheck::CheckHeadersAndLines()
             }
         }
     }
-    CheckCounts(anSections, arrFound);
+    CheckCounts(anSections, found.Headers());
 }
 
-std::string CScenarioCheck::UnreadReason(int nIndex, const SHeader& h, const CHeaders& arrFound) const
+std::string CScenarioCheck::UnreadReason(int nIndex, const SHeader& h, CReadHeaders& found) const
 {
     if (h.kind == SECTION_OTHER)
         return "no section of a scenario has that name";
@@ -1037,34 +1113,22 @@ std::string CScenarioCheck::UnreadReason(int nIndex, const SHeader& h, const CHe
     }
     if (h.kind != SECTION_GENERAL)
     {
-        for (const auto& [nFound, found] : arrFound)
-        {
-            if (EqualNoCase(found.name, h.name))
-                return "a second [" + Utf8(h.name) + "]; the one at line " + std::to_string(LineAt(nFound)) +
-                       " is read";
-        }
+        if (const CHeader* pRead = found.Named(h.name))
+            return "a second [" + Utf8(h.name) + "]; the one at line " + std::to_string(LineAt(pRead->first)) + " is read";
     }
     if (h.kind == SECTION_CITY && m_nCityStop > 0 && h.nNumber > m_nCityStop)
         return "reading cities ends at [" + HeaderName(SECTION_CITY, m_nCityStop) + "], which the loader does not find" +
                (m_nCityStopFrom > 0 ? " below line " + std::to_string(LineAt(m_nCityStopFrom - 1)) : std::string());
 
     // Out of order: the section read last before its turn stands below it.
-    auto turn = [](const SHeader& x) {
-        return std::pair<int, long long>(x.kind, x.kind == SECTION_GENERAL ? 0 : x.nNumber);
-    };
-    const std::pair<int, SHeader>* pBefore = nullptr;
-    for (const auto& found : arrFound)
-    {
-        if (turn(found.second) < turn(h) && (!pBefore || found.first > pBefore->first))
-            pBefore = &found;
-    }
+    const CHeader* pBefore = found.LastBefore(h);
     if (pBefore && pBefore->first > nIndex)
         return "it stands above [" + Utf8(pBefore->second.name) + "] (line " + std::to_string(LineAt(pBefore->first)) +
                "), which the loader reads before it";
     return "the loader does not reach it";
 }
 
-void CScenarioCheck::CheckCounts(const int (&anSections)[SECTION_KINDS], const CHeaders& arrFound)
+void CScenarioCheck::CheckCounts(const int (&anSections)[SECTION_KINDS], const std::vector<CHeader>& arrFound)
 {
     auto count = [&](ESection kind) { return anSections[kind]; };
     // The counts stand in [SYSTEM], or above the first section without it.
