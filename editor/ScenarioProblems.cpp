@@ -1,8 +1,6 @@
 #include "ScenarioProblems.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 #include <unordered_map>
 
@@ -97,15 +95,21 @@ std::vector<CFoundProblem> CScenarioSnapshot::Check() const
     {
         if (!CheckScenario(m_strPath, arrProblems, strError))
             return {};
-        std::ifstream file(m_strPath, std::ios::binary);
-        strFileText.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
         for (CProblem& problem : arrProblems)
         {
             if (problem.strFile == m_strPath)
                 problem.strFile = SCENARIO_FILE;
         }
     }
-    const std::vector<std::string_view> arrLines = TrimmedLines(m_strPath.empty() ? m_strText : strFileText);
+    // Only a problem of a line is about a record: a scenario that checks clean
+    // needs its lines no more.
+    const bool bLines = std::any_of(arrProblems.begin(), arrProblems.end(), [](const CProblem& problem) {
+        return problem.strFile == SCENARIO_FILE && problem.nLine > 0;
+    });
+    if (bLines && !m_strPath.empty())
+        ReadFileBytes(m_strPath.c_str(), strFileText);
+    const std::vector<std::string_view> arrLines =
+        bLines ? TrimmedLines(m_strPath.empty() ? m_strText : strFileText) : std::vector<std::string_view>();
 
     // The text a save would write has a section for each record, in registry
     // order. In a file, a lord or city is found by its name (the second of a

@@ -22,9 +22,10 @@ namespace
 {
 int FindCode(const std::string& strValue, const char* const* apCodes, int nCodes)
 {
+    // The first bytes tell most codes apart, without measuring them.
     for (int i = 0; i < nCodes; ++i)
     {
-        if (strValue == apCodes[i])
+        if (strValue[0] == apCodes[i][0] && strValue == apCodes[i])
             return i;
     }
     return -1;

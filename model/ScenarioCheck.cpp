@@ -138,7 +138,9 @@ std::vector<std::string_view> UnknownCodes(std::string_view list, const char* co
         // A code is the character and its terminator: compared byte by byte, no code
         // is measured first.
         auto isCode = [&](const char* p) {
-            std::size_t k = 0;
+            if (p[0] != ch[0])
+                return false;
+            std::size_t k = 1;
             while (k < ch.size() && p[k] == ch[k])
                 ++k;
             return k == ch.size() && p[k] == '\0';
@@ -148,6 +150,31 @@ std::vector<std::string_view> UnknownCodes(std::string_view list, const char* co
         arrUnknown.push_back(ch);
     }
     return arrUnknown;
+}
+
+// Whether the text is one to nine digits: a whole number, told without a call.
+[[gnu::always_inline]] inline bool IsShortDigits(std::string_view text)
+{
+    if (text.empty() || text.size() > 9)
+        return false;
+    for (const char c : text)
+    {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+// Whether the value is "level, number" as the editor writes it, each of nine digits
+// at most: most SKILL lines are, and the loader reads them whole.
+[[gnu::always_inline]] inline bool IsShortPair(std::string_view value)
+{
+    // A value is a few bytes long: a plain loop finds the comma sooner than a call.
+    std::size_t nComma = 0;
+    while (nComma < value.size() && value[nComma] != ',')
+        ++nComma;
+    return nComma + 1 < value.size() && value[nComma + 1] == ' ' && IsShortDigits(value.substr(0, nComma)) &&
+           IsShortDigits(value.substr(nComma + 2));
 }
 
 // A value the loader read from the section, as views of the loader's key and of
@@ -177,10 +204,10 @@ struct SGeneralLines
 };
 
 // Names, each with a value, in an open hash table: a scenario has tens of thousands
-// of generals, and a check looks up several names for each. The names are views of
-// text that stays while the check runs (the records' own, the reader's). With FOLD
-// the ASCII letters compare folded, as lookups by name do; without, bytes compare
-// as they are.
+// of generals, and a check looks up several names for each. The table keeps the
+// names it holds one after the other, where a lookup compares them without reaching
+// into the records they came from. With FOLD the ASCII letters compare folded, as
+// lookups by name do; without, bytes compare as they are.
 template <bool FOLD, typename T>
 class CNameTable
 {
@@ -192,10 +219,11 @@ public:
             Grow();
         const std::uint32_t nHash = Hash(name);
         SSlot& slot = m_arrSlots[Probe(m_arrSlots, name, nHash)];
-        const bool bNew = slot.pName == nullptr;
+        const bool bNew = slot.nSize == EMPTY;
         if (bNew)
         {
-            slot = {name.data() ? name.data() : "", static_cast<std::uint32_t>(name.size()), nHash, value};
+            slot = {static_cast<std::uint32_t>(m_strNames.size()), static_cast<std::uint32_t>(name.size()), nHash, value};
+            m_strNames += name;
             ++m_nUsed;
         }
         return {slot.value, bNew};
@@ -207,14 +235,16 @@ public:
         if (m_arrSlots.empty())
             return nullptr;
         const SSlot& slot = m_arrSlots[Probe(m_arrSlots, name, Hash(name))];
-        return slot.pName ? &slot.value : nullptr;
+        return slot.nSize != EMPTY ? &slot.value : nullptr;
     }
 
 private:
+    static constexpr std::uint32_t EMPTY = UINT32_MAX;
+
     struct SSlot
     {
-        const char* pName = nullptr; // none in an empty slot
-        std::uint32_t nSize = 0;
+        std::uint32_t nStart = 0;    // of the name in m_strNames
+        std::uint32_t nSize = EMPTY; // EMPTY in an empty slot
         std::uint32_t nHash = 0;
         T value{};
     };
@@ -232,17 +262,17 @@ private:
     }
 
     // The slot of the name, or the empty one where it would go.
-    static std::size_t Probe(const std::vector<SSlot>& arrSlots, std::string_view name, std::uint32_t nHash)
+    std::size_t Probe(const std::vector<SSlot>& arrSlots, std::string_view name, std::uint32_t nHash) const
     {
         const std::size_t nMask = arrSlots.size() - 1;
         for (std::size_t i = nHash & nMask;; i = (i + 1) & nMask)
         {
             const SSlot& slot = arrSlots[i];
-            if (!slot.pName)
+            if (slot.nSize == EMPTY)
                 return i;
             if (slot.nHash == nHash && slot.nSize == name.size())
             {
-                const std::string_view slotName(slot.pName, slot.nSize);
+                const std::string_view slotName(m_strNames.data() + slot.nStart, slot.nSize);
                 if (FOLD ? EqualNoCase(slotName, name) : slotName == name)
                     return i;
             }
@@ -254,14 +284,15 @@ private:
         std::vector<SSlot> arrSlots(m_arrSlots.empty() ? 64 : 2 * m_arrSlots.size());
         for (const SSlot& slot : m_arrSlots)
         {
-            if (slot.pName)
-                arrSlots[Probe(arrSlots, std::string_view(slot.pName, slot.nSize), slot.nHash)] = slot;
+            if (slot.nSize != EMPTY)
+                arrSlots[Probe(arrSlots, std::string_view(m_strNames.data() + slot.nStart, slot.nSize), slot.nHash)] = slot;
         }
         m_arrSlots = std::move(arrSlots);
     }
 
     std::vector<SSlot> m_arrSlots;
     std::size_t m_nUsed = 0;
+    std::string m_strNames;
 };
 
 // The names of the records of one registry, each with the line index of its first
@@ -278,8 +309,10 @@ class CReadHeaders
 public:
     explicit CReadHeaders(std::vector<CHeader> arrHeaders) : m_arrHeaders(std::move(arrHeaders))
     {
-        std::sort(m_arrHeaders.begin(), m_arrHeaders.end(),
-                  [](const CHeader& a, const CHeader& b) { return a.first < b.first; });
+        // The loader mostly finds them in line order.
+        auto lineBefore = [](const CHeader& a, const CHeader& b) { return a.first < b.first; };
+        if (!std::is_sorted(m_arrHeaders.begin(), m_arrHeaders.end(), lineBefore))
+            std::sort(m_arrHeaders.begin(), m_arrHeaders.end(), lineBefore);
     }
 
     const std::vector<CHeader>& Headers() const { return m_arrHeaders; }
@@ -650,8 +683,9 @@ private:
     {
         for (std::size_t n = 0, i = m_nFound; n < m_nValues; ++n, i = i + 1 < m_nValues ? i + 1 : 0)
         {
-            // Most keys differ in length: no call to compare them.
-            if (m_arrValues[i].key.size() == key.size() && EqualNoCase(m_arrValues[i].key, key))
+            // Most keys differ in length, and the same key is mostly the same literal.
+            const std::string_view read = m_arrValues[i].key;
+            if (read.size() == key.size() && (read.data() == key.data() || EqualNoCase(read, key)))
             {
                 m_nFound = i + 1 < m_nValues ? i + 1 : 0;
                 return &m_arrValues[i];
@@ -688,26 +722,23 @@ private:
 
     // Most values are as the loader means them, and cost a test or two; a problem
     // is put into words out of line.
-    void CheckValue(SValue& v, int nMax)
+    [[gnu::always_inline]] void CheckValue(SValue& v, int nMax)
     {
         int a = 0, b = 0;
         switch (v.use)
         {
         case EValueUse::Number:
-            if (!IsWholeInt(v.value))
+            if (!IsShortDigits(v.value) && !IsWholeInt(v.value))
                 NotANumber(v);
             break;
         case EValueUse::TwoNumbers:
             if (!ParseTwoInts(v.value, a, b))
-                AddValueProblem(v, EProblem::NotANumber,
-                                " is not two numbers with a space between them; it reads as " + std::to_string(a) + " " +
-                                    std::to_string(b));
+                NotNumbers(v, " is not two numbers with a space between them; it reads as ", a, " ", b);
             break;
         case EValueUse::SkillEntry:
-            v.bNumbers = ParseCommaPair(v.value, a, b);
+            v.bNumbers = IsShortPair(v.value) || ParseCommaPair(v.value, a, b);
             if (!v.value.empty() && !v.bNumbers)
-                AddValueProblem(v, EProblem::NotANumber,
-                                " is not \"level, number\"; it reads as " + std::to_string(a) + ", " + std::to_string(b));
+                NotNumbers(v, " is not \"level, number\"; it reads as ", a, ", ", b);
             break;
         case EValueUse::Points:
             CheckPoints(v.value, v.nIndex);
@@ -722,10 +753,7 @@ private:
         case EValueUse::Status:
             if (!v.value.empty() && v.value != STATUS_LETTER_ENLISTED && v.value != STATUS_LETTER_WILD &&
                 v.value != STATUS_LETTER_UNSET)
-                Add(LineAt(v.nIndex), EProblem::UnknownStatus,
-                    "Status " + Quoted(v.value) + " is none of " + Utf8(STATUS_LETTER_ENLISTED) + ", " +
-                        Utf8(STATUS_LETTER_WILD) + ", " + Utf8(STATUS_LETTER_UNSET) + "; it reads as " +
-                        Utf8(STATUS_LETTER_UNSET));
+                UnknownStatus(v);
             break;
         default:
             break;
@@ -754,6 +782,20 @@ private:
             AddValueProblem(v, EProblem::NotANumber, " is not a number; it reads as " + std::to_string(ParseInt(v.value)));
     }
 
+    // A value not read as the numbers it should hold: the key, the value, strWhat,
+    // then what it reads as.
+    [[gnu::noinline]] void NotNumbers(const SValue& v, const char* pszWhat, int a, const char* pszBetween, int b)
+    {
+        AddValueProblem(v, EProblem::NotANumber, pszWhat + std::to_string(a) + pszBetween + std::to_string(b));
+    }
+
+    [[gnu::noinline]] void UnknownStatus(const SValue& v)
+    {
+        Add(LineAt(v.nIndex), EProblem::UnknownStatus,
+            "Status " + Quoted(v.value) + " is none of " + Utf8(STATUS_LETTER_ENLISTED) + ", " + Utf8(STATUS_LETTER_WILD) +
+                ", " + Utf8(STATUS_LETTER_UNSET) + "; it reads as " + Utf8(STATUS_LETTER_UNSET));
+    }
+
     [[gnu::noinline]] void NameTooLong(const SValue& v, int nMax)
     {
         AddValueProblem(v, EProblem::NameTooLong,
@@ -761,7 +803,7 @@ private:
                             " are kept: " + Quoted(v.value.substr(0, static_cast<std::size_t>(nMax))));
     }
 
-    void CheckPoints(std::string_view value, int nIndex)
+    [[gnu::noinline]] void CheckPoints(std::string_view value, int nIndex)
     {
         std::string strNoComma, strBad;
         int nNoComma = 0;
