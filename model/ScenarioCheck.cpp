@@ -173,8 +173,9 @@ std::vector<std::string_view> UnknownCodes(std::string_view list, const char* co
     std::size_t nComma = 0;
     while (nComma < value.size() && value[nComma] != ',')
         ++nComma;
-    return nComma + 1 < value.size() && value[nComma + 1] == ' ' && IsShortDigits(value.substr(0, nComma)) &&
-           IsShortDigits(value.substr(nComma + 2));
+    return nComma + 1 < value.size() && value[nComma + 1] == ' ' &&
+           IsShortDigits(std::string_view(value.data(), nComma)) &&
+           IsShortDigits(std::string_view(value.data() + nComma + 2, value.size() - nComma - 2));
 }
 
 // A value the loader read from the section, as views of the loader's key and of
@@ -443,7 +444,7 @@ public:
                 m_nTotalCity = ParseInt(value);
             }
         }
-        CheckValue(v, nMax);
+        CheckValue(v, value, use, nMax);
     }
 
     void KingRead(const CKing& king) override
@@ -721,43 +722,44 @@ private:
     }
 
     // Most values are as the loader means them, and cost a test or two; a problem
-    // is put into words out of line.
-    [[gnu::always_inline]] void CheckValue(SValue& v, int nMax)
+    // is put into words out of line. The kinds of value read most come first.
+    [[gnu::always_inline]] void CheckValue(SValue& v, std::string_view value, EValueUse use, int nMax)
     {
-        int a = 0, b = 0;
-        switch (v.use)
+        if (use == EValueUse::Number)
         {
-        case EValueUse::Number:
-            if (!IsShortDigits(v.value) && !IsWholeInt(v.value))
+            if (!IsShortDigits(value) && !IsWholeInt(value))
                 NotANumber(v);
-            break;
-        case EValueUse::TwoNumbers:
-            if (!ParseTwoInts(v.value, a, b))
-                NotNumbers(v, " is not two numbers with a space between them; it reads as ", a, " ", b);
-            break;
-        case EValueUse::SkillEntry:
-            v.bNumbers = IsShortPair(v.value) || ParseCommaPair(v.value, a, b);
-            if (!v.value.empty() && !v.bNumbers)
-                NotNumbers(v, " is not \"level, number\"; it reads as ", a, ", ", b);
-            break;
-        case EValueUse::Points:
-            CheckPoints(v.value, v.nIndex);
-            break;
-        case EValueUse::Name:
-        case EValueUse::Face:
-            if (v.value.size() > static_cast<std::size_t>(nMax))
-                NameTooLong(v, nMax);
-            if (v.use == EValueUse::Name && !IsMappedBig5(v.value))
-                AddValueProblem(v, EProblem::UnmappedBytes, " holds bytes that Big5 does not map (shown as ?)");
-            break;
-        case EValueUse::Status:
-            if (!v.value.empty() && v.value != STATUS_LETTER_ENLISTED && v.value != STATUS_LETTER_WILD &&
-                v.value != STATUS_LETTER_UNSET)
-                UnknownStatus(v);
-            break;
-        default:
-            break;
         }
+        else if (use == EValueUse::SkillEntry)
+        {
+            int a, b;
+            v.bNumbers = IsShortPair(value) || ParseCommaPair(value, a, b);
+            if (!value.empty() && !v.bNumbers)
+                NotNumbers(v);
+        }
+        else if (use == EValueUse::Text)
+            return;
+        else if (use == EValueUse::Name || use == EValueUse::Face)
+        {
+            if (value.size() > static_cast<std::size_t>(nMax))
+                NameTooLong(v, nMax);
+            if (use == EValueUse::Name && !IsMappedBig5(value))
+                AddValueProblem(v, EProblem::UnmappedBytes, " holds bytes that Big5 does not map (shown as ?)");
+        }
+        else if (use == EValueUse::Status)
+        {
+            if (!value.empty() && value != STATUS_LETTER_ENLISTED && value != STATUS_LETTER_WILD &&
+                value != STATUS_LETTER_UNSET)
+                UnknownStatus(v);
+        }
+        else if (use == EValueUse::TwoNumbers)
+        {
+            int a, b;
+            if (!ParseTwoInts(value, a, b))
+                NotNumbers(v);
+        }
+        else if (use == EValueUse::Points)
+            CheckPoints(value, v.nIndex);
     }
 
     // The key as the file spells it.
@@ -782,11 +784,23 @@ private:
             AddValueProblem(v, EProblem::NotANumber, " is not a number; it reads as " + std::to_string(ParseInt(v.value)));
     }
 
-    // A value not read as the numbers it should hold: the key, the value, strWhat,
-    // then what it reads as.
-    [[gnu::noinline]] void NotNumbers(const SValue& v, const char* pszWhat, int a, const char* pszBetween, int b)
+    // A TwoNumbers or SkillEntry value not read as the numbers it should hold.
+    [[gnu::noinline]] void NotNumbers(const SValue& v)
     {
-        AddValueProblem(v, EProblem::NotANumber, pszWhat + std::to_string(a) + pszBetween + std::to_string(b));
+        int a = 0, b = 0;
+        if (v.use == EValueUse::TwoNumbers)
+        {
+            ParseTwoInts(v.value, a, b);
+            AddValueProblem(v, EProblem::NotANumber,
+                            " is not two numbers with a space between them; it reads as " + std::to_string(a) + " " +
+                                std::to_string(b));
+        }
+        else
+        {
+            ParseCommaPair(v.value, a, b);
+            AddValueProblem(v, EProblem::NotANumber,
+                            " is not \"level, number\"; it reads as " + std::to_string(a) + ", " + std::to_string(b));
+        }
     }
 
     [[gnu::noinline]] void UnknownStatus(const SValue& v)
