@@ -548,8 +548,9 @@ public:
             (m_setLordless.empty() || m_setLordless.count(general.m_pCity) == 0))
             CheckLord(general, pLoyal);
 
-        CheckCodes("Force", general.m_strForce, ForceCodes, FORCE_CODE_COUNT, "troop type");
-        CheckCodes("BattleArray", general.m_strBattleArray, BattleArrayCodes, BATTLE_ARRAY_CODE_COUNT, "formation");
+        CheckCodes("Force", general.m_strForce, ForceCodes, FORCE_CODE_COUNT, "troop type", m_forces);
+        CheckCodes("BattleArray", general.m_strBattleArray, BattleArrayCodes, BATTLE_ARRAY_CODE_COUNT, "formation",
+                   m_battleArrays);
         if (!general.m_strUseForce.empty() && general.FindUseForce() < 0)
             Add(LineOf("UseForce"), EProblem::UnknownCode,
                 "UseForce " + Quoted(general.m_strUseForce) + " is no troop type");
@@ -883,12 +884,17 @@ private:
         Add(LineOf(pLoyal), EProblem::WrongLord, strText);
     }
 
+    // knownLists: the lists of the key already walked, and whether each holds
+    // only codes of the table; generals share a few lists.
     void CheckCodes(const char* pszKey, const std::string& strList, const char* const* apCodes, int nCodes,
-                    const char* pszWhat)
+                    const char* pszWhat, CNameTable<false, bool>& knownLists)
     {
-        const std::vector<std::string_view> arrUnknown = UnknownCodes(strList, apCodes, nCodes);
-        if (arrUnknown.empty())
+        auto [bKnown, bNew] = knownLists.Add(strList, false);
+        if (bNew)
+            bKnown = UnknownCodes(strList, apCodes, nCodes).empty();
+        if (bKnown)
             return;
+        const std::vector<std::string_view> arrUnknown = UnknownCodes(strList, apCodes, nCodes);
         std::string strText = std::string(pszKey) + " holds";
         for (std::size_t i = 0; i < arrUnknown.size(); ++i)
             strText += (i == 0 ? " " : ", ") + Quoted(arrUnknown[i]);
@@ -1069,6 +1075,7 @@ private:
     CFirstLines m_generalNames;
     std::unordered_map<std::string, bool> m_mapPictures;  // whether each flag picture exists
     CNameTable<false, bool> m_portraits; // whether the portrait of each FACE exists
+    CNameTable<false, bool> m_forces, m_battleArrays; // see CheckCodes
     std::unordered_map<std::string, std::string> m_mapFolders; // the folders of pictures, as found
     std::unordered_set<const CCity*> m_setLordless; // cities whose KING names no lord
 
