@@ -412,7 +412,7 @@ public:
         m_nSection = nFound;
         m_kind = sought.kind;
         m_nValues = 0;
-        m_nFound = 0;
+        m_nFindFrom = 0;
     }
 
     void ValueRead(std::string_view key, int nLine, std::string_view value, EValueUse use, int nMax) override
@@ -683,13 +683,13 @@ private:
     // them: each search starts after the value found last.
     const SValue* Find(std::string_view key) const
     {
-        for (std::size_t n = 0, i = m_nFound; n < m_nValues; ++n, i = i + 1 < m_nValues ? i + 1 : 0)
+        for (std::size_t n = 0, i = m_nFindFrom; n < m_nValues; ++n, i = i + 1 < m_nValues ? i + 1 : 0)
         {
             // Most keys differ in length, and the same key is mostly the same literal.
             const std::string_view read = m_arrValues[i].key;
             if (read.size() == key.size() && (read.data() == key.data() || EqualNoCase(read, key)))
             {
-                m_nFound = i + 1 < m_nValues ? i + 1 : 0;
+                m_nFindFrom = i + 1 < m_nValues ? i + 1 : 0;
                 return &m_arrValues[i];
             }
         }
@@ -1059,7 +1059,7 @@ private:
     ESection m_kind = SECTION_NONE;
     std::vector<SValue> m_arrValues; // the values read from it so far
     std::size_t m_nValues = 0;
-    mutable std::size_t m_nFound = 0; // where Find looks first
+    mutable std::size_t m_nFindFrom = 0; // where Find looks first
     std::unordered_set<std::string> m_asetKeys[SECTION_KINDS]; // keys the loader looks up, folded
     bool m_abKeysKnown[SECTION_KINDS] = {};
 

@@ -256,6 +256,49 @@ TEST(IniText, LongLinesAreReadInPiecesOf1023Bytes)
     EXPECT_EQ(LineNumbers(FromText("a\rb\r\nc")), (std::vector<int>{1, 2}));
 }
 
+// Which lines continue a long line, and which start with a bracket, are told
+// without numbering the lines, and agree with the numbers and the text: lines of
+// every length around the cuts, with CR LF, NULs, brackets at a cut and white
+// space, within and past the reader's blocks of 64 bytes.
+TEST(IniText, PiecesAndBracketsAgreeWithTheLines)
+{
+    using namespace std::string_literals;
+    std::vector<std::string> arrTexts = {
+        std::string(1023, 'x') + "\nA\n",
+        std::string(1022, 'x') + "\r\n[A]\r\n",
+        "k=" + std::string(1021, 'v') + "[GENERAL]\n[GENERAL]\n",
+        std::string(2046, 'y') + "\n" + std::string(2047, 'z') + "\r\n" + std::string(3100, 'w'),
+        "[S]\n" + std::string(1500, 'a') + "\0"s + std::string(700, 'b') + "\n  [T] \n\n   \nk=1",
+        std::string(1023, ' ') + "[X]\n\t[Y\n",
+    };
+    std::mt19937 random(29);
+    for (int nText = 0; nText < 200; ++nText)
+    {
+        std::string strText;
+        const int nLines = static_cast<int>(random() % 12);
+        for (int i = 0; i < nLines; ++i)
+        {
+            const std::size_t nLength = random() % 3 == 0 ? 1000 + random() % 2200 : random() % 40;
+            std::string strLine(nLength, 'c');
+            for (std::size_t k = 0; k < strLine.size(); k += 1 + random() % 600)
+                strLine[k] = "[ =\0"[random() % 4];
+            strText += strLine + (random() % 3 == 0 ? "\r\n" : "\n");
+        }
+        arrTexts.push_back(strText);
+    }
+    for (const std::string& strText : arrTexts)
+    {
+        const CIniText ini = FromText(strText);
+        for (std::size_t i = 0; i < ini.LineCount(); ++i)
+        {
+            const bool bContinues = ini.ContinuesLine(i);
+            const bool bBracket = ini.StartsWithBracket(i);
+            ASSERT_EQ(bContinues, i > 0 && ini.LineNumber(i) == ini.LineNumber(i - 1)) << i << " in " << strText.size();
+            ASSERT_EQ(bBracket, !ini.Line(i).empty() && ini.Line(i)[0] == '[') << i << " in " << strText.size();
+        }
+    }
+}
+
 // The game reads lines as C strings: a NUL ends the line (or the piece of a long
 // line) and the rest up to the line feed is lost; the lines around it are read as
 // in any file.
