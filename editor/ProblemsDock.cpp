@@ -171,13 +171,15 @@ void CProblemsDock::StartCheck()
     // While the editor holds the file as it is, the file is checked: what its
     // load passed over shows too.
     const std::string strFile = m_pDocument->FileAsHeld();
-    auto pSnapshot = strFile.empty() ? std::make_shared<const CScenarioSnapshot>()
-                                     : std::make_shared<const CScenarioSnapshot>(strFile);
+    auto pSnapshot = strFile.empty() ? std::make_shared<CScenarioSnapshot>(&m_strSpareText)
+                                     : std::make_shared<CScenarioSnapshot>(strFile);
     const std::uint64_t nGeneration = m_nGeneration;
     m_worker.start([this, pSnapshot, nGeneration] {
         std::vector<CFoundProblem> arrProblems = pSnapshot->Check();
         QMetaObject::invokeMethod(
-            this, [this, nGeneration, arrProblems = std::move(arrProblems)]() mutable {
+            this,
+            [this, nGeneration, arrProblems = std::move(arrProblems), strText = pSnapshot->TakeText()]() mutable {
+                m_strSpareText = std::move(strText);
                 ShowProblems(nGeneration, std::move(arrProblems));
             },
             Qt::QueuedConnection);

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "FindIndex.h"
@@ -66,4 +67,7 @@ private:
     int m_nRunning = 0;
     bool m_bAgain = false; // a change came while a check was running
     std::vector<CFoundProblem> m_arrProblems;
+    // The memory of the last copy's text, which the next copy reuses: a big
+    // scenario is copied without the system handing out fresh pages each time.
+    std::string m_strSpareText;
 };

@@ -69,10 +69,11 @@ std::string_view SectionName(const std::vector<std::string_view>& arrLines, std:
 }
 } // namespace
 
-CScenarioSnapshot::CScenarioSnapshot()
-    : m_strText(ScenarioText()), m_arrLords(Records(g_Kings)), m_arrCities(Records(g_Cities)),
+CScenarioSnapshot::CScenarioSnapshot(std::string* pBuffer)
+    : m_strText(pBuffer ? std::move(*pBuffer) : std::string()), m_arrLords(Records(g_Kings)), m_arrCities(Records(g_Cities)),
       m_arrPaths(Records(g_Paths)), m_arrGenerals(Records(g_Generals))
 {
+    ScenarioText(m_strText);
 }
 
 CScenarioSnapshot::CScenarioSnapshot(const std::string& strPath)

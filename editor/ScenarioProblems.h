@@ -32,7 +32,9 @@ class CScenarioSnapshot
 {
 public:
     // The scenario of the registries of this thread.
-    CScenarioSnapshot();
+    // The scenario of the registries of this thread, written into the memory
+    // taken from *pBuffer when given (see TakeText).
+    explicit CScenarioSnapshot(std::string* pBuffer = nullptr);
     // The scenario file at strPath, which the registries of this thread hold as it
     // was read: its check also tells what the load has passed over.
     explicit CScenarioSnapshot(const std::string& strPath);
@@ -40,6 +42,10 @@ public:
     // The checker's problems, each with its record. The lines are those of the
     // file, or of the text a save would write.
     std::vector<CFoundProblem> Check() const;
+
+    // The text's memory, for the next snapshot once this one is checked: taking
+    // the scenario again then touches no fresh pages.
+    std::string TakeText() { return std::move(m_strText); }
 
 private:
     std::string m_strPath; // empty for the text

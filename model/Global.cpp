@@ -586,7 +586,13 @@ namespace
 class CScenarioWriter
 {
 public:
-    explicit CScenarioWriter(CReplacementFile* pFile) : m_pFile(pFile) { m_strText.reserve(BUFFER_SIZE + BUFFER_SLACK); }
+    // Without a file, the text goes into strBuffer's memory, which is reused.
+    explicit CScenarioWriter(CReplacementFile* pFile, std::string strBuffer = {})
+        : m_pFile(pFile), m_strText(std::move(strBuffer))
+    {
+        m_strText.clear();
+        m_strText.reserve(BUFFER_SIZE + BUFFER_SLACK);
+    }
 
     void Line(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)))
     {
@@ -850,11 +856,11 @@ bool SaveScenarioAs(const std::string& strPath, bool bFollowLinks, int* pnError)
 }
 } // namespace
 
-std::string ScenarioText()
+void ScenarioText(std::string& strText)
 {
-    CScenarioWriter w(nullptr);
+    CScenarioWriter w(nullptr, std::move(strText));
     WriteScenario(w);
-    return w.TakeText();
+    strText = w.TakeText();
 }
 
 bool SaveScenario(const char* pszPath, int* pnError)

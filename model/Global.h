@@ -77,8 +77,9 @@ bool LoadScenario(const char* pszPath, int* pnError = nullptr, std::vector<CFile
 bool LoadScenarioText(std::string strText, int* pnError = nullptr, std::vector<CFileError>* parrCatalogErrors = nullptr,
                       CLoadReport* pReport = nullptr);
 
-// The bytes SaveScenario writes.
-std::string ScenarioText();
+// Puts the bytes SaveScenario writes into strText. Its memory is reused: a text
+// taken again and again (the problems list does) spares the system fresh pages.
+void ScenarioText(std::string& strText);
 
 // Puts the bytes on disk under strPath without ever leaving a half-written file
 // there: they go to a temporary file beside it first, which replaces the old file
