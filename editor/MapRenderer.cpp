@@ -11,7 +11,6 @@
 #include <cstring>
 #include <span>
 
-#include "GbkText.h"
 #include "Global.h"
 
 namespace
@@ -26,6 +25,8 @@ constexpr QRgb WHITE = qRgb(255, 255, 255);
 constexpr int MAX_DRAWN_PATH_LENGTH = 10000;
 // The drawn map is kept between paints up to this size (64 MB).
 constexpr long long MAX_KEPT_PIXELS = 16LL << 20;
+// Names come and go with edits; the kept ones start over now and then rather than grow.
+constexpr std::size_t MAX_KEPT_TEXTS = 16384;
 
 // A box in map coordinates. Records can hold any int, so a box can lie anywhere
 // and reach beyond the int range.
@@ -64,12 +65,17 @@ CBox CityBox(const CRect& rcIcon)
     return {rcIcon.left - 32LL, rcIcon.top - 20LL, rcIcon.Width() + 64LL, rcIcon.Height() + 20LL};
 }
 
-// The pixels an image drawn at pt can touch.
-CBox ImageBox(QPointF pt, const QImage& image)
+// The pixels an image of the size drawn at pt can touch.
+CBox ImageBox(QPointF pt, QSizeF size)
 {
-    const QSizeF size = image.deviceIndependentSize();
     return {std::llround(std::floor(pt.x())), std::llround(std::floor(pt.y())), qCeil(size.width()) + 1LL,
             qCeil(size.height()) + 1LL};
+}
+
+// The pixels a kept text drawn at pt can touch.
+CBox TextBox(const CTextImages& images, QPointF pt, const CTextImages::CText& text)
+{
+    return ImageBox(pt + text.ptOffset, images.Size(text));
 }
 
 // A path's circles are drawn with this much room around them for the pen.
@@ -298,11 +304,11 @@ std::uint64_t CMapRenderer::BeginPaint(qreal dDeviceRatio)
     // Names, labels and circles are drawn for the pixels they land on, so that they
     // stay sharp at any zoom.
     const qreal dRatio = dDeviceRatio * m_dScale;
-    if (m_font.key() != m_strFontKey || dRatio != m_dRatio)
+    if (m_font.key() != m_strFontKey || dRatio != m_dRatio || m_textImages.Count() >= MAX_KEPT_TEXTS)
     {
         m_strFontKey = m_font.key();
         m_dRatio = dRatio;
-        m_textImages.clear();
+        m_textImages.Reset(m_font, dRatio);
         m_lengthLabels.clear();
         m_circleImages.clear();
     }
@@ -392,13 +398,13 @@ void CMapRenderer::DrawMapScene(QPainter& dc, const QRect& rcClip)
     for (const auto& pPath : g_Paths)
     {
         QPointF ptText;
-        const CTextImage* pText = LengthLabel(*pPath, ptText);
-        if (pText && Reaches(m_rcPainted, ImageBox(ptText, pText->image)))
-            dc.drawImage(ptText, pText->image);
+        const CTextImages::CText* pText = LengthLabel(*pPath, ptText);
+        if (pText && Reaches(m_rcPainted, TextBox(m_textImages, ptText, *pText)))
+            m_textImages.Draw(dc, ptText, *pText);
     }
 }
 
-const CMapRenderer::CTextImage* CMapRenderer::LengthLabel(const CPath& path, QPointF& ptText)
+const CTextImages::CText* CMapRenderer::LengthLabel(const CPath& path, QPointF& ptText)
 {
     const std::vector<CPoint>& arrPoints = path.m_arrPoints;
     if (arrPoints.empty())
@@ -411,14 +417,11 @@ const CMapRenderer::CTextImage* CMapRenderer::LengthLabel(const CPath& path, QPo
         const std::uint32_t nScaled = static_cast<std::uint32_t>(path.m_nLength) * 6u;
         char szLength[32];
         std::snprintf(szLength, sizeof(szLength), "%.2f", nScaled / 300.0);
-        // Made first: making it can start the kept texts over.
-        const CTextImage* pNew = &LabelImage(szLength);
-        it = m_lengthLabels.emplace(path.m_nLength, pNew).first;
+        it = m_lengthLabels.emplace(path.m_nLength, &m_textImages.Label(szLength)).first;
     }
-    const CTextImage* pText = it->second;
     const CPoint pt = arrPoints[arrPoints.size() / 2];
-    ptText = QPointF(pt.x, pt.y) + pText->ptOffset;
-    return pText;
+    ptText = QPointF(pt.x, pt.y);
+    return it->second;
 }
 
 void CMapRenderer::DrawCity(QPainter& dc, CCity& city)
@@ -440,8 +443,7 @@ void CMapRenderer::DrawCity(QPainter& dc, CCity& city)
         DrawTransparentBitmap(dc, rc.left, rc.top, g_CityIcons[nClass].bitmap, BLACK, rcSource);
 
     // The name, centred over the icon and cut to one line's height.
-    const CTextImage& name = NameImage(city.m_szName, w + 64);
-    dc.drawImage(QPointF(rc.left - 32.0, rc.top - 16.0) + name.ptOffset, name.image);
+    m_textImages.Draw(dc, QPointF(rc.left - 32.0, rc.top - 16.0), m_textImages.Name(city.m_szName, w + 64));
 
     if (city.m_pKing)
     {
@@ -521,87 +523,12 @@ void CMapRenderer::DrawCircle(QPainter& dc, CPoint pt, int nRadius, QRgb crPen)
     dc.drawImage(pt.x - nRadius - MARGIN, pt.y - nRadius - MARGIN, image);
 }
 
-const CMapRenderer::CTextImage& CMapRenderer::NameImage(const char* pszName, int nWidth)
-{
-    std::string strKey(pszName, strnlen(pszName, 20));
-    strKey += '\n';
-    strKey += std::to_string(nWidth);
-    auto it = m_textImages.find(strKey);
-    if (it != m_textImages.end())
-        return it->second;
-    QImage image = ClearImage(nWidth, 16);
-    {
-        QPainter dcText(&image);
-        dcText.setFont(m_font);
-        dcText.setPen(QColor(BLACK));
-        dcText.drawText(QRect(0, 0, nWidth, 16), Qt::AlignHCenter | Qt::AlignTop, NameToScreen(pszName));
-    }
-    return AddTextImage(strKey, image, QPointF(0, 0));
-}
-
-const CMapRenderer::CTextImage& CMapRenderer::LabelImage(const char* pszLabel)
-{
-    const std::string strKey = pszLabel;
-    auto it = m_textImages.find(strKey);
-    if (it != m_textImages.end())
-        return it->second;
-    const QFontMetrics metrics(m_font);
-    const QString strLabel = QString::fromLatin1(pszLabel);
-    // Room around the text for glyphs that reach past their advance.
-    const int nMargin = metrics.height();
-    QImage image = ClearImage(metrics.horizontalAdvance(strLabel) + 2 * nMargin, metrics.height() + 2 * nMargin);
-    {
-        QPainter dcText(&image);
-        dcText.setFont(m_font);
-        dcText.setPen(QColor(BLACK));
-        dcText.drawText(QPoint(nMargin, nMargin + metrics.ascent()), strLabel);
-    }
-    return AddTextImage(strKey, image, QPointF(-nMargin, -nMargin));
-}
-
 QImage CMapRenderer::ClearImage(int nWidth, int nHeight) const
 {
     QImage image(qCeil(nWidth * m_dRatio), qCeil(nHeight * m_dRatio), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(m_dRatio);
     image.fill(Qt::transparent);
     return image;
-}
-
-const CMapRenderer::CTextImage& CMapRenderer::AddTextImage(const std::string& strKey, const QImage& image,
-                                                           QPointF ptOffset)
-{
-    // Names come and go with edits; start over now and then rather than grow.
-    if (m_textImages.size() >= 16384)
-    {
-        m_textImages.clear();
-        m_lengthLabels.clear();
-    }
-    // Kept only where there is ink, which makes the copies small.
-    const int nWidth = image.width();
-    const int nHeight = image.height();
-    int nLeft = nWidth, nRight = -1, nTop = -1, nBottom = -1;
-    for (int y = 0; y < nHeight; ++y)
-    {
-        const QRgb* pRow = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        int x = 0;
-        while (x < nWidth && pRow[x] == 0)
-            ++x;
-        if (x == nWidth)
-            continue;
-        nLeft = std::min(nLeft, x);
-        x = nWidth - 1;
-        while (pRow[x] == 0)
-            --x;
-        nRight = std::max(nRight, x);
-        if (nTop < 0)
-            nTop = y;
-        nBottom = y;
-    }
-    const QRect rcInk = nTop < 0 ? QRect() : QRect(QPoint(nLeft, nTop), QPoint(nRight, nBottom));
-    CTextImage& text = m_textImages[strKey];
-    text.image = rcInk.isEmpty() ? QImage() : image.copy(rcInk);
-    text.ptOffset = ptOffset + QPointF(rcInk.topLeft()) / m_dRatio;
-    return text;
 }
 
 bool CMapRenderer::FrameShowsScene()
@@ -639,8 +566,8 @@ QRegion CMapRenderer::PathPointArea(const CPath& path, int nPoint, const QRect& 
     QRegion rgnArea = PartWithin(PathBox(std::span(arrPoints).subspan(nFirst, nLast - nFirst + 1)), rcBound);
     // The length label stands at the middle point.
     QPointF ptText;
-    const CTextImage* pText = nSelected == arrPoints.size() / 2 ? LengthLabel(path, ptText) : nullptr;
+    const CTextImages::CText* pText = nSelected == arrPoints.size() / 2 ? LengthLabel(path, ptText) : nullptr;
     if (pText)
-        rgnArea += PartWithin(ImageBox(ptText, pText->image), rcBound);
+        rgnArea += PartWithin(TextBox(m_textImages, ptText, *pText), rcBound);
     return rgnArea;
 }

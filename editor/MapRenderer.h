@@ -5,12 +5,12 @@
 #include <QRegion>
 
 #include <cstdint>
-#include <string>
 #include <unordered_map>
 
 #include "Geometry.h"
 #include "ImageUtil.h"
 #include "MapSize.h"
+#include "TextImages.h"
 
 class CCity;
 class CPath;
@@ -81,12 +81,6 @@ public:
     CBitmapCache m_bitmapCache;
 
 private:
-    struct CTextImage
-    {
-        QImage image;
-        QPointF ptOffset; // from the text's position to the image's top-left corner
-    };
-
     // Checks the pictures, sets FLAGPOS, and returns a digest of all that a paint shows.
     std::uint64_t BeginPaint(qreal dDeviceRatio);
     // Draws the scene into the kept map within rc (view pixels) and counts that part as drawn.
@@ -96,15 +90,12 @@ private:
     // The same digest, from the pictures of the last paint.
     std::uint64_t SceneSignature();
     // The length label of a path and where it goes; none for a path without points.
-    const CTextImage* LengthLabel(const CPath& path, QPointF& ptText);
+    const CTextImages::CText* LengthLabel(const CPath& path, QPointF& ptText);
     void DrawSegment(QPainter& dc, CPoint ptFrom, CPoint ptTo);
     void DrawCircle(QPainter& dc, CPoint pt, int nRadius, QRgb crPen);
     const QImage& FlagImage(int nFlagNum);
-    const CTextImage& NameImage(const char* pszName, int nWidth);
-    const CTextImage& LabelImage(const char* pszLabel);
     // A clear picture to draw on in logical pixels, at the ratio of the paint.
     QImage ClearImage(int nWidth, int nHeight) const;
-    const CTextImage& AddTextImage(const std::string& strKey, const QImage& image, QPointF ptOffset);
 
     QFont m_font = DefaultFont();
     // The area the current paint covers, in map coordinates.
@@ -127,9 +118,9 @@ private:
     std::unordered_map<int, QImage> m_flagImages;
     // Drawn once, copied at every paint.
     std::unordered_map<std::uint64_t, QImage> m_circleImages;
-    std::unordered_map<std::string, CTextImage> m_textImages;
+    CTextImages m_textImages;
     // The length labels among them, by path length.
-    std::unordered_map<int, const CTextImage*> m_lengthLabels;
+    std::unordered_map<int, const CTextImages::CText*> m_lengthLabels;
     QString m_strFontKey;
     // Pixels of the paint per map pixel: the device pixel ratio times the scale.
     qreal m_dRatio = 1.0;

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+// The names and length labels of the map, drawn once for the pixels of a paint
+// and kept, so that a repaint copies them. Each is drawn into a clear picture of
+// its own size, as if alone, and only its ink is kept, packed beside the others
+// in a few large pictures.
+class CTextImages
+{
+public:
+    // Where a kept text lies, and how it stands to the text's position.
+    struct CText
+    {
+        // The picture that holds it; none for a text without ink.
+        int nPage = -1;
+        // Its pixels in that picture.
+        QRect rcImage;
+        // In logical pixels, from the text's position to its top-left pixel.
+        QPointF ptOffset;
+    };
+
+    // Forgets every kept text, and draws the next ones in the font for a paint
+    // of dRatio pixels per logical pixel.
+    void Reset(const QFont& font, qreal dRatio);
+    std::size_t Count() const { return m_texts.size(); }
+
+    // A city's name centred in a box nWidth wide and a line high, cut to the box.
+    const CText& Name(const char* pszName, int nWidth);
+    // A short text (up to 23 characters) whose baseline starts at its position.
+    const CText& Label(const char* pszLabel);
+
+    // The text drawn with its position at pt (logical pixels of the painter).
+    void Draw(QPainter& dc, QPointF pt, const CText& text) const;
+    // The logical size of its pixels.
+    QSizeF Size(const CText& text) const { return QSizeF(text.rcImage.size()) / m_dRatio; }
+
+private:
+    // A clear picture of one size to draw texts on, and its painter.
+    struct CScratch
+    {
+        QImage image;
+        QPainter dc;
+    };
+    // A name and its box width; a label has none.
+    struct CKey
+    {
+        char szText[24] = {};
+        std::int32_t nWidth = -1;
+        bool operator==(const CKey&) const = default;
+    };
+    struct CKeyHash
+    {
+        std::size_t operator()(const CKey& key) const;
+    };
+
+    // The painter of a clear picture nWidth x nHeight logical pixels at the ratio.
+    QPainter& Scratch(int nWidth, int nHeight);
+    // Keeps the ink of what was drawn on the scratch picture of that size, and
+    // clears it again.
+    const CText& Keep(const CKey& key, int nWidth, int nHeight, QPointF ptOffset);
+
+    QFont m_font;
+    qreal m_dRatio = 1.0;
+    std::unordered_map<CKey, CText, CKeyHash> m_texts;
+    std::map<std::pair<int, int>, std::unique_ptr<CScratch>> m_scratches;
+    // Filled row by row, left to right; a row is as high as its highest text.
+    std::vector<QImage> m_pages;
+    QPoint m_ptNext;
+    int m_nRowHeight = 0;
+};
