@@ -29,6 +29,27 @@ QImage ClearPage(int nWidth, int nHeight, qreal dRatio)
     page.setDevicePixelRatio(dRatio);
     return page;
 }
+// The first pixel of a row with ink, or nWidth; four at a time where there is none.
+int FirstInk(const QRgb* pRow, int nWidth)
+{
+    int x = 0;
+    while (x + 4 <= nWidth && (pRow[x] | pRow[x + 1] | pRow[x + 2] | pRow[x + 3]) == 0)
+        x += 4;
+    while (x < nWidth && pRow[x] == 0)
+        ++x;
+    return x;
+}
+
+// The last pixel with ink of a row that has ink at nFirst.
+int LastInk(const QRgb* pRow, int nFirst, int nWidth)
+{
+    int x = nWidth;
+    while (x - 4 > nFirst && (pRow[x - 1] | pRow[x - 2] | pRow[x - 3] | pRow[x - 4]) == 0)
+        x -= 4;
+    while (pRow[x - 1] == 0)
+        --x;
+    return x - 1;
+}
 } // namespace
 
 std::size_t CTextImages::CKeyHash::operator()(const CKey& key) const
@@ -43,7 +64,11 @@ void CTextImages::Reset(const QFont& font, qreal dRatio)
     m_dRatio = dRatio;
     m_texts.clear();
     m_scratches.clear();
-    m_pages.clear();
+    // The pictures the last texts filled are filled again; the others go.
+    m_pages.resize(static_cast<std::size_t>(m_nPage + 1));
+    for (QImage& page : m_pages)
+        page.setDevicePixelRatio(dRatio);
+    m_nPage = -1;
     m_ptNext = QPoint();
     m_nRowHeight = 0;
 }
@@ -115,16 +140,11 @@ const CTextImages::CText& CTextImages::Keep(const CKey& key, int nWidth, int nHe
     for (int y = 0; y < nImageHeight; ++y)
     {
         const QRgb* pRow = reinterpret_cast<const QRgb*>(pBits + y * nBytesPerLine);
-        int x = 0;
-        while (x < nImageWidth && pRow[x] == 0)
-            ++x;
+        const int x = FirstInk(pRow, nImageWidth);
         if (x == nImageWidth)
             continue;
         nLeft = std::min(nLeft, x);
-        x = nImageWidth - 1;
-        while (pRow[x] == 0)
-            --x;
-        nRight = std::max(nRight, x);
+        nRight = std::max(nRight, LastInk(pRow, x, nImageWidth));
         if (nTop < 0)
             nTop = y;
         nBottom = y;
@@ -137,38 +157,55 @@ const CTextImages::CText& CTextImages::Keep(const CKey& key, int nWidth, int nHe
     const QRect rcInk(QPoint(nLeft, nTop), QPoint(nRight, nBottom));
     text.ptOffset += QPointF(rcInk.topLeft()) / m_dRatio;
 
-    // The next place in the current row, else a new row, else a new picture; a
+    // The next place in the current row, else a new row, else the next picture; a
     // text larger than a picture gets one of its own. A clear pixel is left
     // right of and below each text: a scaled copy can reach one pixel past its
     // source, which then adds nothing, as past the edge of a picture of its own.
     const QSize sizeInk = rcInk.size();
     const QSize sizeCell = sizeInk + QSize(1, 1);
-    if (m_pages.empty() || m_ptNext.x() + sizeCell.width() > m_pages.back().width())
+    if (m_nPage < 0 || m_ptNext.x() + sizeCell.width() > m_pages[m_nPage].width())
     {
         m_ptNext = QPoint(0, m_ptNext.y() + m_nRowHeight);
         m_nRowHeight = 0;
     }
-    if (m_pages.empty() || m_ptNext.y() + sizeCell.height() > m_pages.back().height())
+    if (m_nPage < 0 || m_ptNext.y() + sizeCell.height() > m_pages[m_nPage].height())
     {
-        QImage page = ClearPage(std::max(PAGE_SIDE, sizeCell.width()), std::max(PAGE_SIDE, sizeCell.height()), m_dRatio);
-        if (page.isNull())
-            return text; // no memory: the text is not drawn
-        m_pages.push_back(std::move(page));
+        const std::size_t nNext = static_cast<std::size_t>(m_nPage + 1);
+        if (nNext == m_pages.size() || m_pages[nNext].width() < sizeCell.width() ||
+            m_pages[nNext].height() < sizeCell.height())
+        {
+            QImage page = ClearPage(std::max(PAGE_SIDE, sizeCell.width()), std::max(PAGE_SIDE, sizeCell.height()), m_dRatio);
+            if (page.isNull())
+                return text; // no memory: the text is not drawn
+            if (nNext == m_pages.size())
+                m_pages.push_back(std::move(page));
+            else
+                m_pages[nNext] = std::move(page);
+        }
+        ++m_nPage;
         m_ptNext = QPoint(0, 0);
         m_nRowHeight = 0;
     }
-    QImage& page = m_pages.back();
+    QImage& page = m_pages[static_cast<std::size_t>(m_nPage)];
     const std::size_t nInkBytes = static_cast<std::size_t>(sizeInk.width()) * 4;
-    uchar* pPageBits = page.bits();
     uchar* pScratchBits = image.bits();
     for (int y = 0; y < sizeInk.height(); ++y)
     {
         uchar* pFrom = pScratchBits + (nTop + y) * nBytesPerLine + nLeft * 4;
-        std::memcpy(pPageBits + (m_ptNext.y() + y) * page.bytesPerLine() + m_ptNext.x() * 4, pFrom, nInkBytes);
+        QRgb* pTo = reinterpret_cast<QRgb*>(page.scanLine(m_ptNext.y() + y)) + m_ptNext.x();
+        std::memcpy(pTo, pFrom, nInkBytes);
+        // A kept picture holds texts of before: the clear pixel is set here.
+        if (m_ptNext.x() + sizeInk.width() < page.width())
+            pTo[sizeInk.width()] = 0;
         // The scratch picture is clear again for the next text.
         std::memset(pFrom, 0, nInkBytes);
     }
-    text.nPage = static_cast<int>(m_pages.size() - 1);
+    if (m_ptNext.y() + sizeInk.height() < page.height())
+    {
+        QRgb* pBelow = reinterpret_cast<QRgb*>(page.scanLine(m_ptNext.y() + sizeInk.height())) + m_ptNext.x();
+        std::fill(pBelow, pBelow + std::min(sizeCell.width(), page.width() - m_ptNext.x()), 0);
+    }
+    text.nPage = m_nPage;
     text.rcImage = QRect(m_ptNext, sizeInk);
     m_ptNext.rx() += sizeCell.width();
     m_nRowHeight = std::max(m_nRowHeight, sizeCell.height());

@@ -72,8 +72,10 @@ private:
     qreal m_dRatio = 1.0;
     std::unordered_map<CKey, CText, CKeyHash> m_texts;
     std::map<std::pair<int, int>, std::unique_ptr<CScratch>> m_scratches;
-    // Filled row by row, left to right; a row is as high as its highest text.
+    // Filled one after the other, row by row, left to right; a row is as high
+    // as its highest text. m_nPage is the one being filled.
     std::vector<QImage> m_pages;
+    int m_nPage = -1;
     QPoint m_ptNext;
     int m_nRowHeight = 0;
 };
