@@ -398,17 +398,19 @@ void CMapRenderer::DrawMapScene(QPainter& dc, const QRect& rcClip)
     for (const auto& pPath : g_Paths)
     {
         QPointF ptText;
-        const CTextImages::CText* pText = LengthLabel(*pPath, ptText);
+        const CTextImages::CText* pText = LengthLabel(*pPath, ptText, &m_rcPainted);
         if (pText && Reaches(m_rcPainted, TextBox(m_textImages, ptText, *pText)))
             m_textImages.Draw(dc, ptText, *pText);
     }
 }
 
-const CTextImages::CText* CMapRenderer::LengthLabel(const CPath& path, QPointF& ptText)
+const CTextImages::CText* CMapRenderer::LengthLabel(const CPath& path, QPointF& ptText, const QRect* pRcNeeded)
 {
     const std::vector<CPoint>& arrPoints = path.m_arrPoints;
     if (arrPoints.empty())
         return nullptr;
+    const CPoint pt = arrPoints[arrPoints.size() / 2];
+    ptText = QPointF(pt.x, pt.y);
     // Found by the length, which spares writing out every label at every paint.
     auto it = m_lengthLabels.find(path.m_nLength);
     if (it == m_lengthLabels.end())
@@ -416,11 +418,15 @@ const CTextImages::CText* CMapRenderer::LengthLabel(const CPath& path, QPointF& 
         // Shown in the game's distance unit of fifty pixels; the product wraps at 32 bits as the game's does.
         const std::uint32_t nScaled = static_cast<std::uint32_t>(path.m_nLength) * 6u;
         char szLength[32];
-        std::snprintf(szLength, sizeof(szLength), "%.2f", nScaled / 300.0);
+        const int nLength = std::snprintf(szLength, sizeof(szLength), "%.2f", nScaled / 300.0);
+        if (pRcNeeded)
+        {
+            const QRectF rcBound = m_textImages.LabelBound(static_cast<std::size_t>(nLength));
+            if (!Reaches(*pRcNeeded, ImageBox(ptText + rcBound.topLeft(), rcBound.size())))
+                return nullptr;
+        }
         it = m_lengthLabels.emplace(path.m_nLength, &m_textImages.Label(szLength)).first;
     }
-    const CPoint pt = arrPoints[arrPoints.size() / 2];
-    ptText = QPointF(pt.x, pt.y);
     return it->second;
 }
 

@@ -90,7 +90,8 @@ private:
     // The same digest, from the pictures of the last paint.
     std::uint64_t SceneSignature();
     // The length label of a path and where it goes; none for a path without points.
-    const CTextImages::CText* LengthLabel(const CPath& path, QPointF& ptText);
+    // With pRcNeeded, a label not made yet is made only where it can reach that area.
+    const CTextImages::CText* LengthLabel(const CPath& path, QPointF& ptText, const QRect* pRcNeeded = nullptr);
     void DrawSegment(QPainter& dc, CPoint ptFrom, CPoint ptTo);
     void DrawCircle(QPainter& dc, CPoint pt, int nRadius, QRgb crPen);
     const QImage& FlagImage(int nFlagNum);

@@ -103,6 +103,15 @@ const CTextImages::CText& CTextImages::Label(const char* pszLabel)
     return Keep(key, nWidth, nHeight, QPointF(-nMargin, -nMargin));
 }
 
+QRectF CTextImages::LabelBound(std::size_t nLength) const
+{
+    // As Label makes it: no character is wider than the widest of the font.
+    const QFontMetrics metrics(m_font);
+    const int nMargin = metrics.height();
+    return QRectF(-nMargin, -nMargin, static_cast<qreal>(nLength) * (metrics.maxWidth() + 1) + 2 * nMargin,
+                  metrics.height() + 2 * nMargin);
+}
+
 void CTextImages::Draw(QPainter& dc, QPointF pt, const CText& text) const
 {
     if (text.nPage >= 0)

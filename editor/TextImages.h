@@ -37,6 +37,9 @@ public:
     const CText& Name(const char* pszName, int nWidth);
     // A short text (up to 23 characters) whose baseline starts at its position.
     const CText& Label(const char* pszLabel);
+    // Where the pixels of a label of so many characters can lie, from its
+    // position, before it is made.
+    QRectF LabelBound(std::size_t nLength) const;
 
     // The text drawn with its position at pt (logical pixels of the painter).
     void Draw(QPainter& dc, QPointF pt, const CText& text) const;
