@@ -25,8 +25,9 @@ constexpr QRgb WHITE = qRgb(255, 255, 255);
 constexpr int MAX_DRAWN_PATH_LENGTH = 10000;
 // The drawn map is kept between paints up to this size (64 MB).
 constexpr long long MAX_KEPT_PIXELS = 16LL << 20;
-// Names come and go with edits; the kept ones start over now and then rather than grow.
-constexpr std::size_t MAX_KEPT_TEXTS = 16384;
+// Names come and go with edits; the kept ones start over now and then rather than
+// grow: at twice what the records can show, and never below this.
+constexpr std::size_t MIN_KEPT_TEXTS = 16384;
 
 // A box in map coordinates. Records can hold any int, so a box can lie anywhere
 // and reach beyond the int range.
@@ -185,6 +186,9 @@ QImage CMapRenderer::Render(qreal dRatio)
     if (image.isNull())
         return image;
     image.setDevicePixelRatio(dRatio);
+    // Where the edge of the scaled map cuts a pixel of a finer screen, no part of
+    // the scene reaches its centre: it keeps the white of the ground beyond the map.
+    image.fill(Qt::white);
     QPainter dc(&image);
     Draw(dc, QRect(QPoint(0, 0), size));
     return image;
@@ -304,7 +308,8 @@ std::uint64_t CMapRenderer::BeginPaint(qreal dDeviceRatio)
     // Names, labels and circles are drawn for the pixels they land on, so that they
     // stay sharp at any zoom.
     const qreal dRatio = dDeviceRatio * m_dScale;
-    if (m_font.key() != m_strFontKey || dRatio != m_dRatio || m_textImages.Count() >= MAX_KEPT_TEXTS)
+    const std::size_t nMaxTexts = std::max(MIN_KEPT_TEXTS, 2 * (g_Cities.size() + g_Paths.size()));
+    if (m_font.key() != m_strFontKey || dRatio != m_dRatio || m_textImages.Count() >= nMaxTexts)
     {
         m_strFontKey = m_font.key();
         m_dRatio = dRatio;

@@ -229,6 +229,21 @@ TEST_F(ZoomTest, NamesAndLabelsAreDrawnForTheScreenNotEnlarged)
     EXPECT_TRUE(zoomed == fine.convertToFormat(zoomed.format()));
 }
 
+TEST_F(ZoomTest, APixelThatTheMapEdgeCutsOnAFinerScreenIsGround)
+{
+    // At 33 % the fixture's map is 72.6 pixels high, 90.75 at 1.25 screen pixels
+    // each: the picture's last row is 91 pixels down, and its centre lies past
+    // everything drawn. Nothing of the scene is near the bottom edge.
+    m_pView->ZoomTo(33, QPoint(0, 0));
+    for (int i = 0; i < 3; ++i)
+    {
+        const QImage image = m_pView->RenderMap(1.25);
+        ASSERT_EQ(image.height(), 92);
+        for (int x = 0; x < image.width(); ++x)
+            ASSERT_EQ(Pixel(image, x, 91), WHITE) << x;
+    }
+}
+
 TEST_F(ZoomTest, DragStepsAtEveryZoomDrawWhatAWholePaintDraws)
 {
     m_pView->OnTogglePaths();
