@@ -5,9 +5,10 @@
 // and its first frame: the main window is made, the view loads the scenario from
 // the data folder and the window is shown until the map view has painted once,
 // at 1024 x 768. x_load is the processor time of the second over the first, summed
-// over the run; both run in turn, so a busy machine slows both alike. What a
-// process start adds besides (the application object, the fonts) is the same
-// before and after and is not measured here.
+// over the run; both run in turn, so a busy machine slows both alike. show_ms is
+// the part from showing the window to its first frame, mostly the map's paint.
+// What a process start adds besides (the application object, the fonts) is the
+// same before and after and is not measured here.
 #include <QApplication>
 #include <QEvent>
 
@@ -94,8 +95,9 @@ protected:
 };
 
 // What the editor does from its start to its first frame: the window shown until
-// its map view has painted once.
-void ShowFirstFrame()
+// its map view has painted once. dShow is the processor time from the show to
+// the first frame, which is the first paint of the map.
+void ShowFirstFrame(double& dShow)
 {
     LoadCityIcons();
     CMainFrame frame;
@@ -103,10 +105,12 @@ void ShowFirstFrame()
     frame.resize(1024, 768);
     CPaintSpy spy;
     frame.GetView()->viewport()->installEventFilter(&spy);
-    frame.show();
-    // The paint event is handled within the call that delivers it.
-    while (!spy.m_bPainted)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    dShow += CpuSeconds([&] {
+        frame.show();
+        // The paint event is handled within the call that delivers it.
+        while (!spy.m_bPainted)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+    });
     frame.GetView()->viewport()->removeEventFilter(&spy);
 }
 
@@ -115,6 +119,7 @@ void FirstPaint(benchmark::State& state, const StressOptions& options)
     CScenarioFolder folder(options);
     double dLoad = 0;
     double dFirstFrame = 0;
+    double dShow = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -124,7 +129,7 @@ void FirstPaint(benchmark::State& state, const StressOptions& options)
         });
         DeleteAllRecords();
         state.ResumeTiming();
-        dFirstFrame += CpuSeconds(ShowFirstFrame);
+        dFirstFrame += CpuSeconds([&] { ShowFirstFrame(dShow); });
         state.PauseTiming();
         if (static_cast<int>(g_Generals.size()) != options.nGenerals)
             Fail("the window did not load the scenario");
@@ -134,6 +139,7 @@ void FirstPaint(benchmark::State& state, const StressOptions& options)
     }
     state.counters["load_ms"] = dLoad * 1000 / static_cast<double>(state.iterations());
     state.counters["x_load"] = dFirstFrame / dLoad;
+    state.counters["show_ms"] = dShow * 1000 / static_cast<double>(state.iterations());
 }
 
 void BM_FirstPaint20k(benchmark::State& state)
