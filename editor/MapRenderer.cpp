@@ -25,9 +25,6 @@ constexpr QRgb WHITE = qRgb(255, 255, 255);
 constexpr int MAX_DRAWN_PATH_LENGTH = 10000;
 // The drawn map is kept between paints up to this size (64 MB).
 constexpr long long MAX_KEPT_PIXELS = 16LL << 20;
-// Names come and go with edits; the kept ones start over now and then rather than
-// grow: at twice what the records can show, and never below this.
-constexpr std::size_t MIN_KEPT_TEXTS = 16384;
 
 // A box in map coordinates. Records can hold any int, so a box can lie anywhere
 // and reach beyond the int range.
@@ -308,13 +305,11 @@ std::uint64_t CMapRenderer::BeginPaint(qreal dDeviceRatio)
     // Names, labels and circles are drawn for the pixels they land on, so that they
     // stay sharp at any zoom.
     const qreal dRatio = dDeviceRatio * m_dScale;
-    const std::size_t nMaxTexts = std::max(MIN_KEPT_TEXTS, 2 * (g_Cities.size() + g_Paths.size()));
-    if (m_font.key() != m_strFontKey || dRatio != m_dRatio || m_textImages.Count() >= nMaxTexts)
+    if (m_font.key() != m_strFontKey || dRatio != m_dRatio)
     {
         m_strFontKey = m_font.key();
         m_dRatio = dRatio;
         m_textImages.Reset(m_font, dRatio);
-        m_lengthLabels.clear();
         m_circleImages.clear();
     }
     return SceneSignature();
@@ -417,6 +412,7 @@ const CTextImages::CText* CMapRenderer::LengthLabel(const CPath& path, QPointF& 
     const CPoint pt = arrPoints[arrPoints.size() / 2];
     ptText = QPointF(pt.x, pt.y);
     // Found by the length, which spares writing out every label at every paint.
+    ForgetGoneLabels();
     auto it = m_lengthLabels.find(path.m_nLength);
     if (it == m_lengthLabels.end())
     {
@@ -430,9 +426,20 @@ const CTextImages::CText* CMapRenderer::LengthLabel(const CPath& path, QPointF& 
             if (!Reaches(*pRcNeeded, ImageBox(ptText + rcBound.topLeft(), rcBound.size())))
                 return nullptr;
         }
-        it = m_lengthLabels.emplace(path.m_nLength, &m_textImages.Label(szLength)).first;
+        // Made first: making it can start the kept texts over.
+        const CTextImages::CText* pLabel = &m_textImages.Label(szLength);
+        ForgetGoneLabels();
+        it = m_lengthLabels.emplace(path.m_nLength, pLabel).first;
     }
     return it->second;
+}
+
+void CMapRenderer::ForgetGoneLabels()
+{
+    if (m_nLabelGeneration == m_textImages.Generation())
+        return;
+    m_lengthLabels.clear();
+    m_nLabelGeneration = m_textImages.Generation();
 }
 
 void CMapRenderer::DrawCity(QPainter& dc, CCity& city)

@@ -92,6 +92,8 @@ private:
     // The length label of a path and where it goes; none for a path without points.
     // With pRcNeeded, a label not made yet is made only where it can reach that area.
     const CTextImages::CText* LengthLabel(const CPath& path, QPointF& ptText, const QRect* pRcNeeded = nullptr);
+    // Forgets the length labels once the kept texts have started over.
+    void ForgetGoneLabels();
     void DrawSegment(QPainter& dc, CPoint ptFrom, CPoint ptTo);
     void DrawCircle(QPainter& dc, CPoint pt, int nRadius, QRgb crPen);
     const QImage& FlagImage(int nFlagNum);
@@ -122,6 +124,7 @@ private:
     CTextImages m_textImages;
     // The length labels among them, by path length.
     std::unordered_map<int, const CTextImages::CText*> m_lengthLabels;
+    int m_nLabelGeneration = 0;
     QString m_strFontKey;
     // Pixels of the paint per map pixel: the device pixel ratio times the scale.
     qreal m_dRatio = 1.0;

@@ -62,12 +62,18 @@ void CTextImages::Reset(const QFont& font, qreal dRatio)
 {
     m_font = font;
     m_dRatio = dRatio;
-    m_texts.clear();
     m_scratches.clear();
-    // The pictures the last texts filled are filled again; the others go.
-    m_pages.resize(static_cast<std::size_t>(m_nPage + 1));
+    StartOver();
     for (QImage& page : m_pages)
         page.setDevicePixelRatio(dRatio);
+}
+
+void CTextImages::StartOver()
+{
+    ++m_nGeneration;
+    m_texts.clear();
+    // The pictures the last texts filled are filled again; the others go.
+    m_pages.resize(static_cast<std::size_t>(m_nPage + 1));
     m_nPage = -1;
     m_ptNext = QPoint();
     m_nRowHeight = 0;
@@ -139,6 +145,8 @@ QPainter& CTextImages::Scratch(int nWidth, int nHeight)
 
 const CTextImages::CText& CTextImages::Keep(const CKey& key, int nWidth, int nHeight, QPointF ptOffset)
 {
+    if (m_texts.size() >= MAX_TEXTS)
+        StartOver();
     // Only the ink is kept: the smallest rectangle that holds every pixel drawn.
     QImage& image = m_scratches[{nWidth, nHeight}]->image;
     const int nImageWidth = image.width();

@@ -31,7 +31,11 @@ public:
     // Forgets every kept text, and draws the next ones in the font for a paint
     // of dRatio pixels per logical pixel.
     void Reset(const QFont& font, qreal dRatio);
-    std::size_t Count() const { return m_texts.size(); }
+    // Counts the times the kept texts were forgotten: a text found before is
+    // gone once this has changed. Names come and go with edits, so the texts
+    // also start over, rather than grow, when a new one finds MAX_TEXTS kept.
+    static constexpr std::size_t MAX_TEXTS = 16384;
+    int Generation() const { return m_nGeneration; }
 
     // A city's name centred in a box nWidth wide and a line high, cut to the box.
     const CText& Name(const char* pszName, int nWidth);
@@ -71,8 +75,12 @@ private:
     // clears it again.
     const CText& Keep(const CKey& key, int nWidth, int nHeight, QPointF ptOffset);
 
+    // Forgets the kept texts; their pictures are filled again.
+    void StartOver();
+
     QFont m_font;
     qreal m_dRatio = 1.0;
+    int m_nGeneration = 0;
     std::unordered_map<CKey, CText, CKeyHash> m_texts;
     std::map<std::pair<int, int>, std::unique_ptr<CScratch>> m_scratches;
     // Filled one after the other, row by row, left to right; a row is as high

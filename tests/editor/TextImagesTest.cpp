@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -59,4 +60,27 @@ TEST(TextImages, AKeptTextDrawsAsIfKeptAlone)
             }
         }
     }
+}
+
+// Past the limit the kept texts start over, once, and a text made then draws as
+// if kept alone although it fills pictures that held others.
+TEST(TextImages, ManyTextsStartOverAndStillDrawRight)
+{
+    CTextImages texts;
+    texts.Reset(CMapRenderer::DefaultFont(), 1.0);
+    const int nStart = texts.Generation();
+    char szName[20];
+    for (std::size_t i = 0; i < CTextImages::MAX_TEXTS; ++i)
+    {
+        std::snprintf(szName, sizeof(szName), "%zu", i);
+        texts.Name(szName, 60);
+    }
+    EXPECT_EQ(texts.Generation(), nStart);
+    const CTextImages::CText& textNew = texts.Name("W1Mj", 86);
+    EXPECT_EQ(texts.Generation(), nStart + 1);
+    CTextImages alone;
+    alone.Reset(CMapRenderer::DefaultFont(), 1.0);
+    const CTextImages::CText& textAlone = alone.Name("W1Mj", 86);
+    const QPointF pt = QPointF(4, 4) - textAlone.ptOffset;
+    EXPECT_TRUE(Drawn(texts, textNew, pt, 1.0) == Drawn(alone, textAlone, pt, 1.0));
 }
