@@ -14,6 +14,8 @@ namespace
 {
 // A name's box is a line of 16 logical pixels high.
 constexpr int NAME_HEIGHT = 16;
+// Names fill a field of 20 bytes.
+constexpr std::size_t NAME_BYTES = 20;
 // The side of a picture that holds kept texts, in its own pixels (4 MB).
 constexpr int PAGE_SIDE = 1024;
 
@@ -29,6 +31,7 @@ QImage ClearPage(int nWidth, int nHeight, qreal dRatio)
     page.setDevicePixelRatio(dRatio);
     return page;
 }
+
 // The first pixel of a row with ink, or nWidth; four at a time where there is none.
 int FirstInk(const QRgb* pRow, int nWidth)
 {
@@ -82,7 +85,7 @@ void CTextImages::StartOver()
 const CTextImages::CText& CTextImages::Name(const char* pszName, int nWidth)
 {
     CKey key;
-    std::memcpy(key.szText, pszName, strnlen(pszName, sizeof(key.szText)));
+    std::memcpy(key.szText, pszName, strnlen(pszName, NAME_BYTES));
     key.nWidth = nWidth;
     auto it = m_texts.find(key);
     if (it != m_texts.end())
@@ -180,12 +183,12 @@ const CTextImages::CText& CTextImages::Keep(const CKey& key, int nWidth, int nHe
     // source, which then adds nothing, as past the edge of a picture of its own.
     const QSize sizeInk = rcInk.size();
     const QSize sizeCell = sizeInk + QSize(1, 1);
-    if (m_nPage < 0 || m_ptNext.x() + sizeCell.width() > m_pages[m_nPage].width())
+    if (m_nPage < 0 || m_ptNext.x() + sizeCell.width() > m_pages[static_cast<std::size_t>(m_nPage)].width())
     {
         m_ptNext = QPoint(0, m_ptNext.y() + m_nRowHeight);
         m_nRowHeight = 0;
     }
-    if (m_nPage < 0 || m_ptNext.y() + sizeCell.height() > m_pages[m_nPage].height())
+    if (m_nPage < 0 || m_ptNext.y() + sizeCell.height() > m_pages[static_cast<std::size_t>(m_nPage)].height())
     {
         const std::size_t nNext = static_cast<std::size_t>(m_nPage + 1);
         if (nNext == m_pages.size() || m_pages[nNext].width() < sizeCell.width() ||

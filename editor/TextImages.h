@@ -31,10 +31,11 @@ public:
     // Forgets every kept text, and draws the next ones in the font for a paint
     // of dRatio pixels per logical pixel.
     void Reset(const QFont& font, qreal dRatio);
-    // Counts the times the kept texts were forgotten: a text found before is
-    // gone once this has changed. Names come and go with edits, so the texts
-    // also start over, rather than grow, when a new one finds MAX_TEXTS kept.
+    // Names come and go with edits: the kept texts also start over, rather than
+    // grow, when a new one finds this many kept.
     static constexpr std::size_t MAX_TEXTS = 16384;
+    // Counts the times the kept texts were forgotten: a text found before is
+    // gone once this has changed.
     int Generation() const { return m_nGeneration; }
 
     // A city's name centred in a box nWidth wide and a line high, cut to the box.
