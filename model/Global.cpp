@@ -110,7 +110,7 @@ private:
 
     void Fill(std::size_t i, std::string_view name, T* pRecord)
     {
-        m_arrSlots[i] = {Head(name), static_cast<std::uint32_t>(Hash(name) >> 32), static_cast<std::uint32_t>(name.size())};
+        m_arrSlots[i] = {Head(name), static_cast<std::uint32_t>(HashText(name) >> 32), static_cast<std::uint32_t>(name.size())};
         m_arrRecords[i] = pRecord;
         m_arrNames[i] = name;
     }
@@ -122,25 +122,10 @@ private:
         return FoldAsciiWord(LoadWord(name.data(), std::min<std::size_t>(8, name.size())));
     }
 
-    // A hash of the name with its letters folded, eight bytes at a time: a load
-    // looks up several names for every general.
-    static std::uint64_t Hash(std::string_view name)
-    {
-        constexpr std::uint64_t MULTIPLIER = 0x9E3779B97F4A7C15u;
-        std::uint64_t nHash = name.size();
-        for (std::size_t i = 0; i < name.size(); i += 8)
-        {
-            const std::uint64_t nWord = LoadWord(name.data() + i, std::min<std::size_t>(8, name.size() - i));
-            nHash = (nHash ^ FoldAsciiWord(nWord)) * MULTIPLIER;
-            nHash ^= nHash >> 29;
-        }
-        return nHash ^ nHash >> 32;
-    }
-
     // The slot of the name, or the empty slot where it would go.
     std::size_t Probe(std::string_view name) const
     {
-        const std::uint64_t nHash = Hash(name);
+        const std::uint64_t nHash = HashText(name);
         const auto nHigh = static_cast<std::uint32_t>(nHash >> 32);
         const std::uint64_t nHead = Head(name);
         const std::size_t nMask = m_arrSlots.size() - 1;

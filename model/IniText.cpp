@@ -60,19 +60,6 @@ CBlockMarks ScanBlock(const char* p)
     return marks;
 }
 
-// A hash of the text with its letters folded, eight bytes at a time.
-std::uint64_t FoldedHash(std::string_view text)
-{
-    constexpr std::uint64_t MULTIPLIER = 0x9E3779B97F4A7C15u;
-    std::uint64_t nHash = text.size();
-    for (std::size_t i = 0; i < text.size(); i += 8)
-    {
-        const std::uint64_t nWord = LoadWord(text.data() + i, std::min<std::size_t>(8, text.size() - i));
-        nHash = (nHash ^ FoldAsciiWord(nWord)) * MULTIPLIER;
-        nHash ^= nHash >> 29;
-    }
-    return nHash ^ nHash >> 32;
-}
 } // namespace
 
 // Inline: every line of a file comes through here.
@@ -118,7 +105,7 @@ void CIniText::AddHeader(std::size_t i)
                 const std::size_t nMask = arrSlots.size() - 1;
                 for (std::size_t k = 0; k < m_arrHeaders.size(); ++k)
                 {
-                    std::size_t nSlot = FoldedHash(Line(m_arrHeaders[k].nLine)) & nMask;
+                    std::size_t nSlot = HashText(Line(m_arrHeaders[k].nLine)) & nMask;
                     while (arrSlots[nSlot] != 0)
                         nSlot = (nSlot + 1) & nMask;
                     arrSlots[nSlot] = static_cast<std::uint32_t>(k + 1);
@@ -126,7 +113,7 @@ void CIniText::AddHeader(std::size_t i)
                 m_arrHeaderSlots = std::move(arrSlots);
             }
             const std::size_t nMask = m_arrHeaderSlots.size() - 1;
-            std::size_t nSlot = FoldedHash(header) & nMask;
+            std::size_t nSlot = HashText(header) & nMask;
             while (m_arrHeaderSlots[nSlot] != 0)
                 nSlot = (nSlot + 1) & nMask;
             m_nLastHeader = static_cast<std::uint32_t>(m_arrHeaders.size());
@@ -144,7 +131,7 @@ std::uint32_t CIniText::FindHeader(std::string_view text) const
     if (m_arrHeaderSlots.empty())
         return NO_HEADER;
     const std::size_t nMask = m_arrHeaderSlots.size() - 1;
-    for (std::size_t nSlot = FoldedHash(text) & nMask; m_arrHeaderSlots[nSlot] != 0; nSlot = (nSlot + 1) & nMask)
+    for (std::size_t nSlot = HashText(text) & nMask; m_arrHeaderSlots[nSlot] != 0; nSlot = (nSlot + 1) & nMask)
     {
         const std::uint32_t nHeader = m_arrHeaderSlots[nSlot] - 1;
         if (EqualNoCase(Line(m_arrHeaders[nHeader].nLine), text))

@@ -250,17 +250,7 @@ private:
         T value{};
     };
 
-    static std::uint32_t Hash(std::string_view name)
-    {
-        std::uint64_t nHash = name.size();
-        for (std::size_t i = 0; i < name.size(); i += 8)
-        {
-            const std::uint64_t nWord = LoadWord(name.data() + i, std::min<std::size_t>(8, name.size() - i));
-            nHash = (nHash ^ (FOLD ? FoldAsciiWord(nWord) : nWord)) * 0x9E3779B97F4A7C15u;
-            nHash ^= nHash >> 29;
-        }
-        return static_cast<std::uint32_t>(nHash ^ nHash >> 32);
-    }
+    static std::uint32_t Hash(std::string_view name) { return static_cast<std::uint32_t>(HashText(name, FOLD)); }
 
     // The slot of the name, or the empty one where it would go.
     std::size_t Probe(const std::vector<SSlot>& arrSlots, std::string_view name, std::uint32_t nHash) const

@@ -63,6 +63,22 @@ inline unsigned char FoldAscii(unsigned char c)
     return nWord;
 }
 
+// A hash of the text eight bytes at a time, with its ASCII letters folded when
+// bFold (so that names equal but for case hash alike). Inline: the readers and
+// checker hash several names for every general.
+[[gnu::always_inline]] inline std::uint64_t HashText(std::string_view text, bool bFold = true)
+{
+    constexpr std::uint64_t MULTIPLIER = 0x9E3779B97F4A7C15u;
+    std::uint64_t nHash = text.size();
+    for (std::size_t i = 0; i < text.size(); i += 8)
+    {
+        const std::uint64_t nWord = LoadWord(text.data() + i, std::min<std::size_t>(8, text.size() - i));
+        nHash = (nHash ^ (bFold ? FoldAsciiWord(nWord) : nWord)) * MULTIPLIER;
+        nHash ^= nHash >> 29;
+    }
+    return nHash ^ nHash >> 32;
+}
+
 // Inline: the readers compare every key and name they meet. Two bytes fold to
 // the same one when they are equal, or one letter in both cases; eight bytes are
 // compared at a time, the last few as one word too.
