@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 #include "DataPath.h"
@@ -568,15 +569,19 @@ namespace
 // The scenario's text, handed to the file a buffer at a time: a big scenario is
 // never held whole in memory a second time, and no write waits on a growing copy.
 // Without a file the whole text is kept (see ScenarioText).
+//
+// Lines are put straight into the buffer behind a cursor. After every line and
+// every piece of text of any length at least SLACK bytes stay free, so the short
+// parts of a line (a key, a number, the line's end) are put without a check.
 class CScenarioWriter
 {
 public:
-    // Without a file, the text goes into strBuffer's memory, which is reused.
-    explicit CScenarioWriter(CReplacementFile* pFile, std::string strBuffer = {})
-        : m_pFile(pFile), m_strText(std::move(strBuffer))
+    // Without a file, the text goes into strText's memory, which is reused.
+    explicit CScenarioWriter(CReplacementFile* pFile, std::string strText = {})
+        : m_pFile(pFile), m_strText(std::move(strText)), m_buffer(new char[BUFFER_SIZE + SLACK]),
+          m_p(m_buffer.get()), m_pFull(m_buffer.get() + BUFFER_SIZE)
     {
         m_strText.clear();
-        m_strText.reserve(BUFFER_SIZE + BUFFER_SLACK);
     }
 
     void Line(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)))
@@ -587,14 +592,14 @@ public:
         const int n = std::vsnprintf(buf, sizeof(buf), pszFormat, args);
         va_end(args);
         if (n >= 0 && static_cast<std::size_t>(n) < sizeof(buf))
-            m_strText.append(buf, static_cast<std::size_t>(n));
+            Append(std::string_view(buf, static_cast<std::size_t>(n)));
         else if (n >= 0)
         {
             std::string strLong(static_cast<std::size_t>(n) + 1, '\0');
             va_start(args, pszFormat);
             std::vsnprintf(strLong.data(), strLong.size(), pszFormat, args);
             va_end(args);
-            m_strText.append(strLong.data(), static_cast<std::size_t>(n));
+            Append(std::string_view(strLong.data(), static_cast<std::size_t>(n)));
         }
         EndLine();
     }
@@ -603,66 +608,83 @@ public:
 
     // KEY=number, as "%d" writes it. Most lines are such; this spares the format
     // parsing of printf on every one of them.
-    void KeyInt(const char* pszKey, int n)
+    template <std::size_t N>
+    void KeyInt(const char (&szKey)[N], int n)
     {
-        m_strText += pszKey;
-        m_strText += '=';
-        AppendInt(m_strText, n);
+        Key(szKey);
+        PutInt(n);
         EndLine();
     }
 
     // KEY=number as "%.Nd" writes it for nDigits N: zeros before the digits up to
     // that many.
-    void KeyPaddedInt(const char* pszKey, int n, std::size_t nDigits)
+    template <std::size_t N>
+    void KeyPaddedInt(const char (&szKey)[N], int n, std::size_t nDigits)
     {
-        m_strText += pszKey;
-        m_strText += '=';
+        Key(szKey);
         char buf[16];
         const auto result = std::to_chars(buf, buf + sizeof(buf), n);
-        std::string_view digits(buf, static_cast<std::size_t>(result.ptr - buf));
+        const char* pDigits = buf;
         if (n < 0)
         {
-            m_strText += '-';
-            digits.remove_prefix(1);
+            *m_p++ = '-';
+            ++pDigits;
         }
-        if (digits.size() < nDigits)
-            m_strText.append(nDigits - digits.size(), '0');
-        m_strText += digits;
+        const std::size_t nLength = static_cast<std::size_t>(result.ptr - pDigits);
+        for (std::size_t i = nLength; i < nDigits; ++i)
+            *m_p++ = '0';
+        std::memcpy(m_p, pDigits, nLength);
+        m_p += nLength;
         EndLine();
     }
 
     // KEY=number, separator, number.
-    void KeyInts(const char* pszKey, int nFirst, const char* pszSeparator, int nSecond)
+    template <std::size_t N, std::size_t S>
+    void KeyInts(const char (&szKey)[N], int nFirst, const char (&szSeparator)[S], int nSecond)
     {
-        m_strText += pszKey;
-        m_strText += '=';
-        AppendInt(m_strText, nFirst);
-        m_strText += pszSeparator;
-        AppendInt(m_strText, nSecond);
+        Key(szKey);
+        PutInt(nFirst);
+        Put(szSeparator);
+        PutInt(nSecond);
         EndLine();
     }
 
     // KEY=value, the value written as the bytes it is.
-    void KeyValue(const char* pszKey, std::string_view value)
+    template <std::size_t N>
+    void KeyValue(const char (&szKey)[N], std::string_view value)
     {
-        m_strText += pszKey;
-        m_strText += '=';
-        m_strText += value;
+        Key(szKey);
+        Append(value);
         EndLine();
     }
 
     // KEY=, then the line goes on with Append and ends with EndLine.
-    void Key(const char* pszKey)
+    template <std::size_t N>
+    void Key(const char (&szKey)[N])
     {
-        m_strText += pszKey;
-        m_strText += '=';
+        Put(szKey);
+        *m_p++ = '=';
     }
-    void Append(std::string_view text) { m_strText += text; }
+
+    void Append(std::string_view text)
+    {
+        if (text.size() > static_cast<std::size_t>(m_pFull - m_p))
+        {
+            Flush();
+            if (text.size() > BUFFER_SIZE)
+            {
+                Hand(text.data(), text.size());
+                return;
+            }
+        }
+        std::memcpy(m_p, text.data(), text.size());
+        m_p += text.size();
+    }
 
     void EndLine()
     {
-        m_strText += "\r\n";
-        if (m_pFile && m_strText.size() >= BUFFER_SIZE)
+        Put("\r\n");
+        if (m_p >= m_pFull)
             Flush();
     }
 
@@ -677,26 +699,51 @@ public:
     }
 
     // The whole text, when there is no file.
-    std::string TakeText() { return std::move(m_strText); }
+    std::string TakeText()
+    {
+        Flush();
+        return std::move(m_strText);
+    }
 
 private:
     // Large enough that the system is called seldom, small enough to stay in the
-    // processor's caches; a line longer than the slack grows the buffer once.
+    // processor's caches. SLACK holds the longest run of short parts: a key, two
+    // numbers, a separator and the line's end.
     static constexpr std::size_t BUFFER_SIZE = std::size_t{128} << 10;
-    static constexpr std::size_t BUFFER_SLACK = 4096;
+    static constexpr std::size_t SLACK = 256;
+
+    // A text known when the program is built, put without a check (see above).
+    template <std::size_t N>
+    void Put(const char (&sz)[N])
+    {
+        static_assert(N <= 32);
+        std::memcpy(m_p, sz, N - 1);
+        m_p += N - 1;
+    }
+
+    void PutInt(int n) { m_p = std::to_chars(m_p, m_p + 16, n).ptr; }
 
     void Flush()
     {
-        // After a failed write the rest is not written: the file is discarded.
+        Hand(m_buffer.get(), static_cast<std::size_t>(m_p - m_buffer.get()));
+        m_p = m_buffer.get();
+    }
+
+    // The bytes go to the file, or to the kept text. After a failed write the rest
+    // is not written: the file is discarded.
+    void Hand(const char* p, std::size_t n)
+    {
         if (!m_pFile)
-            return;
-        if (m_nError == 0 && !m_strText.empty())
-            m_pFile->Write(m_strText.data(), m_strText.size(), &m_nError);
-        m_strText.clear();
+            m_strText.append(p, n);
+        else if (m_nError == 0 && n > 0)
+            m_pFile->Write(p, n, &m_nError);
     }
 
     CReplacementFile* m_pFile;
     std::string m_strText;
+    std::unique_ptr<char[]> m_buffer;
+    char* m_p;
+    char* m_pFull; // where the buffer is handed on, SLACK bytes before its end
     int m_nError = 0;
 };
 
