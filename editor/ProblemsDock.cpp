@@ -151,7 +151,6 @@ bool CProblemsDock::IsChecking() const
 
 void CProblemsDock::OnDocumentChanged()
 {
-    ++m_nGeneration;
     // A hidden list is checked when it is shown again.
     if (!isVisible())
         return;
@@ -173,23 +172,24 @@ void CProblemsDock::StartCheck()
     const std::string strFile = m_pDocument->FileAsHeld();
     auto pSnapshot = strFile.empty() ? std::make_shared<CScenarioSnapshot>(&m_strSpareText)
                                      : std::make_shared<CScenarioSnapshot>(strFile);
-    const std::uint64_t nGeneration = m_nGeneration;
-    m_worker.start([this, pSnapshot, nGeneration] {
+    const std::uint64_t nChanges = m_pDocument->Changes();
+    const bool bText = strFile.empty();
+    m_worker.start([this, pSnapshot, nChanges, bText] {
         std::vector<CFoundProblem> arrProblems = pSnapshot->Check();
         QMetaObject::invokeMethod(
             this,
-            [this, nGeneration, arrProblems = std::move(arrProblems), strText = pSnapshot->TakeText()]() mutable {
+            [this, nChanges, bText, arrProblems = std::move(arrProblems), strText = pSnapshot->TakeText()]() mutable {
                 m_strSpareText = std::move(strText);
-                ShowProblems(nGeneration, std::move(arrProblems));
+                ShowProblems(nChanges, bText, std::move(arrProblems));
             },
             Qt::QueuedConnection);
     });
 }
 
-void CProblemsDock::ShowProblems(std::uint64_t nGeneration, std::vector<CFoundProblem> arrProblems)
+void CProblemsDock::ShowProblems(std::uint64_t nChanges, bool bText, std::vector<CFoundProblem> arrProblems)
 {
     --m_nRunning;
-    if (nGeneration != m_nGeneration || m_bAgain)
+    if (nChanges != m_pDocument->Changes() || m_bAgain)
     {
         // The scenario has changed since the copy was taken: its records may be gone.
         if (m_bAgain && !m_delay.isActive())
@@ -197,6 +197,9 @@ void CProblemsDock::ShowProblems(std::uint64_t nGeneration, std::vector<CFoundPr
         return;
     }
     m_arrProblems = std::move(arrProblems);
+    // The text a save would write: the save asks about its losses from this check.
+    if (bText)
+        m_pDocument->KeepCheck(nChanges, m_arrProblems);
     m_pList->setUpdatesEnabled(false);
     m_pList->clear();
     QList<QTreeWidgetItem*> arrItems;

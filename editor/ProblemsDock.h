@@ -54,7 +54,9 @@ signals:
 private:
     void OnDocumentChanged();
     void StartCheck();
-    void ShowProblems(std::uint64_t nGeneration, std::vector<CFoundProblem> arrProblems);
+    // nChanges: the document's count of changes when the copy was taken; bText:
+    // the copy is the text a save would write, not the file.
+    void ShowProblems(std::uint64_t nChanges, bool bText, std::vector<CFoundProblem> arrProblems);
     void OnActivated(QTreeWidgetItem* pItem);
 
     CRutmarkDoc* m_pDocument;
@@ -62,8 +64,6 @@ private:
     QTimer m_delay;
     // One worker, which keeps its code page caches between checks.
     QThreadPool m_worker;
-    // Counts the document's changes; a check whose copy is older is dropped.
-    std::uint64_t m_nGeneration = 0;
     int m_nRunning = 0;
     bool m_bAgain = false; // a change came while a check was running
     std::vector<CFoundProblem> m_arrProblems;

@@ -26,6 +26,19 @@ QString SystemReason(int nError)
 {
     return QString::fromLocal8Bit(std::strerror(nError));
 }
+
+// The texts of the problems that lose data at the next load, sorted.
+std::vector<std::string> LossesOf(const std::vector<CFoundProblem>& arrProblems)
+{
+    std::vector<std::string> arrLosses;
+    for (const CFoundProblem& found : arrProblems)
+    {
+        if (found.problem.bLosesData)
+            arrLosses.push_back(found.problem.strText);
+    }
+    std::sort(arrLosses.begin(), arrLosses.end());
+    return arrLosses;
+}
 } // namespace
 
 CRutmarkDoc::CRutmarkDoc(QObject* pParent) : QObject(pParent)
@@ -149,28 +162,33 @@ bool CRutmarkDoc::MaySaveThroughLink(QWidget* pWindow, const std::string& strPat
     return true;
 }
 
+void CRutmarkDoc::KeepCheck(std::uint64_t nChanges, const std::vector<CFoundProblem>& arrProblems)
+{
+    m_bLossesKept = true;
+    m_nLossesChanges = nChanges;
+    m_arrKeptLosses = LossesOf(arrProblems);
+}
+
 bool CRutmarkDoc::MaySaveLosses(QWidget* pWindow)
 {
-    // The registries of this thread are the editor's: the copy is checked on a
-    // thread of its own.
-    const CScenarioSnapshot snapshot;
-    std::vector<CFoundProblem> arrProblems;
-    std::thread([&] { arrProblems = snapshot.Check(); }).join();
+    if (!m_bLossesKept || m_nLossesChanges != m_nChanges)
+    {
+        // The registries of this thread are the editor's: the copy is checked on a
+        // thread of its own.
+        const CScenarioSnapshot snapshot;
+        std::vector<CFoundProblem> arrProblems;
+        std::thread([&] { arrProblems = snapshot.Check(); }).join();
+        KeepCheck(m_nChanges, arrProblems);
+    }
     // The user is asked once about a loss: a save that would lose nothing more
     // than what he agreed to last time goes ahead.
-    std::vector<std::string> arrLosses;
-    for (const CFoundProblem& found : arrProblems)
-    {
-        if (found.problem.bLosesData)
-            arrLosses.push_back(found.problem.strText);
-    }
-    std::sort(arrLosses.begin(), arrLosses.end());
+    const std::vector<std::string>& arrLosses = m_arrKeptLosses;
     if (std::includes(m_arrAgreedLosses.begin(), m_arrAgreedLosses.end(), arrLosses.begin(), arrLosses.end()))
         return true;
     if (MessageBox(pWindow, QStringLiteral("保存后有 %1 处数据会在下次读取时丢失，仍要保存吗？").arg(arrLosses.size()),
                    APP_TITLE, MB_YESNO) == IDYES)
     {
-        m_arrAgreedLosses = std::move(arrLosses);
+        m_arrAgreedLosses = arrLosses;
         return true;
     }
     emit SaveHeldForLosses();
@@ -272,6 +290,7 @@ void CRutmarkDoc::UpdateModified()
 
 void CRutmarkDoc::Announce(Change what, void* pRecord)
 {
+    ++m_nChanges;
     emit Changed(what, pRecord);
     UpdateModified();
 }

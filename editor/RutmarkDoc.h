@@ -11,6 +11,7 @@
 
 class CCity;
 struct CFileError;
+struct CFoundProblem;
 class CGeneral;
 class CPath;
 class QWidget;
@@ -58,6 +59,12 @@ public:
 
     // Whether the records differ from the step last loaded or saved.
     bool IsModified() const;
+    // Counts the changes announced: while it stays the same, so do the records.
+    std::uint64_t Changes() const { return m_nChanges; }
+    // The problems a check found in the text a save would write, taken when
+    // Changes() was nChanges: a save before the next change asks about their
+    // losses without checking again.
+    void KeepCheck(std::uint64_t nChanges, const std::vector<CFoundProblem>& arrProblems);
     // The path of "Times1.ini" while the records are what it holds (read or
     // saved, unchanged since, and the file untouched by others); empty otherwise.
     std::string FileAsHeld() const;
@@ -164,4 +171,10 @@ private:
     // What the user agreed the last save may lose at the next load (the problems'
     // texts, sorted).
     std::vector<std::string> m_arrAgreedLosses;
+    std::uint64_t m_nChanges = 0;
+    // The losses of the last check kept (see KeepCheck), sorted, and the count of
+    // changes it was taken at.
+    bool m_bLossesKept = false;
+    std::uint64_t m_nLossesChanges = 0;
+    std::vector<std::string> m_arrKeptLosses;
 };

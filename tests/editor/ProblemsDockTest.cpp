@@ -352,10 +352,12 @@ TEST_F(ProblemsTest, SaveAsksOnlyWhenTheNextLoadWouldLoseData)
     m_messages.m_texts.clear();
     EXPECT_TRUE(doc.SaveScenarioFile(&m_frame));
     EXPECT_TRUE(m_messages.m_texts.isEmpty()) << m_messages.m_texts.join('\n').toStdString();
-    // (A point the editor itself would refuse, as a file edited elsewhere has it.)
+    // (A point the editor itself would refuse, as a file edited elsewhere has it;
+    // the edit after it has the records checked again.)
     const CPoint ptFar = g_Paths[1]->m_arrPoints.back();
     g_Paths[1]->m_arrPoints.push_back(CPoint(ptFar.x, ptFar.y + 10));
     g_Paths[1]->ComputeLength();
+    Edit();
     EXPECT_TRUE(doc.SaveScenarioFile(&m_frame));
     EXPECT_EQ(m_messages.m_texts.size(), 1) << "the points now measure more: a new loss";
     m_messages.m_nAnswer = IDNO;
@@ -363,6 +365,28 @@ TEST_F(ProblemsTest, SaveAsksOnlyWhenTheNextLoadWouldLoseData)
     // The rest loses nothing: saved without a question.
     doc.DeletePath(*g_Paths[1]);
     m_messages.m_texts.clear();
+    EXPECT_TRUE(doc.SaveScenarioFile(&m_frame));
+    EXPECT_TRUE(m_messages.m_texts.isEmpty()) << m_messages.m_texts.join('\n').toStdString();
+}
+
+TEST_F(ProblemsTest, ASaveBeforeTheNextChangeAsksFromTheListsLastCheck)
+{
+    CRutmarkDoc& doc = *m_frame.GetDocument();
+    Edit();
+    PressF7();
+    ASSERT_TRUE(Row(QStringLiteral("路径 B - C"), "Length"));
+
+    // The long path made short behind the document's back: the save takes the
+    // list's check of the same records, so it still asks about the path.
+    g_Paths[1]->m_arrPoints.resize(2);
+    g_Paths[1]->ComputeLength();
+    EXPECT_FALSE(doc.SaveScenarioFile(&m_frame));
+    ASSERT_EQ(m_messages.m_texts.size(), 1);
+    EXPECT_EQ(m_messages.m_texts[0], QStringLiteral("保存后有 1 处数据会在下次读取时丢失，仍要保存吗？"));
+
+    // After a change the save checks for itself: nothing is lost, nothing asked.
+    m_messages.m_texts.clear();
+    Edit();
     EXPECT_TRUE(doc.SaveScenarioFile(&m_frame));
     EXPECT_TRUE(m_messages.m_texts.isEmpty()) << m_messages.m_texts.join('\n').toStdString();
 }
