@@ -10,6 +10,8 @@
 // event loop (max_frame_ms), and the most processor time the window's thread
 // spent between two turns (max_frame_cpu_ms), which a busy machine does not stretch;
 // the turn of F7 itself, whose first copy takes fresh pages, apart (f7_frame_cpu_ms).
+// "SaveFromEditor" is Ctrl+S after an edit, the question about losses included:
+// /0 checks for itself, /1 takes the problems list's check of the same records.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSemaphore>
@@ -204,4 +206,32 @@ void BM_RefreshWhileEditing(benchmark::State& state)
         state.SkipWithError("the stress scenario does not check clean");
 }
 BENCHMARK(BM_RefreshWhileEditing)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_SaveFromEditor(benchmark::State& state)
+{
+    CStressFolder folder;
+    DeleteAllRecords();
+    CRutmarkDoc doc;
+    bool bSaved = doc.LoadScenarioFile(nullptr);
+    CProblemsDock dock(&doc);
+    const bool bListShown = state.range(0) != 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        CCity& city = *g_Cities.front();
+        doc.MoveCity(city, CPoint(city.m_nX + 1, city.m_nY));
+        doc.EndDrag();
+        if (bListShown)
+        {
+            dock.CheckNow();
+            while (dock.IsChecking())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
+        state.ResumeTiming();
+        bSaved = doc.SaveScenarioFile(nullptr) && bSaved;
+    }
+    if (!folder.m_bReady || !bSaved)
+        state.SkipWithError("the stress scenario did not save");
+}
+BENCHMARK(BM_SaveFromEditor)->ArgName("list")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
