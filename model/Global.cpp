@@ -666,22 +666,15 @@ public:
         *m_p++ = '=';
     }
 
-    void Append(std::string_view text)
+    [[gnu::always_inline]] void Append(std::string_view text)
     {
         if (text.size() > static_cast<std::size_t>(m_pFull - m_p))
-        {
-            Flush();
-            if (text.size() > BUFFER_SIZE)
-            {
-                Hand(text.data(), text.size());
-                return;
-            }
-        }
-        std::memcpy(m_p, text.data(), text.size());
-        m_p += text.size();
+            AppendLong(text);
+        else
+            PutText(text);
     }
 
-    void EndLine()
+    [[gnu::always_inline]] void EndLine()
     {
         Put("\r\n");
         if (m_p >= m_pFull)
@@ -721,9 +714,60 @@ private:
         m_p += N - 1;
     }
 
-    void PutInt(int n) { m_p = std::to_chars(m_p, m_p + 16, n).ptr; }
+    // Most numbers of a scenario have one or two digits.
+    void PutInt(int n)
+    {
+        const unsigned u = static_cast<unsigned>(n);
+        if (u < 10)
+            *m_p++ = static_cast<char>('0' + u);
+        else if (u < 100)
+        {
+            m_p[0] = static_cast<char>('0' + u / 10);
+            m_p[1] = static_cast<char>('0' + u % 10);
+            m_p += 2;
+        }
+        else
+            m_p = std::to_chars(m_p, m_p + 16, n).ptr;
+    }
 
-    void Flush()
+    // A text that fits in the buffer. Most are names and values of a few bytes:
+    // those are copied by two moves of a fixed size that may overlap, instead of
+    // a call of memcpy each.
+    void PutText(std::string_view text)
+    {
+        const char* p = text.data();
+        const std::size_t n = text.size();
+        if (n >= 8 && n <= 16)
+        {
+            std::memcpy(m_p, p, 8);
+            std::memcpy(m_p + n - 8, p + n - 8, 8);
+        }
+        else if (n >= 4 && n < 8)
+        {
+            std::memcpy(m_p, p, 4);
+            std::memcpy(m_p + n - 4, p + n - 4, 4);
+        }
+        else if (n < 4)
+        {
+            for (std::size_t i = 0; i < n; ++i)
+                m_p[i] = p[i];
+        }
+        else
+            std::memcpy(m_p, p, n);
+        m_p += n;
+    }
+
+    // A text that does not fit in what is left of the buffer.
+    [[gnu::noinline]] void AppendLong(std::string_view text)
+    {
+        Flush();
+        if (text.size() > BUFFER_SIZE)
+            Hand(text.data(), text.size());
+        else
+            PutText(text);
+    }
+
+    [[gnu::noinline]] void Flush()
     {
         Hand(m_buffer.get(), static_cast<std::size_t>(m_p - m_buffer.get()));
         m_p = m_buffer.get();

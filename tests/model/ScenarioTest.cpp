@@ -667,8 +667,22 @@ TEST(SaveScenario, ScenarioOfManyBuffers)
     DeleteAllRecords();
     LoadText(strSaved);
     ASSERT_EQ(g_Generals.size(), nGenerals);
-    EXPECT_EQ(g_Generals.back()->m_strForce, std::string(299, 'f'));
+    // Values of every length up to 299 bytes, cut across the buffers' ends.
+    for (std::size_t i = 0; i < 3000; ++i)
+        ASSERT_EQ(g_Generals[nGenerals - 3000 + i]->m_strForce, std::string(i % 300, 'f')) << i;
     EXPECT_EQ(Saved(), strSaved);
+
+    // A value longer than a buffer goes to the file whole, between its neighbours.
+    CGeneral& general = *g_Generals[nGenerals - 3000 + 1];
+    ASSERT_EQ(general.m_strForce, "f");
+    general.m_strForce = std::string(std::size_t{300} << 10, 'F');
+    const std::string strLong = Saved();
+    EXPECT_NE(strLong.find("\r\nForce=" + general.m_strForce + "\r\nUseForce="), std::string::npos);
+    EXPECT_EQ(strLong.size(), strSaved.size() + general.m_strForce.size() - 1);
+    // The same text kept in memory, as the editor checks it.
+    std::string strText;
+    ScenarioText(strText);
+    EXPECT_TRUE(strText == strLong);
 
     const std::string strOld = "old scenario\r\n";
     WriteFile("Times1.ini", strOld);
