@@ -1,13 +1,18 @@
 #include "Global.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "DataPath.h"
@@ -681,6 +686,13 @@ public:
             Flush();
     }
 
+    // A text made by another writer, handed on after what this one holds.
+    void Pass(std::string_view text)
+    {
+        Flush();
+        Hand(text.data(), text.size());
+    }
+
     // Writes what is left in the buffer; false with the error number of the first
     // write that failed.
     bool Finish(int* pnError)
@@ -799,7 +811,8 @@ std::string_view NameOf(const T* pRecord, const CUnresolvedNames& unresolved, in
     return pRecord ? std::string_view(pRecord->m_szName) : unresolved.Get(nRef);
 }
 
-void WriteScenario(CScenarioWriter& w)
+// What comes before the generals: the header, the lords, the cities and the paths.
+void WriteScenarioHead(CScenarioWriter& w)
 {
     w.Line("[SYSTEM]");
     w.KeyInt("TotalKing", static_cast<int>(g_Kings.size()));
@@ -849,13 +862,19 @@ void WriteScenario(CScenarioWriter& w)
         w.KeyInt("Length", pPath->m_nLength);
         w.KeyValue("Point", pPath->FormatPoints());
     }
+}
 
-    nNumber = 0;
-    for (const auto& pGeneral : g_Generals)
+// The generals from nFirst up to nEnd, each numbered by its place. Reads only the
+// records, so that any thread may write them.
+void WriteGenerals(CScenarioWriter& w, const std::vector<std::unique_ptr<CGeneral>>& arrGenerals, std::size_t nFirst,
+                   std::size_t nEnd)
+{
+    for (std::size_t nGeneral = nFirst; nGeneral < nEnd; ++nGeneral)
     {
+        const CGeneral* pGeneral = arrGenerals[nGeneral].get();
         w.Append("[GENERAL]");
         w.EndLine();
-        w.KeyPaddedInt("SEQUENCE", nNumber++, 3);
+        w.KeyPaddedInt("SEQUENCE", static_cast<int>(nGeneral), 3);
         w.KeyValue("NAME", pGeneral->m_szName);
         w.KeyValue("FACE", pGeneral->m_szFace);
         w.KeyInt("STR", pGeneral->m_nStr);
@@ -904,6 +923,113 @@ void WriteScenario(CScenarioWriter& w)
     }
 }
 
+void WriteScenario(CScenarioWriter& w)
+{
+    WriteScenarioHead(w);
+    WriteGenerals(w, g_Generals, 0, g_Generals.size());
+}
+
+// The generals of a save, made by two threads a block at a time and written in
+// order: a worker makes two blocks of every three, each into one of a few texts
+// that wait for their turn; the saving thread makes the third and writes them all.
+// The file gets the same bytes as from one thread, in about half the time when a
+// second processor is free. A few blocks are made by the saving thread alone.
+void WriteGeneralsInParallel(CScenarioWriter& w, const std::vector<std::unique_ptr<CGeneral>>& arrGenerals)
+{
+    constexpr std::size_t BLOCK = 256; // generals: some 150 KiB of text
+    constexpr std::size_t SLOTS = 2;
+    const std::size_t nCount = arrGenerals.size();
+    const std::size_t nBlocks = (nCount + BLOCK - 1) / BLOCK;
+    if (nBlocks < 4)
+    {
+        WriteGenerals(w, arrGenerals, 0, nCount);
+        return;
+    }
+    const auto byWorker = [](std::size_t nBlock) { return nBlock % 3 != 0; };
+    const auto blockEnd = [&](std::size_t nBlock) { return std::min(nCount, (nBlock + 1) * BLOCK); };
+
+    struct CSlot
+    {
+        std::string strText;
+        bool bReady = false; // made, and not yet written
+    };
+    std::array<CSlot, SLOTS> slots;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool bStop = false;
+    std::exception_ptr pFailure;
+
+    std::thread worker([&] {
+        try
+        {
+            // The worker's blocks take the slots in turn.
+            for (std::size_t nBlock = 0, k = 0; nBlock < nBlocks; ++nBlock)
+            {
+                if (!byWorker(nBlock))
+                    continue;
+                CSlot& slot = slots[k++ % SLOTS];
+                {
+                    std::unique_lock lock(mutex);
+                    changed.wait(lock, [&] { return bStop || !slot.bReady; });
+                    if (bStop)
+                        return;
+                }
+                // The slot is the worker's until it is ready.
+                CScenarioWriter block(nullptr, std::move(slot.strText));
+                WriteGenerals(block, arrGenerals, nBlock * BLOCK, blockEnd(nBlock));
+                std::string strText = block.TakeText();
+                std::lock_guard lock(mutex);
+                slot.strText = std::move(strText);
+                slot.bReady = true;
+                changed.notify_all();
+            }
+        }
+        catch (...)
+        {
+            std::lock_guard lock(mutex);
+            pFailure = std::current_exception();
+            changed.notify_all();
+        }
+    });
+    // However the saving thread leaves, the worker stops and is waited for.
+    struct CStop
+    {
+        std::mutex& mutex;
+        std::condition_variable& changed;
+        bool& bStop;
+        std::thread& worker;
+        ~CStop()
+        {
+            {
+                std::lock_guard lock(mutex);
+                bStop = true;
+            }
+            changed.notify_all();
+            worker.join();
+        }
+    } stop{mutex, changed, bStop, worker};
+
+    for (std::size_t nBlock = 0, k = 0; nBlock < nBlocks; ++nBlock)
+    {
+        if (!byWorker(nBlock))
+        {
+            WriteGenerals(w, arrGenerals, nBlock * BLOCK, blockEnd(nBlock));
+            continue;
+        }
+        CSlot& slot = slots[k++ % SLOTS];
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return slot.bReady || pFailure; });
+            if (pFailure)
+                std::rethrow_exception(pFailure);
+        }
+        w.Pass(slot.strText);
+        std::lock_guard lock(mutex);
+        slot.bReady = false;
+        changed.notify_all();
+    }
+}
+
 } // namespace
 
 // Puts the bytes on disk under strPath without ever leaving a half-written file
@@ -927,7 +1053,8 @@ bool SaveScenarioAs(const std::string& strPath, bool bFollowLinks, int* pnError)
     if (!file.Create(strPath, ".rutmark-save-", true, pnError, bFollowLinks))
         return false;
     CScenarioWriter w(&file);
-    WriteScenario(w);
+    WriteScenarioHead(w);
+    WriteGeneralsInParallel(w, g_Generals);
     return w.Finish(pnError) && file.Commit(pnError);
 }
 } // namespace
