@@ -929,20 +929,23 @@ void WriteScenario(CScenarioWriter& w)
     WriteGenerals(w, g_Generals, 0, g_Generals.size());
 }
 
-// The generals of a save, made by two threads a block at a time and written in
-// order: a worker makes two blocks of every three, each into one of a few texts
-// that wait for their turn; the saving thread makes the third and writes them all.
-// The file gets the same bytes as from one thread, in about half the time when a
-// second processor is free. A few blocks are made by the saving thread alone.
-void WriteGeneralsInParallel(CScenarioWriter& w, const std::vector<std::unique_ptr<CGeneral>>& arrGenerals)
+// The scenario of a save, its generals made by two threads a block at a time and
+// written in order: a worker makes two blocks of every three, each into one of a
+// few texts that wait for their turn, starting while the saving thread writes what
+// comes before the generals; the saving thread makes the third block and writes
+// them all. The file gets the same bytes as from one thread, in about half the
+// time when a second processor is free. A few blocks are made by the saving thread
+// alone.
+void WriteScenarioInParallel(CScenarioWriter& w)
 {
+    const std::vector<std::unique_ptr<CGeneral>>& arrGenerals = g_Generals;
     constexpr std::size_t BLOCK = 256; // generals: some 150 KiB of text
     constexpr std::size_t SLOTS = 2;
     const std::size_t nCount = arrGenerals.size();
     const std::size_t nBlocks = (nCount + BLOCK - 1) / BLOCK;
     if (nBlocks < 4)
     {
-        WriteGenerals(w, arrGenerals, 0, nCount);
+        WriteScenario(w);
         return;
     }
     const auto byWorker = [](std::size_t nBlock) { return nBlock % 3 != 0; };
@@ -1009,6 +1012,8 @@ void WriteGeneralsInParallel(CScenarioWriter& w, const std::vector<std::unique_p
         }
     } stop{mutex, changed, bStop, worker};
 
+    WriteScenarioHead(w);
+
     for (std::size_t nBlock = 0, k = 0; nBlock < nBlocks; ++nBlock)
     {
         if (!byWorker(nBlock))
@@ -1053,8 +1058,7 @@ bool SaveScenarioAs(const std::string& strPath, bool bFollowLinks, int* pnError)
     if (!file.Create(strPath, ".rutmark-save-", true, pnError, bFollowLinks))
         return false;
     CScenarioWriter w(&file);
-    WriteScenarioHead(w);
-    WriteGeneralsInParallel(w, g_Generals);
+    WriteScenarioInParallel(w);
     return w.Finish(pnError) && file.Commit(pnError);
 }
 } // namespace
