@@ -12,6 +12,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -962,7 +963,7 @@ void WriteScenarioInParallel(CScenarioWriter& w)
     bool bStop = false;
     std::exception_ptr pFailure;
 
-    std::thread worker([&] {
+    const auto work = [&] {
         try
         {
             // The worker's blocks take the slots in turn.
@@ -993,7 +994,18 @@ void WriteScenarioInParallel(CScenarioWriter& w)
             pFailure = std::current_exception();
             changed.notify_all();
         }
-    });
+    };
+    std::thread worker;
+    try
+    {
+        worker = std::thread(work);
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had: the saving thread makes it all.
+        WriteScenario(w);
+        return;
+    }
     // However the saving thread leaves, the worker stops and is waited for.
     struct CStop
     {
