@@ -644,6 +644,7 @@ bool SaveUnderFileSizeLimit(rlim_t nLimit, int& nError)
 
 // The text is written a buffer at a time: a scenario many buffers long comes back
 // whole, and a write that fails half way leaves the old file and nothing else.
+// Its 3000 generals are some twelve blocks of those the save makes apart.
 TEST(SaveScenario, ScenarioOfManyBuffers)
 {
     CTempFolder folder;
@@ -679,7 +680,8 @@ TEST(SaveScenario, ScenarioOfManyBuffers)
     const std::string strLong = Saved();
     EXPECT_NE(strLong.find("\r\nForce=" + general.m_strForce + "\r\nUseForce="), std::string::npos);
     EXPECT_EQ(strLong.size(), strSaved.size() + general.m_strForce.size() - 1);
-    // The same text kept in memory, as the editor checks it.
+    // The save made its generals on two threads, a block at a time; the text kept
+    // in memory, as the editor checks it, is made by one: the same bytes.
     std::string strText;
     ScenarioText(strText);
     EXPECT_TRUE(strText == strLong);
