@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QStyle>
+#include <QThreadPool>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -121,8 +122,6 @@ CProblemsDock::CProblemsDock(CRutmarkDoc* pDocument, QWidget* pParent)
     setWidget(m_pList);
     setFocusProxy(m_pList);
 
-    m_worker.setMaxThreadCount(1);
-    m_worker.setExpiryTimeout(-1);
     m_delay.setSingleShot(true);
     m_delay.setInterval(CHECK_DELAY);
     connect(&m_delay, &QTimer::timeout, this, &CProblemsDock::StartCheck);
@@ -132,7 +131,8 @@ CProblemsDock::CProblemsDock(CRutmarkDoc* pDocument, QWidget* pParent)
 
 CProblemsDock::~CProblemsDock()
 {
-    m_worker.waitForDone();
+    // Its checks call back into the dock.
+    CRutmarkDoc::CheckingThread().waitForDone();
 }
 
 void CProblemsDock::CheckNow()
@@ -174,7 +174,7 @@ void CProblemsDock::StartCheck()
                                      : std::make_shared<CScenarioSnapshot>(strFile);
     const std::uint64_t nChanges = m_pDocument->Changes();
     const bool bText = strFile.empty();
-    m_worker.start([this, pSnapshot, nChanges, bText] {
+    CRutmarkDoc::CheckingThread().start([this, pSnapshot, nChanges, bText] {
         std::vector<CFoundProblem> arrProblems = pSnapshot->Check();
         QMetaObject::invokeMethod(
             this,

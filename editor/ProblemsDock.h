@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDockWidget>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdint>
@@ -62,8 +61,6 @@ private:
     CRutmarkDoc* m_pDocument;
     QTreeWidget* m_pList;
     QTimer m_delay;
-    // One worker, which keeps its code page caches between checks.
-    QThreadPool m_worker;
     int m_nRunning = 0;
     bool m_bAgain = false; // a change came while a check was running
     std::vector<CFoundProblem> m_arrProblems;

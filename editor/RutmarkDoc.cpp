@@ -1,6 +1,7 @@
 #include "RutmarkDoc.h"
 
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 
 #include "DataPath.h"
 #include "Global.h"
@@ -162,6 +162,18 @@ bool CRutmarkDoc::MaySaveThroughLink(QWidget* pWindow, const std::string& strPat
     return true;
 }
 
+QThreadPool& CRutmarkDoc::CheckingThread()
+{
+    // Never deleted: the thread waits for work until the program ends.
+    static QThreadPool* const pThread = [] {
+        auto* pPool = new QThreadPool;
+        pPool->setMaxThreadCount(1);
+        pPool->setExpiryTimeout(-1);
+        return pPool;
+    }();
+    return *pThread;
+}
+
 void CRutmarkDoc::KeepCheck(std::uint64_t nChanges, const std::vector<CFoundProblem>& arrProblems)
 {
     m_bLossesKept = true;
@@ -177,7 +189,8 @@ bool CRutmarkDoc::MaySaveLosses(QWidget* pWindow)
         // thread of its own.
         const CScenarioSnapshot snapshot;
         std::vector<CFoundProblem> arrProblems;
-        std::thread([&] { arrProblems = snapshot.Check(); }).join();
+        CheckingThread().start([&] { arrProblems = snapshot.Check(); });
+        CheckingThread().waitForDone();
         KeepCheck(m_nChanges, arrProblems);
     }
     // The user is asked once about a loss: a save that would lose nothing more

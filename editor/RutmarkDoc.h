@@ -14,6 +14,7 @@ struct CFileError;
 struct CFoundProblem;
 class CGeneral;
 class CPath;
+class QThreadPool;
 class QWidget;
 
 // The scenario the editor holds: "Times1.ini" of the data folder in the registries,
@@ -59,6 +60,10 @@ public:
 
     // Whether the records differ from the step last loaded or saved.
     bool IsModified() const;
+    // The one thread on which the editor checks copies of the scenario. It lasts as
+    // long as the program and keeps its code page caches and the memory of the
+    // last check, so that a check does not start cold.
+    static QThreadPool& CheckingThread();
     // Counts the changes announced: while it stays the same, so do the records.
     std::uint64_t Changes() const { return m_nChanges; }
     // The problems a check found in the text a save would write, taken when
