@@ -126,6 +126,8 @@ private:
     std::string m_strTemp;
     std::intptr_t m_hFile = -1;
     std::uint64_t m_nEnd = 0;
+    // Where the system was last asked to start writing to disk, where it can be.
+    std::uint64_t m_nWrittenBack = 0;
 };
 
 // Makes an interrupt (SIGINT, SIGTERM, a console's Ctrl+C) remove the temporary file

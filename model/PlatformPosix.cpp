@@ -283,6 +283,7 @@ bool CReplacementFile::Create(const std::string& strPath, const char* pszTempPre
     }
     m_hFile = fd;
     m_nEnd = 0;
+    m_nWrittenBack = 0;
     // The old file's permissions and, where the process may (giving a file away
     // needs the superuser), its owner; a new file gets the usual permissions.
     mode_t nMode;
@@ -311,6 +312,17 @@ bool CReplacementFile::Write(const void* p, std::size_t n, int* pnError)
     if (!WriteAt(m_nEnd, p, n, pnError))
         return false;
     m_nEnd += n;
+#if defined(__linux__)
+    // The disk starts on what is written while the rest is still being made, so
+    // that the sync at the end waits for less. Only a hint: its failure is none.
+    constexpr std::uint64_t WRITEBACK_STEP = std::uint64_t{1} << 20;
+    if (m_nEnd - m_nWrittenBack >= WRITEBACK_STEP)
+    {
+        ::sync_file_range(static_cast<int>(m_hFile), static_cast<off_t>(m_nWrittenBack),
+                          static_cast<off_t>(m_nEnd - m_nWrittenBack), SYNC_FILE_RANGE_WRITE);
+        m_nWrittenBack = m_nEnd;
+    }
+#endif
     return true;
 }
 
