@@ -176,14 +176,13 @@ QThreadPool& CRutmarkDoc::CheckingThread()
 
 void CRutmarkDoc::KeepCheck(std::uint64_t nChanges, const std::vector<CFoundProblem>& arrProblems)
 {
-    m_bLossesKept = true;
     m_nLossesChanges = nChanges;
     m_arrKeptLosses = LossesOf(arrProblems);
 }
 
 bool CRutmarkDoc::MaySaveLosses(QWidget* pWindow)
 {
-    if (!m_bLossesKept || m_nLossesChanges != m_nChanges)
+    if (m_nLossesChanges != m_nChanges)
     {
         // The registries of this thread are the editor's: the copy is checked on a
         // thread of its own.

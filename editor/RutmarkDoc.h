@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -178,8 +179,7 @@ private:
     std::vector<std::string> m_arrAgreedLosses;
     std::uint64_t m_nChanges = 0;
     // The losses of the last check kept (see KeepCheck), sorted, and the count of
-    // changes it was taken at.
-    bool m_bLossesKept = false;
-    std::uint64_t m_nLossesChanges = 0;
+    // changes it was taken at; none before the first.
+    std::optional<std::uint64_t> m_nLossesChanges;
     std::vector<std::string> m_arrKeptLosses;
 };
