@@ -894,6 +894,14 @@ void WriteGenerals(CScenarioWriter& w, const std::vector<std::unique_ptr<CGenera
                 w.Append(pGeneral->m_apPos[i]->m_szName);
             else
                 w.Append(kept.empty() ? STATUS_LETTER_UNSET : kept);
+            // A line is read without the white space at its end: a kept name of the
+            // last slot that ends in some (a tab before a sixth name the load passed
+            // over) gets a sixth slot after it, which the load passes over again.
+            if (i == 4 && !pGeneral->m_apPos[i] && !kept.empty() && TrimWhite(kept.substr(kept.size() - 1)).empty())
+            {
+                w.Append(" ");
+                w.Append(STATUS_LETTER_UNSET);
+            }
         }
         w.EndLine();
         w.KeyInt("BaseEXP", pGeneral->m_nBaseExp);

@@ -174,6 +174,28 @@ TEST(UnresolvedNames, SurviveASaveUntilTheReferenceIsSet)
     }
 }
 
+// The fifth name of a POS line that ends in white space (a sixth name stood after
+// it) would lose that space at the line's end: a sixth slot, passed over by a load,
+// keeps it from the end.
+TEST(UnresolvedNames, AFifthPosNameEndingInWhiteSpaceKeepsIt)
+{
+    CTempFolder folder;
+    const std::string strOld = "POS=" + XUCHANG + " " + HULAO + " " + WEI + " " + WEI + " " + WEI + "\r\n";
+    WriteFile("Times1.ini",
+              Replace(Golden(), strOld, "POS=" + XUCHANG + " " + HULAO + " " + WEI + " " + WEI + " " + NOBODY + "\t Extra\r\n"));
+    ASSERT_TRUE(LoadScenario("Times1.ini"));
+    const std::string strSaved = Saved();
+    EXPECT_NE(strSaved.find("POS=" + XUCHANG + " " + HULAO + " " + WEI + " " + WEI + " " + NOBODY + "\t " + WEI + "\r\n"),
+              std::string::npos)
+        << strSaved;
+    DeleteAllRecords();
+    ASSERT_TRUE(LoadScenario("Out.ini"));
+    EXPECT_EQ(Saved(), strSaved);
+    EXPECT_EQ(std::ranges::count_if(UnknownNames("Out.ini"),
+                                    [](const std::string& s) { return s.find(NOBODY + "\t") != s.npos; }),
+              1);
+}
+
 // A table shows the names where it shows the reference, and brings them back as
 // they were.
 TEST(UnresolvedNames, TablesShowThemAndKeepThem)
