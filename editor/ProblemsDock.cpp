@@ -137,11 +137,11 @@ CProblemsDock::~CProblemsDock()
 
 void CProblemsDock::CheckNow()
 {
+    m_delay.stop();
+    StartCheck();
     show();
     raise();
     m_pList->setFocus();
-    m_delay.stop();
-    StartCheck();
 }
 
 bool CProblemsDock::IsChecking() const
@@ -155,6 +155,20 @@ void CProblemsDock::OnDocumentChanged()
     if (!isVisible())
         return;
     m_delay.start();
+}
+
+void CProblemsDock::showEvent(QShowEvent* pEvent)
+{
+    QDockWidget::showEvent(pEvent);
+    if (m_nShownChanges && *m_nShownChanges != m_pDocument->Changes() && !IsChecking())
+        StartCheck();
+}
+
+void CProblemsDock::hideEvent(QHideEvent* pEvent)
+{
+    QDockWidget::hideEvent(pEvent);
+    // Nothing is checked until the list shows again: a copy's memory goes back.
+    std::string().swap(m_strSpareText);
 }
 
 void CProblemsDock::StartCheck()
@@ -179,7 +193,8 @@ void CProblemsDock::StartCheck()
         QMetaObject::invokeMethod(
             this,
             [this, nChanges, bText, arrProblems = std::move(arrProblems), strText = pSnapshot->TakeText()]() mutable {
-                m_strSpareText = std::move(strText);
+                if (isVisible())
+                    m_strSpareText = std::move(strText);
                 ShowProblems(nChanges, bText, std::move(arrProblems));
             },
             Qt::QueuedConnection);
@@ -197,6 +212,7 @@ void CProblemsDock::ShowProblems(std::uint64_t nChanges, bool bText, std::vector
         return;
     }
     m_arrProblems = std::move(arrProblems);
+    m_nShownChanges = nChanges;
     // The text a save would write: the save asks about its losses from this check.
     if (bText)
         m_pDocument->KeepCheck(nChanges, m_arrProblems);

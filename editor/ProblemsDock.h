@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,10 @@ signals:
     // A check has filled the list.
     void Checked();
 
+protected:
+    void showEvent(QShowEvent* pEvent) override;
+    void hideEvent(QHideEvent* pEvent) override;
+
 private:
     void OnDocumentChanged();
     void StartCheck();
@@ -64,7 +69,10 @@ private:
     int m_nRunning = 0;
     bool m_bAgain = false; // a change came while a check was running
     std::vector<CFoundProblem> m_arrProblems;
-    // The memory of the last copy's text, which the next copy reuses: a big
-    // scenario is copied without the system handing out fresh pages each time.
+    // The document's count of changes the list shows, once it shows a check.
+    std::optional<std::uint64_t> m_nShownChanges;
+    // The memory of the last copy's text, which the next copy reuses while the
+    // list is shown: a big scenario is copied without the system handing out fresh
+    // pages each time.
     std::string m_strSpareText;
 };

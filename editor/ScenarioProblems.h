@@ -31,7 +31,6 @@ struct CFoundProblem
 class CScenarioSnapshot
 {
 public:
-    // The scenario of the registries of this thread.
     // The scenario of the registries of this thread, written into the memory
     // taken from *pBuffer when given (see TakeText).
     explicit CScenarioSnapshot(std::string* pBuffer = nullptr);
@@ -40,7 +39,8 @@ public:
     explicit CScenarioSnapshot(const std::string& strPath);
 
     // The checker's problems, each with its record. The lines are those of the
-    // file, or of the text a save would write.
+    // file, or of the text a save would write. The memory the check took goes back
+    // to the system.
     std::vector<CFoundProblem> Check() const;
 
     // The text's memory, for the next snapshot once this one is checked: taking
@@ -48,6 +48,8 @@ public:
     std::string TakeText() { return std::move(m_strText); }
 
 private:
+    std::vector<CFoundProblem> FindProblems() const;
+
     std::string m_strPath; // empty for the text
     std::string m_strText;
     // The records in registry order.

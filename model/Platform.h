@@ -58,6 +58,11 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv);
 // CR LF line ends) arrives as it is, without the CR that Windows' text mode adds.
 void SetStdoutBinary();
 
+// Gives the memory freed so far back to the system, where the allocator keeps it for
+// later use (a thread's freed memory stays with that thread's pool): for a worker
+// that has just freed the records of a large scenario.
+void ReturnFreeMemory();
+
 // A file open for reading. Reads go either in order (Read) or by position (ReadAt).
 class CReadFile
 {

@@ -4,6 +4,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,6 +159,13 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv)
 void SetStdoutBinary()
 {
     // POSIX streams are bytes already.
+}
+
+void ReturnFreeMemory()
+{
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
 }
 
 bool CReadFile::OpenKind(const std::string& strPath, bool bRegularOnly, int* pnError)

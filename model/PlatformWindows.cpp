@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -241,6 +242,11 @@ void SetStdoutBinary()
 {
     std::fflush(stdout);
     _setmode(_fileno(stdout), _O_BINARY);
+}
+
+void ReturnFreeMemory()
+{
+    _heapmin();
 }
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv)

@@ -297,6 +297,26 @@ TEST_F(ProblemsTest, AnEditThatFixesAProblemTakesItsRowAwayAndUndoBringsItBack)
     EXPECT_EQ(checked.count(), 1);
 }
 
+// A list behind another tab checks nothing; shown again, it checks what changed.
+TEST_F(ProblemsTest, AListShownAgainChecksWhatChangedWhileItWasHidden)
+{
+    Edit();
+    PressF7();
+    ASSERT_EQ(List().topLevelItemCount(), 7);
+    Dock().hide();
+    m_frame.GetDocument()->DeletePath(*g_Paths[1]);
+    EXPECT_FALSE(Dock().IsChecking());
+
+    Dock().show();
+    WaitForCheck();
+    EXPECT_EQ(List().topLevelItemCount(), 6);
+
+    // Shown again with nothing changed, it keeps its list.
+    Dock().hide();
+    Dock().show();
+    EXPECT_FALSE(Dock().IsChecking());
+}
+
 TEST_F(ProblemsTest, WhileTheFileIsAsReadWhatItsLoadPassedOverIsListedToo)
 {
     // A city whose KING names no lord has none in the editor, which keeps the name:
