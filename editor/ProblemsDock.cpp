@@ -188,7 +188,7 @@ void CProblemsDock::StartCheck()
                                      : std::make_shared<CScenarioSnapshot>(strFile);
     const std::uint64_t nChanges = m_pDocument->Changes();
     const bool bText = strFile.empty();
-    CRutmarkDoc::CheckingThread().start([this, pSnapshot, nChanges, bText] {
+    m_pDocument->StartCheck([this, pSnapshot, nChanges, bText] {
         std::vector<CFoundProblem> arrProblems = pSnapshot->Check();
         QMetaObject::invokeMethod(
             this,

@@ -44,6 +44,9 @@ std::vector<std::string> LossesOf(const std::vector<CFoundProblem>& arrProblems)
 CRutmarkDoc::CRutmarkDoc(QObject* pParent) : QObject(pParent)
 {
     m_nSavedState = g_UndoHistory.State();
+    m_returnMemory.setSingleShot(true);
+    m_returnMemory.setInterval(RETURN_MEMORY_DELAY);
+    connect(&m_returnMemory, &QTimer::timeout, this, [] { CheckingThread().start([] { ReturnFreeMemory(); }); });
 }
 
 CRutmarkDoc::CFileStamp CRutmarkDoc::StampOf(const std::string& strPath)
@@ -174,6 +177,12 @@ QThreadPool& CRutmarkDoc::CheckingThread()
     return *pThread;
 }
 
+void CRutmarkDoc::StartCheck(std::function<void()> fnCheck)
+{
+    CheckingThread().start(std::move(fnCheck));
+    m_returnMemory.start();
+}
+
 void CRutmarkDoc::KeepCheck(std::uint64_t nChanges, const std::vector<CFoundProblem>& arrProblems)
 {
     m_nLossesChanges = nChanges;
@@ -188,7 +197,7 @@ bool CRutmarkDoc::MaySaveLosses(QWidget* pWindow)
         // thread of its own.
         const CScenarioSnapshot snapshot;
         std::vector<CFoundProblem> arrProblems;
-        CheckingThread().start([&] { arrProblems = snapshot.Check(); });
+        StartCheck([&] { arrProblems = snapshot.Check(); });
         CheckingThread().waitForDone();
         KeepCheck(m_nChanges, arrProblems);
     }

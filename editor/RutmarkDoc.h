@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,9 +64,15 @@ public:
     // Whether the records differ from the step last loaded or saved.
     bool IsModified() const;
     // The one thread on which the editor checks copies of the scenario. It lasts as
-    // long as the program and keeps its code page caches and the memory of the
-    // last check, so that a check does not start cold.
+    // long as the program and keeps its code page caches, and the memory of the
+    // last check until StartCheck gives it back, so that checks in a row do not
+    // start cold.
     static QThreadPool& CheckingThread();
+    // Runs a check on the checking thread. The memory the checks took, some times
+    // the scenario's size, goes back to the system once none has started for this
+    // long: checks in a row reuse it, since fresh pages are dear on some systems.
+    static constexpr int RETURN_MEMORY_DELAY = 30000; // milliseconds
+    void StartCheck(std::function<void()> fnCheck);
     // Counts the changes announced: while it stays the same, so do the records.
     std::uint64_t Changes() const { return m_nChanges; }
     // The problems a check found in the text a save would write, taken when
@@ -178,6 +186,7 @@ private:
     // texts, sorted).
     std::vector<std::string> m_arrAgreedLosses;
     std::uint64_t m_nChanges = 0;
+    QTimer m_returnMemory;
     // The losses of the last check kept (see KeepCheck), sorted, and the count of
     // changes it was taken at; none before the first.
     std::optional<std::uint64_t> m_nLossesChanges;

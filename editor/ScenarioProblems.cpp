@@ -6,7 +6,6 @@
 
 #include "Global.h"
 #include "IniText.h"
-#include "Platform.h"
 #include "Text.h"
 
 const char* const SCENARIO_FILE = "Times1.ini";
@@ -84,15 +83,6 @@ CScenarioSnapshot::CScenarioSnapshot(const std::string& strPath)
 }
 
 std::vector<CFoundProblem> CScenarioSnapshot::Check() const
-{
-    std::vector<CFoundProblem> arrFound = FindProblems();
-    // The checker's records and tables, as large as the scenario, are freed on the
-    // checking thread, whose pool would keep them for as long as the program runs.
-    ReturnFreeMemory();
-    return arrFound;
-}
-
-std::vector<CFoundProblem> CScenarioSnapshot::FindProblems() const
 {
     std::vector<CProblem> arrProblems;
     std::string strFileText;

@@ -39,8 +39,7 @@ public:
     explicit CScenarioSnapshot(const std::string& strPath);
 
     // The checker's problems, each with its record. The lines are those of the
-    // file, or of the text a save would write. The memory the check took goes back
-    // to the system.
+    // file, or of the text a save would write.
     std::vector<CFoundProblem> Check() const;
 
     // The text's memory, for the next snapshot once this one is checked: taking
@@ -48,8 +47,6 @@ public:
     std::string TakeText() { return std::move(m_strText); }
 
 private:
-    std::vector<CFoundProblem> FindProblems() const;
-
     std::string m_strPath; // empty for the text
     std::string m_strText;
     // The records in registry order.

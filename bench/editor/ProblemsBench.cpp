@@ -29,6 +29,7 @@
 #include <string>
 
 #include "Global.h"
+#include "Platform.h"
 #include "ProblemsDock.h"
 #include "RutmarkDoc.h"
 #include "ScenarioProblems.h"
@@ -215,6 +216,9 @@ void BM_SaveFromEditor(benchmark::State& state)
     bool bSaved = doc.LoadScenarioFile(nullptr);
     CProblemsDock dock(&doc);
     const bool bListShown = state.range(0) != 0;
+    // rested: the editor has given the memory of its checks back, as it does once
+    // none has run for a while, so the save's check takes fresh pages.
+    const bool bRested = state.range(1) != 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -227,11 +231,22 @@ void BM_SaveFromEditor(benchmark::State& state)
             while (dock.IsChecking())
                 QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         }
+        if (bRested)
+        {
+            CRutmarkDoc::CheckingThread().start([] { ReturnFreeMemory(); });
+            CRutmarkDoc::CheckingThread().waitForDone();
+        }
         state.ResumeTiming();
         bSaved = doc.SaveScenarioFile(nullptr) && bSaved;
     }
     if (!folder.m_bReady || !bSaved)
         state.SkipWithError("the stress scenario did not save");
 }
-BENCHMARK(BM_SaveFromEditor)->ArgName("list")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveFromEditor)
+    ->ArgNames({"list", "rested"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 } // namespace
