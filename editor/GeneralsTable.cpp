@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "Big5Name.h"
+#include "CsvColumns.h"
 #include "GbkText.h"
 #include "General.h"
 #include "GeneralProperty.h"
@@ -60,7 +62,28 @@ public:
     }
 };
 
-// The lines of a block copied from a spreadsheet, each cut at its tabs.
+// A cell as the clipboard takes it to a spreadsheet: a text that would be taken for
+// a formula behind its ', and in quotes, as spreadsheets copy it, one that holds a
+// tab or a line end or begins with a quote.
+QString ClipboardCell(const QString& strText)
+{
+    std::string strCell = strText.toStdString();
+    EscapeFormula(strCell);
+    QString strOut = QString::fromStdString(strCell);
+    if (strOut.contains(u'\t') || strOut.contains(u'\n') || strOut.contains(u'\r') || strOut.startsWith(u'"'))
+        strOut = u'"' + strOut.replace(u'"', QStringLiteral("\"\"")) + u'"';
+    return strOut;
+}
+
+QString PastedCell(const QString& strCell)
+{
+    const std::string strText = strCell.toStdString();
+    return QString::fromStdString(std::string(UnescapeFormula(strText)));
+}
+
+// The lines of a block copied from a spreadsheet, each cut at its tabs. A cell in
+// quotes runs to the quote that is not doubled, tabs and line ends included; a
+// quote anywhere else is a character of its cell.
 QList<QStringList> ParseBlock(QString strText)
 {
     strText.remove(u'\r');
@@ -69,9 +92,46 @@ QList<QStringList> ParseBlock(QString strText)
     QList<QStringList> arrLines;
     if (strText.isEmpty())
         return arrLines;
-    for (const QString& strLine : strText.split(u'\n'))
-        arrLines.push_back(strLine.split(u'\t'));
-    return arrLines;
+    const qsizetype nSize = strText.size();
+    QStringList arrCells;
+    for (qsizetype i = 0;;)
+    {
+        QString strCell;
+        qsizetype nEnd = i;
+        if (i < nSize && strText[i] == u'"')
+        {
+            for (qsizetype j = i + 1; j < nSize; ++j)
+            {
+                if (strText[j] != u'"')
+                    strCell += strText[j];
+                else if (j + 1 < nSize && strText[j + 1] == u'"')
+                    strCell += strText[++j];
+                else
+                {
+                    nEnd = j + 1;
+                    break;
+                }
+            }
+            // Not closed before the cell's end: the quote is the cell's own.
+            if (nEnd == i || (nEnd < nSize && strText[nEnd] != u'\t' && strText[nEnd] != u'\n'))
+                nEnd = i;
+        }
+        if (nEnd == i)
+        {
+            while (nEnd < nSize && strText[nEnd] != u'\t' && strText[nEnd] != u'\n')
+                ++nEnd;
+            strCell = strText.mid(i, nEnd - i);
+        }
+        arrCells.push_back(PastedCell(strCell));
+        if (nEnd >= nSize || strText[nEnd] == u'\n')
+        {
+            arrLines.push_back(arrCells);
+            arrCells.clear();
+            if (nEnd >= nSize)
+                return arrLines;
+        }
+        i = nEnd + 1;
+    }
 }
 } // namespace
 
@@ -179,7 +239,8 @@ QString CGeneralsTable::SelectedText() const
     {
         QStringList arrCells;
         for (int nColumn : columns)
-            arrCells.push_back(cells.count({nRow, nColumn}) ? m_pModel->CellText(nRow, nColumn) : QString());
+            arrCells.push_back(cells.count({nRow, nColumn}) ? ClipboardCell(m_pModel->CellText(nRow, nColumn))
+                                                             : QString());
         arrLines.push_back(arrCells.join(u'\t'));
     }
     return arrLines.join(u'\n') + u'\n';

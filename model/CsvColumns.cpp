@@ -482,3 +482,36 @@ void AppendCsvField(std::string& strLine, std::string_view field)
     }
     strLine += '"';
 }
+
+namespace
+{
+// Whether the cell begins with a formula's first character after nQuotes of the '
+// that guard it.
+bool IsGuardable(std::string_view cell, std::size_t& nQuotes)
+{
+    nQuotes = cell.find_first_not_of('\'');
+    if (nQuotes == std::string_view::npos || std::string_view("=+-@\t\r").find(cell[nQuotes]) == std::string_view::npos)
+        return false;
+    // A whole number as the program writes them ("-12", never "-012" nor "+12")
+    // is a number to a spreadsheet too, and comes back the same.
+    const std::string_view rest = cell.substr(nQuotes + 1);
+    const bool bNumber = cell[nQuotes] == '-' && !rest.empty() && rest.front() != '0' &&
+                         rest.find_first_not_of("0123456789") == std::string_view::npos;
+    return !(nQuotes == 0 && bNumber);
+}
+} // namespace
+
+void EscapeFormula(std::string& strCell)
+{
+    std::size_t nQuotes = 0;
+    if (IsGuardable(strCell, nQuotes))
+        strCell.insert(strCell.begin(), '\'');
+}
+
+std::string_view UnescapeFormula(std::string_view cell)
+{
+    std::size_t nQuotes = 0;
+    if (IsGuardable(cell, nQuotes) && nQuotes > 0)
+        cell.remove_prefix(1);
+    return cell;
+}

@@ -79,3 +79,13 @@ bool ReadCsvName(std::string_view field, std::string& strBig5, std::string& strE
 // The field as a CSV record holds it: in quotes, with its quotes doubled, when it
 // holds a comma, a quote or a line end, or begins or ends with a space.
 void AppendCsvField(std::string& strLine, std::string_view field);
+
+// A spreadsheet takes a cell that begins with =, +, -, @, a tab or a CR for a formula
+// (a name "=1+1" would come back as "2"). Such a text is written with a ' before it,
+// which spreadsheets keep and show as text; a number ("-12") stays as it is. A text
+// that begins with ' before one of those gets one more ' too, so that every text
+// comes back as it was: the file's and the clipboard's cells go through
+// EscapeFormula on the way out and UnescapeFormula on the way in.
+void EscapeFormula(std::string& strCell);
+// The cell without the one ' that EscapeFormula put before it, if it has one.
+std::string_view UnescapeFormula(std::string_view cell);

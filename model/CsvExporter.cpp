@@ -25,6 +25,7 @@ std::string ExportRecords(const std::vector<std::unique_ptr<T>>& registry)
                 strText += ',';
             strField.clear();
             arrColumns[i].fnWrite(*registry[nIndex], static_cast<int>(nIndex), strField);
+            EscapeFormula(strField);
             AppendCsvField(strText, strField);
         }
         strText += "\r\n";

@@ -201,6 +201,8 @@ private:
 
     void CheckRow(int nLine, std::vector<std::string>& arrFields)
     {
+        for (std::string& strField : arrFields)
+            strField.erase(0, strField.size() - UnescapeFormula(strField).size());
         // Rows with nothing in them, and empty fields past the header's columns, are
         // what spreadsheets leave.
         while (arrFields.size() > m_nFields && arrFields.back().empty())

@@ -422,3 +422,36 @@ TEST_F(GeneralsTableTest, TableFollowsNewGeneralsUndoAndTheDialog)
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(m_pModel->CellText(2, M::COL_CITY), QString());
 }
+
+// A spreadsheet takes neither a formula nor a tab of a name for what it is: the copy
+// guards them, and the paste takes the guard off again.
+TEST_F(GeneralsTableTest, CopiedFormulasAndTabsStayTextAndPasteBack)
+{
+    std::strcpy(m_pModel->GeneralAt(0)->m_szName, "=1+1");
+    std::strcpy(m_pModel->GeneralAt(2)->m_szName, "\tzhao");
+    ClickCell(0, M::COL_NAME);
+    ClickCell(2, M::COL_NAME, Qt::ShiftModifier);
+    TableKey(Qt::Key_C, Qt::ControlModifier);
+    const QString strCopied = QApplication::clipboard()->text();
+    EXPECT_EQ(strCopied, QStringLiteral("名称\n'=1+1\n") + m_pModel->CellText(1, M::COL_NAME) +
+                             QStringLiteral("\n\"'\tzhao\"\n"));
+
+    // Pasted back over other names, the block gives the names it was copied from.
+    std::strcpy(m_pModel->GeneralAt(0)->m_szName, "a");
+    std::strcpy(m_pModel->GeneralAt(2)->m_szName, "c");
+    ClickCell(0, M::COL_NAME);
+    m_pTable->Paste(strCopied);
+    EXPECT_EQ(m_frame.GetPaneText(0), QStringLiteral("已粘贴 3 行"));
+    EXPECT_STREQ(m_pModel->GeneralAt(0)->m_szName, "=1+1");
+    EXPECT_STREQ(m_pModel->GeneralAt(1)->m_szName, ZHANG_FEI);
+    EXPECT_STREQ(m_pModel->GeneralAt(2)->m_szName, "\tzhao");
+
+    // A ' typed before a formula in the spreadsheet comes off too; a quote that
+    // opens no quoted cell is the cell's own.
+    QApplication::clipboard()->setText(QStringLiteral("'=A1&\"x\"\n\"Xu\n"));
+    ClickCell(2, M::COL_NAME);
+    TableKey(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(m_frame.GetPaneText(0), QStringLiteral("已粘贴 2 行"));
+    EXPECT_STREQ(m_pModel->GeneralAt(2)->m_szName, "=A1&\"x\"");
+    EXPECT_STREQ(m_pModel->GeneralAt(3)->m_szName, "\"Xu");
+}

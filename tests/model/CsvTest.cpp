@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "CsvReader.h"
 #include "StringMap.h"
 #include "TestSupport.h"
+#include "Text.h"
 
 namespace
 {
@@ -126,6 +128,93 @@ TEST(CsvExport, WritesAHeaderAndOneRowPerRecord)
               "wise_skills\r\n"
               "曹操,FACE\\FACE001,90,95,120,80,100,100,許昌,1000,許昌,登,青釭劍,絕影,,方 圓,方,刀 槍,刀,曹操,,4,3,0,"
               "2:5;8:17,2:3");
+}
+
+TEST(CsvText, FormulasAreWrittenAsTextAndComeBackAsTheyWere)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"=1+1", "'=1+1"},   {"+5", "'+5"},         {"@SUM(A1)", "'@SUM(A1)"}, {"-x", "'-x"},
+        {"-", "'-"},         {"\tname", "'\tname"}, {"\rname", "'\rname"},    {"-012", "'-012"},
+        {"'=1+1", "''=1+1"}, {"''@x", "'''@x"},     {"'-12", "''-12"},         {"-12", "-12"},
+        {"0", "0"},          {"x=1", "x=1"},        {"'text", "'text"},        {"'", "'"},
+        {"", ""},
+    };
+    for (const auto& [pszText, pszCell] : cases)
+    {
+        std::string strCell = pszText;
+        EscapeFormula(strCell);
+        EXPECT_EQ(strCell, pszCell) << pszText;
+        EXPECT_EQ(UnescapeFormula(strCell), pszText) << pszCell;
+    }
+    // A ' that guards nothing stays.
+    EXPECT_EQ(UnescapeFormula("'name"), "'name");
+}
+
+namespace
+{
+// Generals whose texts a spreadsheet would take for formulas, saved as Times1.ini.
+void SaveFormulaGenerals()
+{
+    LoadGolden();
+    StoreName(g_Generals[0]->m_szName, "=1+1");
+    g_Generals[0]->m_strWeapon = "=A1&\"x\"";
+    StoreName(g_Generals[1]->m_szName, "@SUM(1)");
+    g_Generals[1]->m_strHorse = "-012";
+    g_Generals[2]->m_strThing = "'=HYPERLINK(\"http://example.invalid\")";
+    g_Generals[3]->m_nStr = -5;
+    ASSERT_TRUE(SaveScenario("Times1.ini"));
+    DeleteAllRecords();
+}
+} // namespace
+
+TEST(CsvExport, FormulasGoOutAsTextAndComeBackUnchanged)
+{
+    CTempFolder folder;
+    SaveFormulaGenerals();
+    const std::string strScenario = ReadFile("Times1.ini");
+    ASSERT_EQ(RunTool("export generals g.csv").nStatus, 0);
+    const auto arrRows = ReadAll(ReadFile("g.csv"));
+    ASSERT_EQ(arrRows.size(), 5u);
+    EXPECT_EQ(arrRows[1][0], "'=1+1");
+    EXPECT_EQ(arrRows[1][12], "'=A1&\"x\"");
+    EXPECT_EQ(arrRows[2][0], "'@SUM(1)");
+    EXPECT_EQ(arrRows[2][13], "'-012");
+    EXPECT_EQ(arrRows[3][14], "''=HYPERLINK(\"http://example.invalid\")");
+    EXPECT_EQ(arrRows[4][2], "-5");
+    EXPECT_EQ(RunTool("import generals g.csv").nStatus, 0);
+    EXPECT_EQ(ReadFile("out.txt"), "0 changed, 0 added, 4 unchanged\n");
+    EXPECT_EQ(ReadFile("Times1.ini"), strScenario);
+}
+
+// The table opened in LibreOffice with its formulas evaluated (and special numbers
+// such as times left as text), as it opens a CSV file by default,
+// and saved again as CSV: every name and text comes back as it was.
+TEST(CsvExport, ASpreadsheetGivesBackTheSameTable)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "LibreOffice is not run under Wine";
+#else
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    CTempFolder folder;
+    SaveFormulaGenerals();
+    const std::string strScenario = ReadFile("Times1.ini");
+    ASSERT_EQ(RunTool("export generals g.csv").nStatus, 0);
+    // A profile of its own, so that tests running at once do not share one.
+    const std::string strOffice = "soffice -env:UserInstallation=file://" + folder.Path() + "/profile --headless ";
+    ASSERT_EQ(std::system((strOffice + "--infilter=CSV:44,34,76,1,,0,false,false,false,false,false,-1,true "
+                                       "--convert-to ods g.csv >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    ASSERT_EQ(std::system((strOffice + "--convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1' --outdir back "
+                                       "g.ods >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    const ToolResult result = RunTool("import generals back/g.csv");
+    EXPECT_EQ(result.nStatus, 0) << result.strErr;
+    EXPECT_EQ(ReadFile("out.txt"), "0 changed, 0 added, 4 unchanged\n");
+    EXPECT_EQ(ReadFile("Times1.ini"), strScenario);
+#endif
 }
 
 // Every column is read back: records emptied of all but what matches them come back
