@@ -115,6 +115,14 @@ CGeneralProperty::CGeneralProperty() : CDialog(GeneralTemplate())
     connect(Item<QPushButton>(IDC_SAVE_GENERAL), &QPushButton::clicked, this, [this] { OnSaveGeneral(); });
     connect(Item<QPushButton>(IDC_PREV_GENERAL), &QPushButton::clicked, this, [this] { OnPrevGeneral(); });
     connect(Item<QPushButton>(IDC_NEXT_GENERAL), &QPushButton::clicked, this, [this] { OnNextGeneral(); });
+    // Catalogs of a hundred entries and more: the open lists show a good part of them.
+    for (int k = 0; k < SKILL_ROWS; ++k)
+    {
+        List(IDC_SKILL1 + 2 * k)->SetMinVisibleItems(MIN_VISIBLE_ENTRIES);
+        List(IDC_WISE1 + 2 * k)->SetMinVisibleItems(MIN_VISIBLE_ENTRIES);
+    }
+    for (const int nId : {IDC_WEAPON, IDC_HORSE, IDC_THING})
+        List(nId)->SetMinVisibleItems(MIN_VISIBLE_ENTRIES);
 }
 
 CComboBox* CGeneralProperty::List(int nId) const

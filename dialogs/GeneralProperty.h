@@ -43,6 +43,8 @@ public:
     static constexpr int IDC_THING = 1125;
     static constexpr int IDC_SAVE_GENERAL = 1127;
     static constexpr int SKILL_ROWS = 9; // the ninth row is neither filled nor saved
+    // The fewest entries the open skill and item lists show.
+    static constexpr int MIN_VISIBLE_ENTRIES = 15;
 
     // No parent window; the caller sets m_pGeneral, then runs DoModal.
     CGeneralProperty();

@@ -2,12 +2,16 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
@@ -18,21 +22,23 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <iterator>
 
 #include "GeneralsDock.h"
 #include "GeneralsTable.h"
+#include "ImageUtil.h"
 #include "MessageBox.h"
 #include "FindPopup.h"
 #include "GbkText.h"
 #include "Global.h"
+#include "Platform.h"
 #include "ProblemsDock.h"
 #include "Resource.h"
 #include "Rutmark.h"
 #include "RutmarkDoc.h"
 #include "RutmarkView.h"
-#include "GbkText.h"
-#include "Global.h"
 #include "UndoHistory.h"
 
 namespace
@@ -46,6 +52,7 @@ const QString KEY_WINDOW = QStringLiteral("MainFrame/Window");
 const QString KEY_FRAME = QStringLiteral("MainFrame/Frame");
 const QString KEY_MAXIMIZED = QStringLiteral("MainFrame/Maximized");
 const QString KEY_DOCKS = QStringLiteral("MainFrame/Docks");
+const QString KEY_RECENT_FOLDERS = QStringLiteral("RecentFolders");
 
 // The window of the last run: the inside of the window, and with the window
 // manager's frame around it.
@@ -189,7 +196,18 @@ void CMainFrame::CreateMenus()
     QMenuBar* pMenuBar = menuBar();
 
     QMenu* pFile = pMenuBar->addMenu(QStringLiteral("文件(&F)"));
-    pFile->addAction(AddCommand(ID_FILE_SAVE, QStringLiteral("保存(&S)"), QStringLiteral("保存活动文档"),
+    pFile->addAction(AddCommand(ID_FILE_OPEN_FOLDER, tr("打开文件夹...\tCtrl+O"),
+                                tr("打开另一个游戏的数据文件夹，编辑其中的 Times1.ini")));
+    m_pRecentMenu = pFile->addMenu(tr("最近的文件夹(&R)"));
+    for (int i = 0; i < RECENT_FOLDER_COUNT; ++i)
+    {
+        QAction* pRecent = AddCommand(ID_FILE_RECENT_FOLDER1 + i, QString());
+        connect(pRecent, &QAction::triggered, this, [this, pRecent] { OpenFolder(pRecent->toolTip()); });
+        m_pRecentMenu->addAction(pRecent);
+    }
+    pFile->addAction(AddCommand(ID_FILE_RELOAD, tr("重新载入"), tr("从磁盘重新读取数据文件夹中的剧本")));
+    pFile->addSeparator();
+    pFile->addAction(AddCommand(ID_FILE_SAVE, QStringLiteral("保存(&S)\tCtrl+S"), QStringLiteral("保存活动文档"),
                                 QStringLiteral("保存")));
 
     QMenu* pEdit = pMenuBar->addMenu(QStringLiteral("编辑(&E)"));
@@ -226,13 +244,18 @@ void CMainFrame::CreateMenus()
     pView->addAction(AddCommand(ID_CHECK_SCENARIO, QStringLiteral("检查(&C)\tF7"),
                                 QStringLiteral("检查剧本，在“问题”窗格列出会丢失或找不到的数据")));
 
-    // The zoom commands live in the zoom pane of the status bar.
-    AddCommand(ID_VIEW_ZOOM_IN, QStringLiteral("放大\tCtrl++"), QStringLiteral("放大地图"));
-    AddCommand(ID_VIEW_ZOOM_OUT, QStringLiteral("缩小\tCtrl+-"), QStringLiteral("缩小地图"));
-    AddCommand(ID_VIEW_ZOOM_ACTUAL, QStringLiteral("实际大小\tCtrl+0"), QStringLiteral("按 100% 显示地图"));
-    AddCommand(ID_VIEW_ZOOM_FIT, QStringLiteral("适合窗口"), QStringLiteral("在窗口中显示整个地图"));
+    // The zoom commands, also in the zoom pane of the status bar.
+    pView->addSeparator();
+    pView->addAction(AddCommand(ID_VIEW_ZOOM_IN, QStringLiteral("放大\tCtrl++"), QStringLiteral("放大地图")));
+    pView->addAction(AddCommand(ID_VIEW_ZOOM_OUT, QStringLiteral("缩小\tCtrl+-"), QStringLiteral("缩小地图")));
+    pView->addAction(
+        AddCommand(ID_VIEW_ZOOM_ACTUAL, QStringLiteral("实际大小\tCtrl+0"), QStringLiteral("按 100% 显示地图")));
+    pView->addAction(AddCommand(ID_VIEW_ZOOM_FIT, QStringLiteral("适合窗口"), QStringLiteral("在窗口中显示整个地图")));
 
     QMenu* pHelp = pMenuBar->addMenu(QStringLiteral("帮助(&H)"));
+    pHelp->addAction(AddCommand(ID_HELP_SHORTCUTS, tr("快捷键一览"), tr("列出所有快捷键和鼠标操作")));
+    pHelp->addAction(AddCommand(ID_HELP_EDITING, tr("如何编辑"), tr("简要说明如何选择、拖动、画路径和编辑记录")));
+    pHelp->addSeparator();
     pHelp->addAction(AddCommand(ID_APP_ABOUT, QStringLiteral("关于 Rutmark(&A)..."),
                                 QStringLiteral("显示程序信息，版本号和版权"), QStringLiteral("关于")));
 
@@ -289,13 +312,44 @@ void CMainFrame::CreateAccelerators()
         {Qt::CTRL | Qt::Key_Minus, ID_VIEW_ZOOM_OUT},
         {Qt::CTRL | Qt::Key_0, ID_VIEW_ZOOM_ACTUAL}, {Qt::CTRL | Qt::Key_T, ID_VIEW_GENERALS},
         {Qt::CTRL | Qt::Key_F, ID_EDIT_FIND}, {QKeyCombination(Qt::Key_F7), ID_CHECK_SCENARIO},
+        {Qt::CTRL | Qt::Key_O, ID_FILE_OPEN_FOLDER},
     };
     for (const auto& accelerator : ACCELERATORS)
     {
         QAction* pAction = FindAction(accelerator.nId);
         QShortcut* pShortcut = new QShortcut(QKeySequence(accelerator.key), this);
         connect(pShortcut, &QShortcut::activated, pAction, &QAction::trigger);
+        m_arrAccelerators.emplace_back(QKeySequence(accelerator.key), accelerator.nId);
     }
+}
+
+std::vector<CHelpDlg::CShortcut> CMainFrame::Shortcuts() const
+{
+    std::vector<CHelpDlg::CShortcut> arrShortcuts;
+    for (const auto& [key, nId] : m_arrAccelerators)
+    {
+        // The command's name as its menu item shows it, without the key and the mnemonic.
+        QString strName = FindAction(nId)->text().section(u'\t', 0, 0);
+        strName.remove(QRegularExpression(QStringLiteral("\\(&.\\)|&")));
+        arrShortcuts.emplace_back(key.toString(QKeySequence::NativeText), strName);
+    }
+    // What the map and the lists take besides the commands.
+    const char* const OTHERS[][2] = {
+        {QT_TR_NOOP("单击"), QT_TR_NOOP("选中城池，路径显示时选中路径点")},
+        {QT_TR_NOOP("左键拖动"), QT_TR_NOOP("移动选中的城池或路径点")},
+        {QT_TR_NOOP("双击城池"), QT_TR_NOOP("城池属性")},
+        {QT_TR_NOOP("右键单击"), QT_TR_NOOP("路径显示时：在城池上开始新路径，或给选中的路径添加一点")},
+        {QT_TR_NOOP("中键拖动"), QT_TR_NOOP("平移地图")},
+        {QT_TR_NOOP("Ctrl+滚轮"), QT_TR_NOOP("缩放地图")},
+        {QT_TR_NOOP("方向键、PgUp、PgDown"), QT_TR_NOOP("滚动地图")},
+        {QT_TR_NOOP("Home、End"), QT_TR_NOOP("滚动到地图的左边、右边；加 Ctrl 到左上角、右下角")},
+        {QT_TR_NOOP("武将一览中 Enter 或双击姓名"), QT_TR_NOOP("武将属性")},
+        {QT_TR_NOOP("武将一览中 Ctrl+C、Ctrl+V"), QT_TR_NOOP("复制选中的单元格、从当前单元格起粘贴")},
+        {QT_TR_NOOP("Esc"), QT_TR_NOOP("关闭对话框或查找框")},
+    };
+    for (const auto& other : OTHERS)
+        arrShortcuts.emplace_back(tr(other[0]), tr(other[1]));
+    return arrShortcuts;
 }
 
 void CMainFrame::CreateToolBar()
@@ -437,6 +491,17 @@ void CMainFrame::ConnectCommands()
         CAboutDlg dlg(this);
         dlg.exec();
     });
+    connect(FindAction(ID_HELP_SHORTCUTS), &QAction::triggered, this, [this] {
+        CHelpDlg dlg(Shortcuts(), this);
+        dlg.exec();
+    });
+    connect(FindAction(ID_HELP_EDITING), &QAction::triggered, this, [this] {
+        CHelpDlg dlg(this);
+        dlg.exec();
+    });
+    connect(FindAction(ID_FILE_OPEN_FOLDER), &QAction::triggered, this, &CMainFrame::OnFileOpenFolder);
+    connect(FindAction(ID_FILE_RELOAD), &QAction::triggered, this, &CMainFrame::ReloadFolder);
+    UpdateRecentFolders();
     connect(FindAction(ID_EDIT_FIND), &QAction::triggered, m_pFindPopup, &CFindPopup::Open);
     connect(m_pFindPopup, &CFindPopup::Chosen, this, &CMainFrame::GoTo);
 
@@ -526,22 +591,121 @@ void CMainFrame::closeEvent(QCloseEvent* pEvent)
     // Changes not saved are never lost without a question. "Temp.ini" gets the
     // scenario as it stands either way; only when that cannot be written may the
     // user keep the editor open as well.
-    if (m_pDocument->IsModified())
-    {
-        const int nAnswer = MessageBox(this, QStringLiteral("是否保存对 Times1.ini 的更改？"), APP_TITLE, MB_SAVECHANGES);
-        if (nAnswer == IDCANCEL || (nAnswer == IDYES && !m_pView->SaveDocument()))
-        {
-            pEvent->ignore();
-            return;
-        }
-    }
-    if (!m_pDocument->CloseScenarioFile(this))
+    if (!MaySaveChanges() || !m_pDocument->CloseScenarioFile(this))
     {
         pEvent->ignore();
         return;
     }
     SaveWindowPlacement();
     pEvent->accept();
+}
+
+bool CMainFrame::MaySaveChanges()
+{
+    if (!m_pDocument->IsModified())
+        return true;
+    const int nAnswer = MessageBox(this, QStringLiteral("是否保存对 Times1.ini 的更改？"), APP_TITLE, MB_SAVECHANGES);
+    return nAnswer == IDNO || (nAnswer == IDYES && m_pView->SaveDocument());
+}
+
+QString CMainFrame::DataFolder()
+{
+    std::error_code ec;
+    return QFile::decodeName(QByteArray::fromStdString(std::filesystem::current_path(ec).string()));
+}
+
+void CMainFrame::LoadFolder()
+{
+    m_pView->OnInitialUpdate();
+    // "三国 - Times1.ini": which game's scenario this is.
+    const QString strFolder = DataFolder();
+    SetDocumentTitle(QDir(strFolder).dirName() + QStringLiteral(" - Times1.ini"));
+    QStringList arrFolders = RecentFolders();
+    arrFolders.removeAll(strFolder);
+    arrFolders.prepend(strFolder);
+    QSettings(SETTINGS_ORGANISATION, SETTINGS_APPLICATION)
+        .setValue(KEY_RECENT_FOLDERS, QStringList(arrFolders.mid(0, RECENT_FOLDER_COUNT)));
+    UpdateRecentFolders();
+}
+
+void CMainFrame::ReloadData()
+{
+    // The folder's own pictures replace those of the folder before.
+    LoadCityIcons();
+    m_pView->Renderer().m_bitmapCache.Clear();
+    LoadFolder();
+}
+
+bool CMainFrame::OpenFolder(const QString& strFolder)
+{
+    const std::string strPath = QFile::encodeName(strFolder).toStdString();
+    CFileStatus status;
+    int nError = 0;
+    if (!GetFileStatus(strPath, status, &nError) || status.kind != EFileKind::Folder)
+    {
+        const QString strReason = nError != 0 ? QString::fromLocal8Bit(std::strerror(nError)) : tr("这不是文件夹。");
+        MessageBox(this, tr("无法打开文件夹 %1。\n%2").arg(strFolder, strReason), tr("错误"));
+        // A folder that is gone leaves the recent list.
+        QStringList arrFolders = RecentFolders();
+        if (arrFolders.removeAll(strFolder) > 0)
+        {
+            QSettings(SETTINGS_ORGANISATION, SETTINGS_APPLICATION).setValue(KEY_RECENT_FOLDERS, arrFolders);
+            UpdateRecentFolders();
+        }
+        return false;
+    }
+    if (!MaySaveChanges() || !m_pDocument->CloseScenarioFile(this))
+        return false;
+    // Closing went back into the old data folder; a folder that cannot be entered
+    // leaves the editor there, with its scenario read again.
+    std::error_code ec;
+    std::filesystem::current_path(strPath, ec);
+    if (ec)
+        MessageBox(this, tr("无法打开文件夹 %1。\n%2").arg(strFolder, QString::fromLocal8Bit(ec.message().c_str())),
+                   tr("错误"));
+    ReloadData();
+    return !ec;
+}
+
+void CMainFrame::OnFileOpenFolder()
+{
+    const QString strFolder = QFileDialog::getExistingDirectory(this, tr("打开游戏的数据文件夹"), DataFolder());
+    if (!strFolder.isEmpty())
+        OpenFolder(strFolder);
+}
+
+void CMainFrame::ReloadFolder()
+{
+    if (m_pDocument->IsModified() &&
+        MessageBox(this, tr("放弃对 Times1.ini 的更改，从磁盘重新载入吗？"), APP_TITLE, MB_YESNO) != IDYES)
+        return;
+    if (m_pDocument->CloseScenarioFile(this))
+        ReloadData();
+}
+
+QStringList CMainFrame::RecentFolders()
+{
+    return QSettings(SETTINGS_ORGANISATION, SETTINGS_APPLICATION).value(KEY_RECENT_FOLDERS).toStringList();
+}
+
+void CMainFrame::UpdateRecentFolders()
+{
+    const QStringList arrFolders = RecentFolders();
+    for (int i = 0; i < RECENT_FOLDER_COUNT; ++i)
+    {
+        // The folder itself rides in the tooltip, the item shows it numbered.
+        QAction* pRecent = FindAction(ID_FILE_RECENT_FOLDER1 + i);
+        const bool bUsed = i < arrFolders.size();
+        pRecent->setVisible(bUsed);
+        if (!bUsed)
+            continue;
+        QString strShown = arrFolders[i];
+        strShown.replace(u'&', QStringLiteral("&&"));
+        pRecent->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(strShown));
+        pRecent->setToolTip(arrFolders[i]);
+        pRecent->setStatusTip(arrFolders[i]);
+    }
+    m_pRecentMenu->setEnabled(!arrFolders.isEmpty());
 }
 
 void CMainFrame::RestoreWindowPlacement()

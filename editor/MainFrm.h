@@ -1,18 +1,23 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QMainWindow>
 
 #include <map>
+#include <utility>
+#include <vector>
+
+#include "FindIndex.h"
+#include "HelpDlg.h"
 
 class CGeneralsDock;
-#include "FindIndex.h"
-
 class CFindPopup;
 class CProblemsDock;
 class CRutmarkDoc;
 class CRutmarkView;
 class QAction;
 class QLabel;
+class QMenu;
 class QToolBar;
 class QToolButton;
 
@@ -47,6 +52,22 @@ public:
     // The caption shows the document's name before the program's title.
     void SetDocumentTitle(const QString& strTitle);
 
+    // Loads the data folder, the current directory: its map and scenario. The
+    // caption names the folder ("三国 - Times1.ini"), which becomes the first of
+    // the recent folders.
+    void LoadFolder();
+    // Makes another folder the data folder and loads it, once the changes are saved
+    // or given up as the user says. False when the user cancels or the folder
+    // cannot be entered (the scenario of the folder before is then read again).
+    bool OpenFolder(const QString& strFolder);
+    // Reads the data folder again from disk, giving up the changes once the user agrees.
+    void ReloadFolder();
+    // The data folders opened last, the newest first.
+    static QStringList RecentFolders();
+    static QString DataFolder();
+    // Every key and mouse action of the window, for the shortcut list.
+    std::vector<CHelpDlg::CShortcut> Shortcuts() const;
+
     // Before the first show: the size and place of the last run or, the first time,
     // room for the whole map, centred; within the available area of the screen
     // (or within rcAvailable) either way. Needs the map size.
@@ -73,6 +94,12 @@ private:
     void UpdateUndoCommands();
     // Where a result of the locate box leads: a city, a lord's first city, a general.
     void GoTo(CFindIndex::CFound found);
+    // Saves or gives up the changes, as the user says; false when he cancels.
+    bool MaySaveChanges();
+    void OnFileOpenFolder();
+    // The pictures of the data folder and then the folder.
+    void ReloadData();
+    void UpdateRecentFolders();
 
     CRutmarkDoc* m_pDocument = nullptr;
     CRutmarkView* m_pView = nullptr;
@@ -81,6 +108,8 @@ private:
     CFindPopup* m_pFindPopup = nullptr;
     CProblemsDock* m_pProblems = nullptr;
     std::map<int, QAction*> m_actions;
+    std::vector<std::pair<QKeySequence, int>> m_arrAccelerators;
+    QMenu* m_pRecentMenu = nullptr;
     QLabel* m_apPanes[5] = {};
     QToolButton* m_pZoomButton = nullptr;
 };

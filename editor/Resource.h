@@ -29,3 +29,10 @@ constexpr int ID_VIEW_ZOOM_FIT = 32781;
 constexpr int ID_VIEW_GENERALS = 32790;
 constexpr int ID_EDIT_FIND = 32782;
 constexpr int ID_CHECK_SCENARIO = 32791;
+constexpr int ID_FILE_OPEN_FOLDER = 32792;
+constexpr int ID_FILE_RELOAD = 32793;
+constexpr int ID_HELP_SHORTCUTS = 32794;
+constexpr int ID_HELP_EDITING = 32795;
+// The recent data folders of the File menu: ID_FILE_RECENT_FOLDER1 + i.
+constexpr int ID_FILE_RECENT_FOLDER1 = 32800;
+constexpr int RECENT_FOLDER_COUNT = 4;

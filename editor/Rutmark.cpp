@@ -372,9 +372,9 @@ int RutmarkMain(int argc, char** argv)
     // The icons come from the data folder, so they load once it is the current directory.
     LoadCityIcons();
     CMainFrame frame;
+    frame.LoadFolder();
     if (!strDocument.empty())
         frame.SetDocumentTitle(QString::fromLocal8Bit(strDocument.c_str()));
-    frame.GetView()->OnInitialUpdate();
     frame.RestoreWindowPlacement();
     frame.show();
     return app.exec();

@@ -70,7 +70,12 @@ bool CRutmarkDoc::LoadScenarioFile(QWidget* pWindow)
     const std::string strPath = ResolveDataPath("Times1.ini");
     // Taken before reading, so that a change while reading counts as one.
     m_stampScenario = StampOf(strPath);
+    // A folder opened after another starts afresh.
+    m_bClosed = false;
+    m_nScenarioReadError = 0;
+    m_strAgreedTarget.clear();
     m_arrAgreedLosses.clear();
+    m_nLossesChanges.reset();
     int nError = 0;
     std::vector<CFileError> arrCatalogErrors;
     bool bFound = true;

@@ -52,7 +52,8 @@ public:
     // "Times1.ini" is a link out of the data folder, the user hears where it leads
     // and says yes once.
     bool SaveScenarioFile(QWidget* pWindow);
-    // When the window closes: the scenario goes to "Temp.ini" and is released.
+    // When the window closes or another folder is opened: the scenario goes to
+    // "Temp.ini" and is released.
     // False when "Temp.ini" could not be written and the user keeps the window
     // open, with every record as it was.
     bool CloseScenarioFile(QWidget* pWindow);

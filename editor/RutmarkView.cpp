@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTime>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -252,6 +253,48 @@ void CRutmarkView::keyPressEvent(QKeyEvent* pEvent)
         ScrollTo(QPoint(horizontalScrollBar()->maximum(), bCtrl ? verticalScrollBar()->maximum() : ptOffset.y()));
     else
         QAbstractScrollArea::keyPressEvent(pEvent);
+}
+
+bool CRutmarkView::viewportEvent(QEvent* pEvent)
+{
+    if (pEvent->type() != QEvent::ToolTip)
+        return QAbstractScrollArea::viewportEvent(pEvent);
+    const auto* pHelp = static_cast<QHelpEvent*>(pEvent);
+    const CPoint pt = MapPoint(pHelp->pos());
+    // The city drawn last is the one on top.
+    const auto it = std::find_if(g_Cities.rbegin(), g_Cities.rend(),
+                                 [pt](const auto& pCity) { return CMapRenderer::HitsCity(*pCity, pt); });
+    if (it == g_Cities.rend())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(pHelp->globalPos(), CityTip(**it), viewport());
+    return true;
+}
+
+QString CRutmarkView::CityTip(const CCity& city)
+{
+    constexpr int MAX_NAMES = 10;
+    QStringList arrServing;
+    int nServing = 0;
+    int nWild = 0;
+    for (const auto& pGeneral : g_Generals)
+    {
+        if (pGeneral->m_pCity != &city)
+            continue;
+        if (pGeneral->m_nStatus == STATUS_WILD)
+            ++nWild;
+        else if (pGeneral->m_nStatus == STATUS_ENLISTED && nServing++ < MAX_NAMES)
+            arrServing << NameToScreen(pGeneral->m_szName);
+    }
+    QString strTip = NameToScreen(city.m_szName);
+    strTip += u'\n' + tr("君主：%1").arg(city.m_pKing ? NameToScreen(city.m_pKing->m_szName) : tr("（无）"));
+    strTip += u'\n' + tr("人口：%1").arg(city.m_nPopulation);
+    strTip += u'\n' + tr("武将：%1 人").arg(nServing);
+    if (!arrServing.isEmpty())
+        strTip += tr("，%1").arg(arrServing.join(tr("、"))) + (nServing > MAX_NAMES ? tr("等") : QString());
+    if (nWild > 0)
+        strTip += u'\n' + tr("在野：%1 人").arg(nWild);
+    return strTip;
 }
 
 void CRutmarkView::BeginPan(QPoint ptClient)

@@ -68,6 +68,9 @@ public:
     // one; what its "保存" changes is one step.
     void EditGeneral(CGeneral& general);
 
+    // What hovering over a city shows: its name, lord, population and generals.
+    static QString CityTip(const CCity& city);
+
     // Selects the path alone and scrolls its first point to the middle of the
     // view; the caller shows the paths.
     void ShowPath(CPath& path);
@@ -116,6 +119,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
     void wheelEvent(QWheelEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
+    bool viewportEvent(QEvent* pEvent) override;
 
 private:
     CMainFrame* Frame() const;

@@ -2,12 +2,17 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDateTime>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
 
 #include <algorithm>
+
+#include "Traditional.h"
 
 namespace
 {
@@ -46,7 +51,11 @@ CComboBox::CComboBox(bool bEditable, bool bSort, QWidget* pParent) : QComboBox(p
 {
     setEditable(bEditable);
     if (!bEditable)
+    {
         setStyle(DropListStyle());
+        // Chinese is typed through an input method, which Qt keeps from drop lists.
+        setAttribute(Qt::WA_InputMethodEnabled);
+    }
     // What is typed in the edit field stays out of the list.
     setInsertPolicy(QComboBox::NoInsert);
 }
@@ -113,7 +122,75 @@ void CComboBox::showPopup()
     if (m_nDroppedHeight > 0 && count() > 0)
     {
         const int nRow = std::max(1, view()->sizeHintForRow(0));
-        setMaxVisibleItems(std::max(1, m_nDroppedHeight / nRow));
+        setMaxVisibleItems(std::max({1, m_nDroppedHeight / nRow, m_nMinVisibleItems}));
     }
     QComboBox::showPopup();
+}
+
+int CComboBox::FindTyped(const QString& strTyped) const
+{
+    if (strTyped.isEmpty())
+        return -1;
+    QStringList arrForms = {strTyped};
+    arrForms += TraditionalForms(strTyped);
+    for (const QString& strForm : arrForms)
+    {
+        const int nIndex = FindString(-1, strForm);
+        if (nIndex >= 0)
+            return nIndex;
+    }
+    for (const QString& strForm : arrForms)
+    {
+        for (int i = 0; i < count(); ++i)
+        {
+            if (itemText(i).contains(strForm, Qt::CaseInsensitive))
+                return i;
+        }
+    }
+    return -1;
+}
+
+void CComboBox::Type(const QString& strText)
+{
+    const qint64 nNow = QDateTime::currentMSecsSinceEpoch();
+    if (nNow - m_nTypedAt > QApplication::keyboardInputInterval())
+        m_strTyped.clear();
+    m_nTypedAt = nNow;
+    m_strTyped += strText;
+    int nIndex = FindTyped(m_strTyped);
+    // A key that makes the text match nothing starts a text of its own.
+    if (nIndex < 0 && m_strTyped != strText)
+    {
+        m_strTyped = strText;
+        nIndex = FindTyped(m_strTyped);
+    }
+    if (nIndex < 0 || nIndex == currentIndex())
+        return;
+    setCurrentIndex(nIndex);
+    emit activated(nIndex);
+}
+
+void CComboBox::keyPressEvent(QKeyEvent* pEvent)
+{
+    const QString strText = pEvent->text();
+    // Space opens the list, as it does in every drop list.
+    if (!isEditable() && !strText.isEmpty() && strText.at(0).isPrint() && pEvent->key() != Qt::Key_Space &&
+        !(pEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    {
+        Type(strText);
+        pEvent->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(pEvent);
+}
+
+void CComboBox::inputMethodEvent(QInputMethodEvent* pEvent)
+{
+    if (isEditable() || pEvent->commitString().isEmpty())
+    {
+        QComboBox::inputMethodEvent(pEvent);
+        return;
+    }
+    Type(pEvent->commitString());
+    pEvent->accept();
 }

@@ -178,7 +178,7 @@ TEST_F(DialogKeyboardTest, TabAndShiftTabReachEveryControlInTableOrder)
 }
 
 // A drop list opens below its box, as high as its control table asks, whatever
-// the number of its entries.
+// the number of its entries; the long catalogs of the general dialog show more.
 TEST_F(DialogKeyboardTest, DropListsOpenAtTheHeightOfTheirTables)
 {
     int nDropLists = 0;
@@ -198,8 +198,15 @@ TEST_F(DialogKeyboardTest, DropListsOpenAtTheHeightOfTheirTables)
             QWidget* pPopup = pBox->view()->window();
             ASSERT_TRUE(pPopup->isVisible());
             const int nRow = pBox->view()->sizeHintForRow(0);
-            EXPECT_LE(pPopup->height(), nTable + 2 * nRow) << pszName << " " << pBox->objectName().toStdString();
-            EXPECT_GE(pPopup->height(), nTable - nRow) << pszName << " " << pBox->objectName().toStdString();
+            // The general dialog's skill and item lists show at least 15 entries.
+            const bool bGeneral = std::string(pszName) == "general";
+            if (bGeneral)
+                EXPECT_GE(pPopup->height(), 15 * nRow) << pszName << " " << pBox->objectName().toStdString();
+            else
+            {
+                EXPECT_LE(pPopup->height(), nTable + 2 * nRow) << pszName << " " << pBox->objectName().toStdString();
+                EXPECT_GE(pPopup->height(), nTable - nRow) << pszName << " " << pBox->objectName().toStdString();
+            }
             // Below the box, not over it.
             EXPECT_GE(pPopup->geometry().top(), pBox->mapToGlobal(QPoint(0, pBox->height())).y() - 1)
                 << pszName << " " << pBox->objectName().toStdString();

@@ -1,24 +1,33 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenuBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "DataFolder.h"
 #include "Global.h"
 #include "MainFrm.h"
+#include "MessageCatcher.h"
 #include "ModalRun.h"
 #include "Resource.h"
 #include "RutmarkView.h"
@@ -59,11 +68,12 @@ TEST_F(FrameTest, MenuBarHasFivePopupsWithTheLastDisabled)
     ASSERT_EQ(popups.size(), 5);
     const QStringList TITLES = {"文件(&F)", "编辑(&E)", "查看(&V)", "帮助(&H)", "文件(&F)"};
     const QList<QStringList> ITEMS = {
-        {"保存(&S)"},
+        {"打开文件夹...\tCtrl+O", "最近的文件夹(&R)", "重新载入", "-", "保存(&S)\tCtrl+S"},
         {"新建城市\tCtrl+C", "新建君主\tCtrl+K", "新建武将\tCtrl+G", "删除(&D)", "查找(&F)...\tCtrl+F", "-",
          "撤销(&U)\tCtrl+Z", "重做(&R)\tCtrl+Y"},
-        {"工具栏(&T)", "状态栏(&S)", "显示路径(&P)", "武将一览(&T)\tCtrl+T", "检查(&C)\tF7"},
-        {"关于 Rutmark(&A)..."},
+        {"工具栏(&T)", "状态栏(&S)", "显示路径(&P)", "武将一览(&T)\tCtrl+T", "检查(&C)\tF7", "-", "放大\tCtrl++",
+         "缩小\tCtrl+-", "实际大小\tCtrl+0", "适合窗口"},
+        {"快捷键一览", "如何编辑", "-", "关于 Rutmark(&A)..."},
         {"新建(&N)\tCtrl+N", "打开(&O)...\tCtrl+O", "保存(&S)\tCtrl+S", "另存为(&A)...", "-", "打印(&P)...\tCtrl+P",
          "打印预览(&V)", "打印设置(&R)...", "-", "最近文件", "-", "退出(&X)"},
     };
@@ -232,4 +242,157 @@ TEST_F(FrameTest, UndoAndRedoAreEnabledWhileThereIsAStepAndNameIt)
     expectState(true, QStringLiteral("撤销 新建城市"), false, QStringLiteral("重做"));
     QTest::keyClick(pViewport, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(g_Cities.size(), nCities + 1);
+}
+
+namespace
+{
+// A second game folder beside the fixture's: one city named Z in a map of 200 x 100.
+class COtherFolder
+{
+public:
+    COtherFolder()
+    {
+        char szTemplate[] = "/tmp/rutmark-other-XXXXXX";
+        m_strPath = ::mkdtemp(szTemplate);
+        const std::string strIni = "[SYSTEM]\r\nTotalKing=0\r\nTotalGeneral=0\r\nTotalCity=1\r\n\r\n"
+                                   "[CITY01]\r\nNAME=Z\r\nKING=\r\nMAJOR=\r\nWISE=\r\nPOPULATION=0\r\nDEFENSE=0\r\n"
+                                   "MONEY=0\r\nPOS=50 50\r\nFLAGPOS=0 0\r\nRATE=3\r\nFLAGS=4\r\n\r\n";
+        std::ofstream(m_strPath + "/Times1.ini", std::ios::binary) << strIni;
+        SolidImage(200, 100, MAP_GREY).save(QString::fromStdString(m_strPath + "/chinamap.bmp"), "BMP");
+    }
+    ~COtherFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_strPath, ec);
+    }
+    QString Path() const { return QString::fromStdString(m_strPath); }
+
+private:
+    std::string m_strPath;
+};
+
+QString Title(const CMainFrame& frame)
+{
+    return frame.windowHandle()->title();
+}
+} // namespace
+
+TEST_F(FrameTest, OpenFolderAsksToSaveLoadsTheOtherAndListsBothAsRecent)
+{
+    const QString strFixture = QString::fromStdString(m_folder.Path());
+    m_frame.LoadFolder();
+    EXPECT_EQ(Title(m_frame), QDir(strFixture).dirName() + QStringLiteral(" - Times1.ini - Hanlu2Editor V0.32"));
+    EXPECT_EQ(CMainFrame::RecentFolders().value(0), strFixture);
+
+    // An edit not saved: the question, and "不保存" goes on without writing Times1.ini.
+    m_frame.GetDocument()->NewCity();
+    COtherFolder other;
+    {
+        CMessageCatcher messages;
+        messages.m_nAnswer = IDNO;
+        EXPECT_TRUE(m_frame.OpenFolder(other.Path()));
+        ASSERT_EQ(messages.m_types.size(), 1);
+        EXPECT_EQ(messages.m_types[0], MB_SAVECHANGES);
+    }
+    ASSERT_EQ(g_Cities.size(), 1u);
+    EXPECT_STREQ(g_Cities[0]->m_szName, "Z");
+    EXPECT_EQ(m_frame.GetView()->m_nMapWidth, 200);
+    EXPECT_FALSE(m_frame.GetDocument()->IsModified());
+    EXPECT_FALSE(m_frame.FindAction(ID_EDIT_UNDO)->isEnabled());
+    EXPECT_EQ(Title(m_frame), QDir(other.Path()).dirName() + QStringLiteral(" - Times1.ini - Hanlu2Editor V0.32"));
+    // The folder left got the edits in its Temp.ini; its Times1.ini is as it was.
+    EXPECT_TRUE(std::filesystem::exists(m_folder.Path() + "/Temp.ini"));
+    EXPECT_EQ(CMainFrame::RecentFolders().mid(0, 2), QStringList({other.Path(), strFixture}));
+
+    // Back through the recent list's second entry, from the File menu.
+    QAction* pRecent = m_frame.FindAction(ID_FILE_RECENT_FOLDER1 + 1);
+    ASSERT_TRUE(pRecent->isVisible());
+    EXPECT_EQ(pRecent->text(), QStringLiteral("&2 ") + strFixture);
+    pRecent->trigger();
+    EXPECT_EQ(g_Cities.size(), 5u);
+    EXPECT_EQ(m_frame.GetView()->m_nMapWidth, 300);
+    EXPECT_EQ(CMainFrame::DataFolder(), strFixture);
+    EXPECT_EQ(CMainFrame::RecentFolders().mid(0, 2), QStringList({strFixture, other.Path()}));
+}
+
+TEST_F(FrameTest, OpenFolderCancelledOrMissingKeepsTheScenario)
+{
+    m_frame.GetDocument()->NewCity();
+    COtherFolder other;
+    {
+        CMessageCatcher messages;
+        messages.m_nAnswer = IDCANCEL;
+        EXPECT_FALSE(m_frame.OpenFolder(other.Path()));
+    }
+    // A recent folder that is gone says so and leaves the list.
+    const QString strGone = other.Path() + QStringLiteral("/gone");
+    QSettings(QStringLiteral("Local AppWizard-Generated Applications"), QStringLiteral("Rutmark"))
+        .setValue(QStringLiteral("RecentFolders"), QStringList({strGone}));
+    {
+        CMessageCatcher messages;
+        EXPECT_FALSE(m_frame.OpenFolder(strGone));
+        EXPECT_TRUE(CMainFrame::RecentFolders().isEmpty());
+        ASSERT_EQ(messages.m_texts.size(), 1);
+        EXPECT_TRUE(messages.m_texts[0].startsWith(QStringLiteral("无法打开文件夹"))) << messages.m_texts[0].toStdString();
+    }
+    EXPECT_EQ(g_Cities.size(), 6u);
+    EXPECT_TRUE(m_frame.GetDocument()->IsModified());
+    EXPECT_EQ(CMainFrame::DataFolder(), QString::fromStdString(m_folder.Path()));
+}
+
+TEST_F(FrameTest, ReloadReadsTheFileAgainOnceTheUserGivesUpTheChanges)
+{
+    m_frame.GetDocument()->NewCity();
+    {
+        CMessageCatcher messages;
+        messages.m_nAnswer = IDNO;
+        m_frame.FindAction(ID_FILE_RELOAD)->trigger();
+        EXPECT_EQ(messages.m_types.value(0), MB_YESNO);
+    }
+    EXPECT_EQ(g_Cities.size(), 6u);
+    {
+        CMessageCatcher messages;
+        messages.m_nAnswer = IDYES;
+        m_frame.FindAction(ID_FILE_RELOAD)->trigger();
+    }
+    EXPECT_EQ(g_Cities.size(), 5u);
+    EXPECT_FALSE(m_frame.GetDocument()->IsModified());
+    // Unchanged, it reads the file again without a question: what another program wrote.
+    m_folder.Write("Times1.ini", "[SYSTEM]\r\nTotalCity=0\r\n");
+    m_frame.FindAction(ID_FILE_RELOAD)->trigger();
+    EXPECT_TRUE(g_Cities.empty());
+}
+
+TEST_F(FrameTest, HelpListsEveryShortcutAndExplainsEditing)
+{
+    const std::vector<CHelpDlg::CShortcut> arrShortcuts = m_frame.Shortcuts();
+    const auto has = [&](const QString& strKeys, const QString& strAction) {
+        return std::find(arrShortcuts.begin(), arrShortcuts.end(), CHelpDlg::CShortcut(strKeys, strAction)) !=
+               arrShortcuts.end();
+    };
+    EXPECT_TRUE(has(QStringLiteral("Ctrl+O"), QStringLiteral("打开文件夹...")));
+    EXPECT_TRUE(has(QStringLiteral("Ctrl+S"), QStringLiteral("保存")));
+    EXPECT_TRUE(has(QStringLiteral("F7"), QStringLiteral("检查")));
+    EXPECT_TRUE(has(QStringLiteral("Ctrl+C"), QStringLiteral("新建城市")));
+    EXPECT_TRUE(has(QStringLiteral("右键单击"), QStringLiteral("路径显示时：在城池上开始新路径，或给选中的路径添加一点")));
+
+    int nRows = -1;
+    WhenModal<CHelpDlg>([&](CHelpDlg& dlg) {
+        ASSERT_NE(dlg.ShortcutList(), nullptr);
+        nRows = dlg.ShortcutList()->topLevelItemCount();
+        EXPECT_EQ(dlg.ShortcutList()->accessibleName(), QStringLiteral("快捷键"));
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+    });
+    m_frame.FindAction(ID_HELP_SHORTCUTS)->trigger();
+    EXPECT_EQ(nRows, static_cast<int>(arrShortcuts.size()));
+
+    QString strPage;
+    WhenModal<CHelpDlg>([&](CHelpDlg& dlg) {
+        ASSERT_NE(dlg.Page(), nullptr);
+        strPage = dlg.Page()->toPlainText();
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+    });
+    m_frame.FindAction(ID_HELP_EDITING)->trigger();
+    for (const char* pszTopic : {"选择和拖动", "路径", "右键", "对话框", "查找", "武将一览", "问题"})
+        EXPECT_TRUE(strPage.contains(QString::fromUtf8(pszTopic))) << pszTopic;
 }

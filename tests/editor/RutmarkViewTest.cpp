@@ -1,7 +1,10 @@
+#include <QApplication>
+#include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "DataFolder.h"
 #include "Global.h"
@@ -519,4 +523,34 @@ TEST_F(DrawTest, NamesAndLabelsAreSharpAtDevicePixelRatioTwo)
         EXPECT_LE(std::abs(rcSharpInk.right() / 2 - rcInk.right()), 1) << rcText.x();
         EXPECT_LE(std::abs(rcSharpInk.bottom() / 2 - rcInk.bottom()), 1) << rcText.x();
     }
+}
+
+// Hovering over a city names it, its lord, population and generals; elsewhere no tip.
+TEST_F(DrawTest, HoveringOverACityShowsWhatItHolds)
+{
+    for (const char* pszName : {"G1", "G2", "G3"})
+    {
+        auto pGeneral = std::make_unique<CGeneral>();
+        std::strcpy(pGeneral->m_szName, pszName);
+        pGeneral->SetCity(&City("B"));
+        pGeneral->m_nStatus = pszName[1] == '3' ? STATUS_WILD : STATUS_ENLISTED;
+        g_Generals.push_back(std::move(pGeneral));
+    }
+    EXPECT_EQ(CRutmarkView::CityTip(City("B")),
+              QStringLiteral("B\n君主：LORD\n人口：100000\n武将：2 人，G1、G2\n在野：1 人"));
+    EXPECT_EQ(CRutmarkView::CityTip(City("E")), QStringLiteral("E\n君主：（无）\n人口：0\n武将：0 人"));
+
+    m_view.resize(300, 220);
+    m_view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
+    const auto hover = [this](QPoint pt) {
+        QHelpEvent event(QEvent::ToolTip, pt, m_view.viewport()->mapToGlobal(pt));
+        QApplication::sendEvent(m_view.viewport(), &event);
+    };
+    hover(QPoint(110, 60));
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("B\n"))) << QToolTip::text().toStdString();
+    // The tip goes after a moment, as tips do.
+    hover(QPoint(150, 200));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
 }

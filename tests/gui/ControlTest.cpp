@@ -1,9 +1,12 @@
+#include <QApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +74,40 @@ TEST(ComboBoxTest, ASortedComboBoxFilesEntriesAndKeepsItsEditText)
     EXPECT_EQ(box.lineEdit()->text(), QStringLiteral("typed"));
     box.SetCurSel(1);
     EXPECT_EQ(box.lineEdit()->text(), QStringLiteral("FACE001"));
+}
+
+// Typing on a closed drop list jumps to the entry: a prefix first, then any entry
+// that holds the text; simplified Chinese finds the catalog's traditional names.
+TEST(ComboBoxTest, TypedTextChoosesAnEntryAsTheUserChose)
+{
+    CTestDlg dlg;
+    dlg.show();
+    CComboBox* pBox = dlg.Item<CComboBox>(IDC_LIST);
+    for (const char* pszName : {"突擊", "亂射", "Bow", "連環計", "火計"})
+        pBox->AddString(QString::fromUtf8(pszName));
+    QSignalSpy chosen(pBox, &QComboBox::activated);
+    pBox->setFocus();
+    const struct
+    {
+        const char* pszTyped;
+        int nExpected;
+    } CASES[] = {{"b", 2}, {"乱", 1}, {"计", 3}, {"火计", 4}, {"zz", 4}};
+    for (const auto& c : CASES)
+    {
+        // Each case a text of its own: longer apart than keys typed in a row.
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        QInputMethodEvent event;
+        event.setCommitString(QString::fromUtf8(c.pszTyped));
+        QApplication::sendEvent(pBox, &event);
+        EXPECT_EQ(pBox->GetCurSel(), c.nExpected) << c.pszTyped;
+    }
+    EXPECT_EQ(chosen.count(), 4);
+    // Keys typed in quick succession make one text.
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    pBox->SetCurSel(0);
+    QTest::keyClicks(pBox, QStringLiteral("bo"));
+    EXPECT_EQ(pBox->GetCurSel(), 2);
+    EXPECT_TRUE(pBox->testAttribute(Qt::WA_InputMethodEnabled));
 }
 
 TEST(ListCtrlTest, ReportRowsCarryTextsAndData)
