@@ -1,5 +1,8 @@
 #include "CsvColumns.h"
 
+#include <type_traits>
+
+#include "Edit.h"
 #include "Global.h"
 #include "StringMap.h"
 #include "Text.h"
@@ -61,67 +64,42 @@ void WritePairs(const std::vector<CPoint>& arrPoints, std::string& strField)
 // Readers.
 bool ReadInt(std::string_view field, int& n, std::string& strError)
 {
-    if (!IsWholeInt(TrimWhite(field)) || TrimWhite(field).size() != field.size())
+    if (CheckNumber(field, n) != EEditRefusal::None || TrimWhite(field).size() != field.size())
     {
         strError = Quoted(field) + " is not a number";
         return false;
     }
-    n = ParseInt(field);
     return true;
 }
 
-// Text the game's file keeps as it is: Big5, on one line, and without white space
-// at its end, which the game's reader drops.
-bool ReadText(std::string_view field, std::string& strBig5, std::string& strError)
+bool Refuse(std::string_view field, EEditRefusal reason, const char* pszWord, std::size_t nLimit,
+            std::string& strError)
+{
+    if (reason == EEditRefusal::None)
+        return true;
+    strError = Quoted(field) + " " + EditRefusalText(reason, pszWord, nLimit);
+    return false;
+}
+
+// Text the game's file keeps as it is under the key: Big5, on one line of the
+// game's reader, and without white space at its end, which the reader drops.
+bool ReadText(const char* pszKey, std::string_view field, std::string& strBig5, std::string& strError)
 {
     if (!Utf8ToBig5(field, strBig5))
-    {
-        strError = Quoted(field) + " has a character Big5 cannot hold";
-        return false;
-    }
-    if (strBig5.find_first_of("\r\n") != std::string::npos)
-    {
-        strError = Quoted(field) + " holds a line break";
-        return false;
-    }
-    if (!strBig5.empty() && std::string_view(" \t\v\f").find(strBig5.back()) != std::string_view::npos)
-    {
-        strError = Quoted(field) + " ends in white space, which the game does not read";
-        return false;
-    }
-    return true;
-}
-
-template <std::size_t N>
-bool ReadField(char (&szField)[N], std::string_view field, std::size_t nMax, std::string& strError)
-{
-    std::string strBig5;
-    if (!ReadText(field, strBig5, strError))
-        return false;
-    if (strBig5.size() > nMax)
-    {
-        strError = Quoted(field) + " is longer than " + std::to_string(nMax) + " bytes in Big5";
-        return false;
-    }
-    StoreName(szField, strBig5);
-    return true;
-}
-
-bool ReadString(std::string& str, std::string_view field, std::string& strError)
-{
-    return ReadText(field, str, strError);
+        return Refuse(field, EEditRefusal::NotBig5, "", 0, strError);
+    return Refuse(field, CheckText(pszKey, strBig5), "", 0, strError);
 }
 
 // A reference: the record the field names, or none for an empty field. The name
 // the record keeps for the reference, one that named no record in the scenario
 // file, leaves the reference as it is; any other change drops that name.
 template <typename R>
-bool ReadReference(R*& pRecord, CUnresolvedNames& unresolved, int nRef, std::string_view field,
+bool ReadReference(const char* pszKey, R*& pRecord, CUnresolvedNames& unresolved, int nRef, std::string_view field,
                    R* (CCsvLookups::*fnFind)(std::string_view) const, const CCsvLookups& lookups, const char* pszWord,
                    std::string& strError)
 {
     std::string strBig5;
-    if (!ReadText(field, strBig5, strError))
+    if (!ReadText(pszKey, field, strBig5, strError))
         return false;
     if (!strBig5.empty() && strBig5 == unresolved.Get(nRef))
         return true;
@@ -135,22 +113,23 @@ bool ReadReference(R*& pRecord, CUnresolvedNames& unresolved, int nRef, std::str
     return true;
 }
 
-bool ReadCity(CCity*& pCity, CUnresolvedNames& unresolved, int nRef, std::string_view field,
+bool ReadCity(const char* pszKey, CCity*& pCity, CUnresolvedNames& unresolved, int nRef, std::string_view field,
               const CCsvLookups& lookups, std::string& strError)
 {
-    return ReadReference(pCity, unresolved, nRef, field, &CCsvLookups::City, lookups, "city", strError);
+    return ReadReference(pszKey, pCity, unresolved, nRef, field, &CCsvLookups::City, lookups, "city", strError);
 }
 
-bool ReadKing(CKing*& pKing, CUnresolvedNames& unresolved, int nRef, std::string_view field,
+bool ReadKing(const char* pszKey, CKing*& pKing, CUnresolvedNames& unresolved, int nRef, std::string_view field,
               const CCsvLookups& lookups, std::string& strError)
 {
-    return ReadReference(pKing, unresolved, nRef, field, &CCsvLookups::King, lookups, "lord", strError);
+    return ReadReference(pszKey, pKing, unresolved, nRef, field, &CCsvLookups::King, lookups, "lord", strError);
 }
 
-bool ReadGeneral(CGeneral*& pGeneral, CUnresolvedNames& unresolved, int nRef, std::string_view field,
-                 const CCsvLookups& lookups, std::string& strError)
+bool ReadGeneral(const char* pszKey, CGeneral*& pGeneral, CUnresolvedNames& unresolved, int nRef,
+                 std::string_view field, const CCsvLookups& lookups, std::string& strError)
 {
-    return ReadReference(pGeneral, unresolved, nRef, field, &CCsvLookups::General, lookups, "general", strError);
+    return ReadReference(pszKey, pGeneral, unresolved, nRef, field, &CCsvLookups::General, lookups, "general",
+                         strError);
 }
 
 // The parts of a list cut at ";"; none for an empty field.
@@ -188,50 +167,125 @@ bool ReadPairs(std::vector<CPoint>& arrPoints, std::string_view field, const cha
         arrPoints.emplace_back(x, y);
     }
     if (arrPoints.size() > nMax)
-    {
-        strError = Quoted(field) + " has more than " + std::to_string(nMax) + " " + pszWhat;
-        return false;
-    }
+        return Refuse(field, EEditRefusal::TooManyItems, pszWhat, nMax, strError);
     return true;
 }
 
 template <typename T>
-bool ReadKey(T& record, std::string_view field, const CCsvLookups&, std::string& strError)
+using CColumn = CCsvColumn<T>;
+
+template <typename T>
+const char* RecordWord()
+{
+    if constexpr (std::is_same_v<T, CGeneral>)
+        return "general";
+    else if constexpr (std::is_same_v<T, CCity>)
+        return "city";
+    else
+        return "lord";
+}
+
+// The name of a record: the rules of every name of its kind that need no other
+// record; the importer compares the names of its rows with the others.
+template <typename T>
+bool ReadKey(const CColumn<T>&, T& record, std::string_view field, const CCsvLookups&, std::string& strError)
 {
     std::string strBig5;
-    if (!ReadCsvName<T>(field, strBig5, strError) || !ReadText(field, strBig5, strError))
+    if (!ReadCsvName<T>(field, strBig5, strError) ||
+        !Refuse(field, CheckNameText<T>(strBig5), RecordWord<T>(), EditNameLimit<T>(), strError))
         return false;
     StoreName(record.m_szName, strBig5);
     return true;
 }
 
 template <typename T>
-void WriteKey(const T& record, int, std::string& strField)
+void WriteKey(const CColumn<T>&, const T& record, int, std::string& strField)
 {
     WriteText(record.m_szName, strField);
 }
 
-// A column of a number member.
-#define INT_COLUMN(T, NAME, MEMBER)                                                                                   \
-    {                                                                                                                  \
-        NAME, [](const T& r, int, std::string& s) { AppendInt(s, r.MEMBER); },                                        \
-            [](T& r, std::string_view f, const CCsvLookups&, std::string& e) { return ReadInt(f, r.MEMBER, e); }      \
-    }
-// A column of a Big5 text member.
-#define TEXT_COLUMN(T, NAME, MEMBER)                                                                                  \
-    {                                                                                                                  \
-        NAME, [](const T& r, int, std::string& s) { WriteText(r.MEMBER, s); },                                        \
-            [](T& r, std::string_view f, const CCsvLookups&, std::string& e) { return ReadString(r.MEMBER, f, e); }   \
-    }
+template <typename T>
+void WriteNumber(const CColumn<T>& column, const T& record, int, std::string& strField)
+{
+    AppendInt(strField, record.*column.pField->pnNumber);
+}
+
+template <typename T>
+bool ReadNumber(const CColumn<T>& column, T& record, std::string_view field, const CCsvLookups&, std::string& strError)
+{
+    return ReadInt(field, record.*column.pField->pnNumber, strError);
+}
+
+template <typename T>
+void WriteTextField(const CColumn<T>& column, const T& record, int, std::string& strField)
+{
+    WriteText(record.*column.pField->pstrText, strField);
+}
+
+template <typename T>
+bool ReadTextField(const CColumn<T>& column, T& record, std::string_view field, const CCsvLookups&,
+                   std::string& strError)
+{
+    // A value left as the record has it is his own, whatever the file gave him.
+    std::string& strValue = record.*column.pField->pstrText;
+    std::string strBig5;
+    if (!Utf8ToBig5(field, strBig5))
+        return Refuse(field, EEditRefusal::NotBig5, "", 0, strError);
+    if (strBig5 != strValue && !Refuse(field, CheckText(column.pField->pszKey, strBig5), "", 0, strError))
+        return false;
+    strValue = std::move(strBig5);
+    return true;
+}
+
 // A column of a member that points at another record, REF its number among the
 // record's references.
 #define REFERENCE_COLUMN(T, NAME, MEMBER, REF, READ)                                                                  \
     {                                                                                                                  \
-        NAME, [](const T& r, int, std::string& s) { WriteReference(r.MEMBER, r.m_unresolved, T::REF, s); },          \
-            [](T& r, std::string_view f, const CCsvLookups& l, std::string& e) {                                      \
-                return READ(r.MEMBER, r.m_unresolved, T::REF, f, l, e);                                                \
+        NAME, [](const CColumn<T>&, const T& r, int, std::string& s) {                                                \
+            WriteReference(r.MEMBER, r.m_unresolved, T::REF, s);                                                       \
+        },                                                                                                             \
+            [](const CColumn<T>& c, T& r, std::string_view f, const CCsvLookups& l, std::string& e) {                 \
+                return READ(c.pField->pszKey, r.MEMBER, r.m_unresolved, T::REF, f, l, e);                             \
             }                                                                                                          \
     }
+
+// How a column of a field with a form of its own is written and read.
+template <typename T>
+struct CSpecialColumn
+{
+    const char* pszName;
+    void (*fnWrite)(const CColumn<T>&, const T&, int, std::string&);
+    bool (*fnRead)(const CColumn<T>&, T&, std::string_view, const CCsvLookups&, std::string&);
+};
+
+// The columns of the kind's fields, numbers and texts read alike.
+template <typename T>
+std::vector<CColumn<T>> MakeColumns(const std::vector<CSpecialColumn<T>>& arrSpecial)
+{
+    std::vector<CColumn<T>> arrColumns;
+    for (const CField<T>& field : Fields<T>())
+    {
+        CColumn<T> column{&field, field.pszColumn, WriteNumber<T>, ReadNumber<T>};
+        if (field.kind == EFieldKind::Text)
+        {
+            column.fnWrite = WriteTextField<T>;
+            column.fnRead = ReadTextField<T>;
+        }
+        else if (field.kind != EFieldKind::Number)
+        {
+            for (const CSpecialColumn<T>& special : arrSpecial)
+            {
+                if (std::string_view(special.pszName) == field.pszColumn)
+                {
+                    column.fnWrite = special.fnWrite;
+                    column.fnRead = special.fnRead;
+                }
+            }
+        }
+        arrColumns.push_back(column);
+    }
+    return arrColumns;
+}
 } // namespace
 
 bool CsvKindFromName(std::string_view name, ECsvKind& kind)
@@ -296,15 +350,9 @@ template <typename T>
 bool ReadCsvName(std::string_view field, std::string& strBig5, std::string& strError)
 {
     if (!Utf8ToBig5(field, strBig5))
-    {
-        strError = Quoted(field) + " has a character Big5 cannot hold";
-        return false;
-    }
-    if (strBig5.size() > CSV_NAME_LIMIT<T>)
-    {
-        strError = Quoted(field) + " is longer than " + std::to_string(CSV_NAME_LIMIT<T>) + " bytes in Big5";
-        return false;
-    }
+        return Refuse(field, EEditRefusal::NotBig5, "", 0, strError);
+    if (strBig5.size() > EditNameLimit<T>())
+        return Refuse(field, EEditRefusal::NameTooLong, "", EditNameLimit<T>(), strError);
     return true;
 }
 
@@ -316,20 +364,21 @@ template <>
 const std::vector<CCsvColumn<CGeneral>>& CsvColumns<CGeneral>()
 {
     using T = CGeneral;
-    static const std::vector<CCsvColumn<T>> s_arrColumns = {
+    using C = CColumn<T>;
+    static const std::vector<CColumn<T>> s_arrColumns = MakeColumns<T>({
         {"name", WriteKey<T>, ReadKey<T>},
-        {"face", [](const T& r, int, std::string& s) { WriteText(r.m_szFace, s); },
-         [](T& r, std::string_view f, const CCsvLookups&, std::string& e) {
-             return ReadField(r.m_szFace, f, sizeof(r.m_szFace) - 1, e);
+        {"face", [](const C&, const T& r, int, std::string& s) { WriteText(r.m_szFace, s); },
+         [](const C& c, T& r, std::string_view f, const CCsvLookups&, std::string& e) {
+             std::string strBig5;
+             if (!ReadText(c.pField->pszKey, f, strBig5, e))
+                 return false;
+             if (strBig5.size() > sizeof(r.m_szFace) - 1)
+                 return Refuse(f, EEditRefusal::NameTooLong, "", sizeof(r.m_szFace) - 1, e);
+             StoreName(r.m_szFace, strBig5);
+             return true;
          }},
-        INT_COLUMN(T, "str", m_nStr),
-        INT_COLUMN(T, "int", m_nInt),
-        INT_COLUMN(T, "base_hp", m_nBaseHP),
-        INT_COLUMN(T, "base_mp", m_nBaseMP),
-        INT_COLUMN(T, "loyal", m_nLoyal),
-        INT_COLUMN(T, "spirit", m_nSpirit),
         {"pos",
-         [](const T& r, int, std::string& s) {
+         [](const C&, const T& r, int, std::string& s) {
              // Empty slots at the end are left out.
              int nUsed = MAX_POS_CITIES;
              while (nUsed > 0 && !r.m_apPos[nUsed - 1] && r.m_unresolved.Get(T::REF_POS + nUsed - 1).empty())
@@ -341,9 +390,9 @@ const std::vector<CCsvColumn<CGeneral>>& CsvColumns<CGeneral>()
                  WriteReference(r.m_apPos[i], r.m_unresolved, T::REF_POS + i, s);
              }
          },
-         [](T& r, std::string_view f, const CCsvLookups& l, std::string& e) {
+         [](const C& c, T& r, std::string_view f, const CCsvLookups& l, std::string& e) {
              const std::vector<std::string_view> arrParts = SplitList(f);
-             if (arrParts.size() > MAX_POS_CITIES)
+             if (arrParts.size() > EditListLimit(c.pField->pszKey))
              {
                  e = Quoted(f) + " names more than 5 cities";
                  return false;
@@ -351,15 +400,14 @@ const std::vector<CCsvColumn<CGeneral>>& CsvColumns<CGeneral>()
              for (int i = 0; i < MAX_POS_CITIES; ++i)
              {
                  const std::string_view part = i < static_cast<int>(arrParts.size()) ? arrParts[i] : "";
-                 if (!ReadCity(r.m_apPos[i], r.m_unresolved, T::REF_POS + i, part, l, e))
+                 if (!ReadCity(c.pField->pszKey, r.m_apPos[i], r.m_unresolved, T::REF_POS + i, part, l, e))
                      return false;
              }
              return true;
          }},
-        INT_COLUMN(T, "base_exp", m_nBaseExp),
         REFERENCE_COLUMN(T, "city", m_pCity, REF_CITY, ReadCity),
-        {"status", [](const T& r, int, std::string& s) { WriteText(r.GetStatusLetter(), s); },
-         [](T& r, std::string_view f, const CCsvLookups&, std::string& e) {
+        {"status", [](const C&, const T& r, int, std::string& s) { WriteText(r.GetStatusLetter(), s); },
+         [](const C&, T& r, std::string_view f, const CCsvLookups&, std::string& e) {
              std::string strLetter;
              if (Utf8ToBig5(f, strLetter) && (strLetter == STATUS_LETTER_ENLISTED || strLetter == STATUS_LETTER_WILD ||
                                               strLetter == STATUS_LETTER_UNSET))
@@ -370,37 +418,26 @@ const std::vector<CCsvColumn<CGeneral>>& CsvColumns<CGeneral>()
              e = Quoted(f) + " is not 登, 野 or 未";
              return false;
          }},
-        TEXT_COLUMN(T, "weapon", m_strWeapon),
-        TEXT_COLUMN(T, "horse", m_strHorse),
-        TEXT_COLUMN(T, "thing", m_strThing),
-        TEXT_COLUMN(T, "battle_array", m_strBattleArray),
-        TEXT_COLUMN(T, "use_battle_array", m_strUseBattleArray),
-        TEXT_COLUMN(T, "force", m_strForce),
-        TEXT_COLUMN(T, "use_force", m_strUseForce),
         {"loyal_king",
-         [](const T& r, int, std::string& s) {
+         [](const C&, const T& r, int, std::string& s) {
              // A lord's own general whose LoyalKing named no lord shows that name, as
              // the scenario file keeps it.
              const bool bOwnLord = r.m_pLoyalKing && EqualNoCase(r.m_pLoyalKing->m_szName, r.m_szName);
              const bool bKept = !r.m_unresolved.Get(T::REF_LOYAL_KING).empty();
              WriteReference(bOwnLord && bKept ? nullptr : r.m_pLoyalKing, r.m_unresolved, T::REF_LOYAL_KING, s);
          },
-         [](T& r, std::string_view f, const CCsvLookups& l, std::string& e) {
-             return ReadKing(r.m_pLoyalKing, r.m_unresolved, T::REF_LOYAL_KING, f, l, e);
+         [](const C& c, T& r, std::string_view f, const CCsvLookups& l, std::string& e) {
+             return ReadKing(c.pField->pszKey, r.m_pLoyalKing, r.m_unresolved, T::REF_LOYAL_KING, f, l, e);
          }},
-        TEXT_COLUMN(T, "blood", m_strBlood),
-        INT_COLUMN(T, "constancy", m_nConstancy),
-        INT_COLUMN(T, "type", m_nType),
-        INT_COLUMN(T, "flags", m_nFlags),
-        {"skills", [](const T& r, int, std::string& s) { WritePairs(r.m_arrSkills, s); },
-         [](T& r, std::string_view f, const CCsvLookups&, std::string& e) {
-             return ReadPairs(r.m_arrSkills, f, "level:number", MAX_LOADED_SKILLS, "skills", e);
+        {"skills", [](const C&, const T& r, int, std::string& s) { WritePairs(r.m_arrSkills, s); },
+         [](const C& c, T& r, std::string_view f, const CCsvLookups&, std::string& e) {
+             return ReadPairs(r.m_arrSkills, f, "level:number", EditListLimit(c.pField->pszKey), "skills", e);
          }},
-        {"wise_skills", [](const T& r, int, std::string& s) { WritePairs(r.m_arrWiseSkills, s); },
-         [](T& r, std::string_view f, const CCsvLookups&, std::string& e) {
-             return ReadPairs(r.m_arrWiseSkills, f, "level:number", MAX_LOADED_SKILLS, "skills", e);
+        {"wise_skills", [](const C&, const T& r, int, std::string& s) { WritePairs(r.m_arrWiseSkills, s); },
+         [](const C& c, T& r, std::string_view f, const CCsvLookups&, std::string& e) {
+             return ReadPairs(r.m_arrWiseSkills, f, "level:number", EditListLimit(c.pField->pszKey), "skills", e);
          }},
-    };
+    });
     return s_arrColumns;
 }
 
@@ -408,20 +445,12 @@ template <>
 const std::vector<CCsvColumn<CCity>>& CsvColumns<CCity>()
 {
     using T = CCity;
-    static const std::vector<CCsvColumn<T>> s_arrColumns = {
+    static const std::vector<CColumn<T>> s_arrColumns = MakeColumns<T>({
         {"name", WriteKey<T>, ReadKey<T>},
         REFERENCE_COLUMN(T, "king", m_pKing, REF_KING, ReadKing),
         REFERENCE_COLUMN(T, "major", m_pMajor, REF_MAJOR, ReadGeneral),
         REFERENCE_COLUMN(T, "wise", m_pWise, REF_WISE, ReadGeneral),
-        INT_COLUMN(T, "population", m_nPopulation),
-        INT_COLUMN(T, "defense", m_nDefense),
-        INT_COLUMN(T, "money", m_nMoney),
-        INT_COLUMN(T, "x", m_nX),
-        INT_COLUMN(T, "y", m_nY),
-        INT_COLUMN(T, "flag_x", m_nFlagX),
-        INT_COLUMN(T, "flag_y", m_nFlagY),
-        INT_COLUMN(T, "rate", m_nRate),
-    };
+    });
     return s_arrColumns;
 }
 
@@ -429,12 +458,7 @@ template <>
 const std::vector<CCsvColumn<CKing>>& CsvColumns<CKing>()
 {
     using T = CKing;
-    static const std::vector<CCsvColumn<T>> s_arrColumns = {
-        {"name", WriteKey<T>, ReadKey<T>},
-        INT_COLUMN(T, "flag_num", m_nFlagNum),
-        INT_COLUMN(T, "select", m_nSelect),
-        INT_COLUMN(T, "type", m_nType),
-    };
+    static const std::vector<CColumn<T>> s_arrColumns = MakeColumns<T>({{"name", WriteKey<T>, ReadKey<T>}});
     return s_arrColumns;
 }
 
@@ -442,14 +466,15 @@ template <>
 const std::vector<CCsvColumn<CPath>>& CsvColumns<CPath>()
 {
     using T = CPath;
-    static const std::vector<CCsvColumn<T>> s_arrColumns = {
+    using C = CColumn<T>;
+    static const std::vector<CColumn<T>> s_arrColumns = MakeColumns<T>({
         // The key is the path's place; the importer matches it.
-        {"path", [](const T&, int nIndex, std::string& s) { AppendInt(s, nIndex + 1); },
-         [](T&, std::string_view, const CCsvLookups&, std::string&) { return true; }},
+        {"path", [](const C&, const T&, int nIndex, std::string& s) { AppendInt(s, nIndex + 1); },
+         [](const C&, T&, std::string_view, const CCsvLookups&, std::string&) { return true; }},
         REFERENCE_COLUMN(T, "start", m_pStart, REF_START, ReadCity),
         REFERENCE_COLUMN(T, "end", m_pEnd, REF_END, ReadCity),
-        {"points", [](const T& r, int, std::string& s) { WritePairs(r.m_arrPoints, s); },
-         [](T& r, std::string_view f, const CCsvLookups&, std::string& e) {
+        {"points", [](const C&, const T& r, int, std::string& s) { WritePairs(r.m_arrPoints, s); },
+         [](const C&, T& r, std::string_view f, const CCsvLookups&, std::string& e) {
              if (!ReadPairs(r.m_arrPoints, f, "x:y", SIZE_MAX, "points", e))
                  return false;
              r.ComputeLength();
@@ -460,7 +485,7 @@ const std::vector<CCsvColumn<CPath>>& CsvColumns<CPath>()
              }
              return true;
          }},
-    };
+    });
     return s_arrColumns;
 }
 

@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Fields.h"
+
 class CCity;
 class CGeneral;
 class CKing;
@@ -43,18 +45,24 @@ private:
     mutable bool m_bGenerals = false;
 };
 
-// One column of a kind's table: its name in the header, how a record's value is
-// written into a field (UTF-8) and how a field is read back into a record. Reading
-// returns false with what is wrong with the field in strError (without the column's
-// name). Every key the scenario file keeps for the record has its column, so that a
-// record comes back whole; keys the editor derives when it saves (SEQUENCE, a city's
-// FLAGS, a path's Length) have none.
+// One column of a kind's table: its field (Fields.h), how a record's value is
+// written into a CSV field (UTF-8) and how a CSV field is read back into a record.
+// Reading returns false with what is wrong with the CSV field in strError (without
+// the column's name). The columns are the kind's fields, in their order.
 template <typename T>
 struct CCsvColumn
 {
+    const CField<T>* pField;
     const char* pszName;
-    void (*fnWrite)(const T& record, int nIndex, std::string& strField);
-    bool (*fnRead)(T& record, std::string_view field, const CCsvLookups& lookups, std::string& strError);
+    void (*fnWrite)(const CCsvColumn& column, const T& record, int nIndex, std::string& strField);
+    bool (*fnRead)(const CCsvColumn& column, T& record, std::string_view field, const CCsvLookups& lookups,
+                   std::string& strError);
+
+    void Write(const T& record, int nIndex, std::string& strField) const { fnWrite(*this, record, nIndex, strField); }
+    bool Read(T& record, std::string_view field, const CCsvLookups& lookups, std::string& strError) const
+    {
+        return fnRead(*this, record, field, lookups, strError);
+    }
 };
 
 // The columns of each kind, in header order. The first is the key that matches a
@@ -64,12 +72,6 @@ const std::vector<CCsvColumn<T>>& CsvColumns();
 
 // The optional column that renames the record a row matches (not for paths).
 constexpr const char CSV_NEW_NAME[] = "new_name";
-
-// The longest name each record keeps, in Big5 bytes.
-template <typename T>
-inline constexpr std::size_t CSV_NAME_LIMIT = 19;
-template <>
-inline constexpr std::size_t CSV_NAME_LIMIT<CCity> = 16;
 
 // A name from a field, to match a row to its record: UTF-8 to Big5, within the
 // record's limit; false with the reason in strError otherwise.

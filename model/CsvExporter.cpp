@@ -24,7 +24,7 @@ std::string ExportRecords(const std::vector<std::unique_ptr<T>>& registry)
             if (i > 0)
                 strText += ',';
             strField.clear();
-            arrColumns[i].fnWrite(*registry[nIndex], static_cast<int>(nIndex), strField);
+            arrColumns[i].Write(*registry[nIndex], static_cast<int>(nIndex), strField);
             EscapeFormula(strField);
             AppendCsvField(strText, strField);
         }

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "CsvReader.h"
+#include "Edit.h"
 #include "Global.h"
 #include "StringMap.h"
 #include "Text.h"
@@ -89,38 +90,27 @@ public:
 
     void Apply(int& nChanged, int& nAdded, int& nUnchanged) override
     {
+        // The rows' names were compared with each other and with the records' as
+        // the table has them all, so that two rows may swap names.
         bool bAny = false;
         for (CRow& row : m_arrRows)
         {
             if (!row.pRecord)
-            {
-                AppendRecord(std::make_unique<T>(std::move(row.edited)));
-                ++nAdded;
-                bAny = true;
-            }
-            else if (row.edited == *row.pRecord)
+                continue;
+            if (row.edited == *row.pRecord)
                 ++nUnchanged;
-            else
+            else if (SetRecord(*row.pRecord, row.edited, nullptr, ENamesake::Allowed) == EEditRefusal::None)
             {
-                g_UndoHistory.WillChange(row.pRecord);
-                *row.pRecord = std::move(row.edited);
                 ++nChanged;
                 bAny = true;
             }
         }
-        // A lord and the general he is keep one name.
-        for (const auto& [pGeneral, pKing] : m_arrLordRenames)
+        for (CRow& row : m_arrRows)
         {
-            if constexpr (std::is_same_v<T, CGeneral>)
-            {
-                g_UndoHistory.WillChange(pKing);
-                std::memcpy(pKing->m_szName, pGeneral->m_szName, sizeof(pKing->m_szName));
-            }
-            else if constexpr (std::is_same_v<T, CKing>)
-            {
-                g_UndoHistory.WillChange(pGeneral);
-                std::memcpy(pGeneral->m_szName, pKing->m_szName, sizeof(pGeneral->m_szName));
-            }
+            if (row.pRecord || !AddRecord(std::make_unique<T>(std::move(row.edited))))
+                continue;
+            ++nAdded;
+            bAny = true;
         }
         if (bAny && (std::is_same_v<T, CGeneral> || std::is_same_v<T, CCity>))
             CollectCityGenerals();
@@ -232,7 +222,7 @@ private:
         for (std::size_t c = row.pRecord ? 1 : 0; c < arrColumns.size(); ++c)
         {
             std::string strError;
-            if (!arrColumns[c].fnRead(row.edited, arrFields[static_cast<std::size_t>(m_arrFieldOf[c])], m_lookups,
+            if (!arrColumns[c].Read(row.edited, arrFields[static_cast<std::size_t>(m_arrFieldOf[c])], m_lookups,
                                       strError))
                 ColumnProblem(nLine, arrColumns[c].pszName, strError);
         }
@@ -331,7 +321,7 @@ private:
             return;
         }
         std::string strError;
-        if (!CsvColumns<T>()[0].fnRead(row.edited, strField, m_lookups, strError))
+        if (!CsvColumns<T>()[0].Read(row.edited, strField, m_lookups, strError))
         {
             ColumnProblem(row.nLine, CSV_NEW_NAME, strError);
             return;
@@ -375,45 +365,52 @@ private:
                 const char* pszColumn = row.pRecord ? CSV_NEW_NAME : CsvColumns<T>()[0].pszName;
                 const std::string strName = Big5ToUtf8Exact(row.edited.m_szName);
                 if (mapCounts[FoldName(row.edited.m_szName)] > 1)
-                    ColumnProblem(row.nLine, pszColumn, Quoted(strName) + " is the name of another " + Word());
-                else if (row.pRecord)
+                    ColumnProblem(row.nLine, pszColumn,
+                                  Quoted(strName) + " " + EditRefusalText(EEditRefusal::NameTaken, Word()));
+                else
                     CheckLordRename(row, strName);
             }
         }
     }
 
+    // A lord and the general he is keep one name, which no other lord or general
+    // may have; a general takes no lord's name but his own.
     void CheckLordRename(const CRow& row, const std::string& strName)
     {
         if constexpr (std::is_same_v<T, CGeneral>)
         {
-            CKing* pKing = row.pRecord->m_pLoyalKing;
-            if (!pKing || !EqualNoCase(pKing->m_szName, row.pRecord->m_szName))
-                return;
+            const CKing* pOwnLord = row.pRecord ? LordOf(*row.pRecord) : nullptr;
             const CKing* pOther = m_lookups.King(row.edited.m_szName);
-            if (pOther && pOther != pKing)
-                ColumnProblem(row.nLine, CSV_NEW_NAME, Quoted(strName) + " is the name of another lord");
-            else
-                m_arrLordRenames.emplace_back(row.pRecord, pKing);
+            if (pOther && pOther != pOwnLord)
+                NameProblem(row, strName, pOwnLord ? EEditRefusal::NameTaken : EEditRefusal::NameOfLord, "lord");
         }
         else if constexpr (std::is_same_v<T, CKing>)
         {
-            CGeneral* pGeneral = m_lookups.General(row.pRecord->m_szName);
-            if (!pGeneral || pGeneral->m_pLoyalKing != row.pRecord)
+            if (!row.pRecord)
                 return;
+            const CGeneral* pGeneral = m_lookups.General(row.pRecord->m_szName);
+            const CGeneral* pOwn = pGeneral && pGeneral->m_pLoyalKing == row.pRecord ? pGeneral : nullptr;
             const CGeneral* pOther = m_lookups.General(row.edited.m_szName);
-            if (pOther && pOther != pGeneral)
-                ColumnProblem(row.nLine, CSV_NEW_NAME, Quoted(strName) + " is the name of another general");
-            else
-                m_arrLordRenames.emplace_back(pGeneral, row.pRecord);
+            // Without a general of his own, a general serving him may be named so.
+            if (pOther && pOther != pOwn && (pOwn || pOther->m_pLoyalKing != row.pRecord))
+                NameProblem(row, strName, EEditRefusal::NameOfGeneral, "general");
         }
     }
 
-    static void AppendRecord(std::unique_ptr<T> pRecord)
+    void NameProblem(const CRow& row, const std::string& strName, EEditRefusal reason, const char* pszWord)
+    {
+        ColumnProblem(row.nLine, row.pRecord ? CSV_NEW_NAME : CsvColumns<T>()[0].pszName,
+                      Quoted(strName) + " " + EditRefusalText(reason, pszWord));
+    }
+
+    static bool AddRecord(std::unique_ptr<T> pRecord)
     {
         if constexpr (std::is_same_v<T, CGeneral>)
-            AppendGeneral(std::move(pRecord));
+            return AddGeneral(std::move(pRecord), nullptr, ENamesake::Allowed) != nullptr;
+        else if constexpr (std::is_same_v<T, CCity>)
+            return AddCity(std::move(pRecord)) != nullptr;
         else
-            g_UndoHistory.Append(std::move(pRecord));
+            return false;
     }
 
     ECsvKind m_kind;
@@ -432,7 +429,6 @@ private:
     std::unordered_map<std::string, CNameEntry> m_mapNames;
     std::unordered_map<int, int> m_mapPathLines; // the first line of each path number
     std::vector<CRow> m_arrRows;
-    std::vector<std::pair<CGeneral*, CKing*>> m_arrLordRenames;
 };
 } // namespace
 
