@@ -453,6 +453,7 @@ void CMainFrame::CreateDocks()
     connect(m_pProblems, &CProblemsDock::FileNamed, this, [this](const QString& strFile, const QString& strText) {
         SetPaneText(0, QStringLiteral("文件 ") + strFile + QStringLiteral("：") + strText);
     });
+    connect(m_pProblems, &CProblemsDock::Message, this, [this](const QString& strText) { SetPaneText(0, strText); });
     // A save held back for its losses shows them.
     connect(m_pDocument, &CRutmarkDoc::SaveHeldForLosses, m_pProblems, &CProblemsDock::CheckNow);
 }

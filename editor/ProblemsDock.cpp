@@ -1,81 +1,120 @@
 #include "ProblemsDock.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QStyle>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QThreadPool>
-#include <QTreeWidget>
+#include <QTreeView>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "GbkText.h"
 #include "Global.h"
+#include "ProblemsModel.h"
 
 namespace
 {
-// What a row shows of its record.
-QString RecordText(const CFoundProblem& found)
+// The pause after a keystroke in the filter box: a list of a million rows is
+// filtered once the user has typed.
+constexpr int FILTER_DELAY = 150; // milliseconds
+
+// The list, which takes Ctrl+C for its rows before the window's new city does.
+class CProblemsView : public QTreeView
 {
-    switch (found.record)
+public:
+    CProblemsView(std::function<void()> fnCopy, QWidget* pParent) : QTreeView(pParent), m_fnCopy(std::move(fnCopy)) {}
+
+protected:
+    bool event(QEvent* pEvent) override
     {
-    case EProblemRecord::Lord:
-        return QStringLiteral("君主 ") + NameToScreen(static_cast<const CKing*>(found.pRecord)->m_szName);
-    case EProblemRecord::City:
-        return QStringLiteral("城市 ") + NameToScreen(static_cast<const CCity*>(found.pRecord)->m_szName);
-    case EProblemRecord::Path:
+        if (pEvent->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(pEvent)->matches(QKeySequence::Copy))
+        {
+            pEvent->accept();
+            return true;
+        }
+        return QTreeView::event(pEvent);
+    }
+
+    void keyPressEvent(QKeyEvent* pEvent) override
     {
-        const auto* pPath = static_cast<const CPath*>(found.pRecord);
-        auto end = [](const CCity* pCity) { return pCity ? NameToScreen(pCity->m_szName) : QStringLiteral("?"); };
-        return QStringLiteral("路径 ") + end(pPath->m_pStart) + QStringLiteral(" - ") + end(pPath->m_pEnd);
+        if (pEvent->matches(QKeySequence::Copy))
+            m_fnCopy();
+        else
+            QTreeView::keyPressEvent(pEvent);
     }
-    case EProblemRecord::General:
-        return QStringLiteral("武将 ") + NameToScreen(static_cast<const CGeneral*>(found.pRecord)->m_szName);
-    case EProblemRecord::None:
-        break;
+
+private:
+    std::function<void()> m_fnCopy;
+};
+
+// The problems of what the load passes over, so that the records the editor holds
+// cannot show them again: only the file on disk has them, until it is saved.
+bool PassedOverAtLoad(EProblem kind)
+{
+    switch (kind)
+    {
+    case EProblem::SectionNotRead:
+    case EProblem::CountMismatch:
+    case EProblem::NameTooLong:
+    case EProblem::LineTooLong:
+    case EProblem::ExtraSkill:
+    case EProblem::LineNotRead:
+    case EProblem::UnknownKey:
+    case EProblem::PointWithoutComma:
+    case EProblem::UnknownStatus:
+    case EProblem::NotANumber:
+        return true;
+    default:
+        return false;
     }
-    return found.problem.nLine == 0 ? QStringLiteral("文件 ") + QString::fromStdString(found.problem.strFile)
-                                    : QStringLiteral("剧本第 %1 行").arg(found.problem.nLine);
+}
+
+CProblemRows Compact(const std::vector<CFoundProblem>& arrProblems)
+{
+    CProblemRows rows;
+    for (const CFoundProblem& found : arrProblems)
+        rows.Add(found);
+    rows.Shrink();
+    return rows;
+}
+
+CProblemRows PassedOver(const CProblemRows& rows)
+{
+    CProblemRows passed;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        if (PassedOverAtLoad(rows[i].kind))
+            passed.Add(rows, i, true);
+    }
+    passed.Shrink();
+    return passed;
 }
 
 // The file a catalog or picture problem is about, as the game names it; empty for
 // other problems.
-QString FileOf(const CFoundProblem& found)
+QString FileOf(const CProblemRows& rows, std::size_t i)
 {
-    const CProblem& problem = found.problem;
-    if (problem.kind != EProblem::MissingPicture && problem.kind != EProblem::MissingFile)
+    const CProblemRows::CRow& row = rows[i];
+    if (row.kind != EProblem::MissingPicture && row.kind != EProblem::MissingFile)
         return {};
-    if (found.record == EProblemRecord::Lord)
+    if (row.record == EProblemRecord::Lord)
     {
         char szFlag[48];
-        std::snprintf(szFlag, sizeof(szFlag), "Flag\\Flag%.2d01.bmp", static_cast<const CKing*>(found.pRecord)->m_nFlagNum);
+        std::snprintf(szFlag, sizeof(szFlag), "Flag\\Flag%.2d01.bmp", static_cast<const CKing*>(row.pRecord)->m_nFlagNum);
         return QString::fromLatin1(szFlag);
     }
-    if (found.record == EProblemRecord::General)
-        return QStringLiteral("Shape\\") + TextToScreen(static_cast<const CGeneral*>(found.pRecord)->m_szFace) +
+    if (row.record == EProblemRecord::General)
+        return QStringLiteral("Shape\\") + TextToScreen(static_cast<const CGeneral*>(row.pRecord)->m_szFace) +
                QStringLiteral(".shp.bmp");
-    return QString::fromStdString(problem.strFile);
-}
-
-QIcon KindIcon(const CProblem& problem)
-{
-    const EProblem kind = problem.kind;
-    const QStyle::StandardPixmap nIcon = problem.bLosesData                     ? QStyle::SP_MessageBoxCritical
-                                         : kind == EProblem::MissingPicture ||
-                                                   kind == EProblem::MissingFile ? QStyle::SP_FileIcon
-                                                                                  : QStyle::SP_MessageBoxWarning;
-    return QApplication::style()->standardIcon(nIcon);
-}
-
-QString KindTip(const CProblem& problem)
-{
-    const EProblem kind = problem.kind;
-    if (problem.bLosesData)
-        return QStringLiteral("下次读取时会丢失数据");
-    if (kind == EProblem::MissingPicture || kind == EProblem::MissingFile)
-        return QStringLiteral("缺少文件");
-    return QStringLiteral("警告");
+    return QString::fromStdString(rows.File(i));
 }
 
 // Whether the record is still in its registry.
@@ -85,20 +124,15 @@ bool InRegistry(const std::vector<std::unique_ptr<T>>& registry, const void* pRe
     return std::any_of(registry.begin(), registry.end(), [&](const auto& p) { return p.get() == pRecord; });
 }
 
-bool StillThere(const CFoundProblem& found)
+bool StillThere(const CProblemRows::CRow& row)
 {
-    switch (found.record)
+    switch (row.record)
     {
-    case EProblemRecord::Lord:
-        return InRegistry(g_Kings, found.pRecord);
-    case EProblemRecord::City:
-        return InRegistry(g_Cities, found.pRecord);
-    case EProblemRecord::Path:
-        return InRegistry(g_Paths, found.pRecord);
-    case EProblemRecord::General:
-        return InRegistry(g_Generals, found.pRecord);
-    case EProblemRecord::None:
-        break;
+    case EProblemRecord::Lord: return InRegistry(g_Kings, row.pRecord);
+    case EProblemRecord::City: return InRegistry(g_Cities, row.pRecord);
+    case EProblemRecord::Path: return InRegistry(g_Paths, row.pRecord);
+    case EProblemRecord::General: return InRegistry(g_Generals, row.pRecord);
+    case EProblemRecord::None: break;
     }
     return false;
 }
@@ -110,29 +144,75 @@ CProblemsDock::CProblemsDock(CRutmarkDoc* pDocument, QWidget* pParent)
 {
     setObjectName(QStringLiteral("ProblemsDock"));
     setAccessibleName(QStringLiteral("问题"));
-    m_pList = new QTreeWidget(this);
+    auto* pBody = new QWidget(this);
+    auto* pLayout = new QVBoxLayout(pBody);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->setSpacing(2);
+    auto* pFilterRow = new QHBoxLayout;
+    m_pFilter = new QLineEdit(pBody);
+    m_pFilter->setObjectName(QStringLiteral("ProblemFilter"));
+    m_pFilter->setPlaceholderText(tr("筛选问题"));
+    m_pFilter->setAccessibleName(tr("筛选问题"));
+    m_pFilter->setClearButtonEnabled(true);
+    m_pKind = new QComboBox(pBody);
+    m_pKind->setObjectName(QStringLiteral("ProblemKind"));
+    m_pKind->setAccessibleName(tr("问题种类"));
+    m_pKind->addItem(tr("全部种类"), static_cast<int>(CProblemsModel::EKind::All));
+    m_pKind->addItem(tr("丢失数据"), static_cast<int>(CProblemsModel::EKind::LosesData));
+    m_pKind->addItem(tr("缺少文件"), static_cast<int>(CProblemsModel::EKind::MissingFile));
+    m_pKind->addItem(tr("警告"), static_cast<int>(CProblemsModel::EKind::Warning));
+    pFilterRow->addWidget(m_pFilter, 1);
+    pFilterRow->addWidget(m_pKind);
+    pLayout->addLayout(pFilterRow);
+
+    m_pModel = new CProblemsModel(this);
+    m_pList = new CProblemsView([this] { CopySelection(); }, pBody);
     m_pList->setObjectName(QStringLiteral("ProblemList"));
     m_pList->setAccessibleName(QStringLiteral("问题列表"));
-    m_pList->setColumnCount(2);
-    m_pList->setHeaderLabels({QStringLiteral("记录"), QStringLiteral("问题")});
+    m_pList->setModel(m_pModel);
     m_pList->setRootIsDecorated(false);
     m_pList->setUniformRowHeights(true);
     m_pList->setAllColumnsShowFocus(true);
-    m_pList->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    setWidget(m_pList);
+    m_pList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The checker's order until a column is chosen.
+    m_pList->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_pList->setSortingEnabled(true);
+    m_pList->header()->setSectionResizeMode(CProblemsModel::COL_RECORD, QHeaderView::Interactive);
+    m_pList->header()->setStretchLastSection(false);
+    m_pList->header()->setSectionResizeMode(CProblemsModel::COL_TEXT, QHeaderView::Stretch);
+    m_pList->header()->setSectionResizeMode(CProblemsModel::COL_PLACE, QHeaderView::ResizeToContents);
+    m_pList->setColumnWidth(CProblemsModel::COL_RECORD, fontMetrics().horizontalAdvance(QStringLiteral("路径 长长长长 - 长长长长")));
+    pLayout->addWidget(m_pList, 1);
+    setWidget(pBody);
     setFocusProxy(m_pList);
+    // The filter box comes before the list, the kind after it.
+    setTabOrder(m_pFilter, m_pKind);
+    setTabOrder(m_pKind, m_pList);
 
     m_delay.setSingleShot(true);
     m_delay.setInterval(CHECK_DELAY);
     connect(&m_delay, &QTimer::timeout, this, &CProblemsDock::StartCheck);
+    m_filterDelay.setSingleShot(true);
+    m_filterDelay.setInterval(FILTER_DELAY);
+    connect(&m_filterDelay, &QTimer::timeout, this, &CProblemsDock::ApplyFilter);
+    connect(m_pFilter, &QLineEdit::textChanged, this, [this] { m_filterDelay.start(); });
+    connect(m_pKind, &QComboBox::currentIndexChanged, this, &CProblemsDock::ApplyFilter);
     connect(m_pDocument, &CRutmarkDoc::Changed, this, &CProblemsDock::OnDocumentChanged);
-    connect(m_pList, &QTreeWidget::itemActivated, this, &CProblemsDock::OnActivated);
+    // A save writes the file again: what only the file had is gone.
+    connect(m_pDocument, &CRutmarkDoc::Saved, this, &CProblemsDock::OnDocumentChanged);
+    connect(m_pList, &QTreeView::activated, this, &CProblemsDock::OnActivated);
 }
 
 CProblemsDock::~CProblemsDock()
 {
     // Its checks call back into the dock.
     CRutmarkDoc::CheckingThread().waitForDone();
+}
+
+const CProblemRows& CProblemsDock::Problems() const
+{
+    return m_pModel->Rows();
 }
 
 void CProblemsDock::CheckNow()
@@ -160,7 +240,8 @@ void CProblemsDock::OnDocumentChanged()
 void CProblemsDock::showEvent(QShowEvent* pEvent)
 {
     QDockWidget::showEvent(pEvent);
-    if (m_nShownChanges && *m_nShownChanges != m_pDocument->Changes() && !IsChecking())
+    if (m_nShownChanges && (*m_nShownChanges != m_pDocument->Changes() || m_nDiskFile != m_pDocument->FileVersion()) &&
+        !IsChecking())
         StartCheck();
 }
 
@@ -182,26 +263,56 @@ void CProblemsDock::StartCheck()
     m_bAgain = false;
     ++m_nRunning;
     // While the editor holds the file as it is, the file is checked: what its
-    // load passed over shows too.
+    // load passed over shows too. Once edited, the text a save would write is
+    // checked, and the file on disk, once for each time it was read or written,
+    // for what only it still has.
     const std::string strFile = m_pDocument->FileAsHeld();
-    auto pSnapshot = strFile.empty() ? std::make_shared<CScenarioSnapshot>(&m_strSpareText)
-                                     : std::make_shared<CScenarioSnapshot>(strFile);
-    const std::uint64_t nChanges = m_pDocument->Changes();
     const bool bText = strFile.empty();
-    m_pDocument->StartCheck([this, pSnapshot, nChanges, bText] {
-        std::vector<CFoundProblem> arrProblems = pSnapshot->Check();
+    const std::uint64_t nFileVersion = m_pDocument->FileVersion();
+    const bool bCheckDisk = bText && m_nDiskFile != nFileVersion;
+    const std::string strDisk = bCheckDisk ? m_pDocument->FileOnDisk() : std::string();
+    auto pSnapshot = bText ? std::make_shared<CScenarioSnapshot>(&m_strSpareText)
+                           : std::make_shared<CScenarioSnapshot>(strFile);
+    auto pDisk = strDisk.empty() ? nullptr : std::make_shared<CScenarioSnapshot>(strDisk);
+    const std::uint64_t nChanges = m_pDocument->Changes();
+    m_pDocument->StartCheck([this, pSnapshot, pDisk, nChanges, bText, bCheckDisk, nFileVersion] {
+        auto pResult = std::make_shared<CResult>();
+        {
+            const std::vector<CFoundProblem> arrProblems = pSnapshot->Check();
+            pResult->rows = Compact(arrProblems);
+            if (bText)
+                pResult->arrLosses = LossesOf(arrProblems);
+        }
+        // A file that is not there, or not as the editor left it, has nothing of its own to list.
+        if (pDisk)
+            pResult->diskRows = PassedOver(Compact(pDisk->Check()));
+        else if (bCheckDisk)
+            pResult->diskRows.emplace();
         QMetaObject::invokeMethod(
             this,
-            [this, nChanges, bText, arrProblems = std::move(arrProblems), strText = pSnapshot->TakeText()]() mutable {
+            [this, nChanges, bText, nFileVersion, pResult, strText = pSnapshot->TakeText()]() mutable {
                 if (isVisible())
                     m_strSpareText = std::move(strText);
-                ShowProblems(nChanges, bText, std::move(arrProblems));
+                // A save while the check ran has written the file again.
+                if (nFileVersion != m_pDocument->FileVersion())
+                {
+                    pResult->diskRows.reset();
+                    m_bAgain = true;
+                }
+                else if (!bText)
+                    pResult->diskRows = PassedOver(pResult->rows);
+                if (pResult->diskRows)
+                {
+                    m_diskRows = std::move(*pResult->diskRows);
+                    m_nDiskFile = nFileVersion;
+                }
+                ShowProblems(nChanges, bText, std::move(*pResult));
             },
             Qt::QueuedConnection);
     });
 }
 
-void CProblemsDock::ShowProblems(std::uint64_t nChanges, bool bText, std::vector<CFoundProblem> arrProblems)
+void CProblemsDock::ShowProblems(std::uint64_t nChanges, bool bText, CResult result)
 {
     --m_nRunning;
     if (nChanges != m_pDocument->Changes() || m_bAgain)
@@ -211,62 +322,69 @@ void CProblemsDock::ShowProblems(std::uint64_t nChanges, bool bText, std::vector
             StartCheck();
         return;
     }
-    m_arrProblems = std::move(arrProblems);
     m_nShownChanges = nChanges;
     // The text a save would write: the save asks about its losses from this check.
     if (bText)
-        m_pDocument->KeepCheck(nChanges, m_arrProblems);
-    m_pList->setUpdatesEnabled(false);
-    m_pList->clear();
-    QList<QTreeWidgetItem*> arrItems;
-    arrItems.reserve(static_cast<qsizetype>(m_arrProblems.size()));
-    for (std::size_t i = 0; i < m_arrProblems.size(); ++i)
     {
-        const CFoundProblem& found = m_arrProblems[i];
-        auto* pItem = new QTreeWidgetItem(QStringList{RecordText(found), QString::fromStdString(found.problem.strText)});
-        pItem->setIcon(0, KindIcon(found.problem));
-        pItem->setToolTip(0, KindTip(found.problem));
-        pItem->setData(0, Qt::UserRole, static_cast<qulonglong>(i));
-        arrItems.push_back(pItem);
+        m_pDocument->KeepCheck(nChanges, std::move(result.arrLosses));
+        if (m_nDiskFile == m_pDocument->FileVersion())
+        {
+            for (std::size_t i = 0; i < m_diskRows.size(); ++i)
+                result.rows.Add(m_diskRows, i, true);
+            result.rows.Shrink();
+        }
     }
-    m_pList->addTopLevelItems(arrItems);
-    m_pList->setUpdatesEnabled(true);
-    setWindowTitle(QStringLiteral("问题 (%1)").arg(m_arrProblems.size()));
+    m_pModel->SetRows(std::move(result.rows));
+    setWindowTitle(QStringLiteral("问题 (%1)").arg(Problems().size()));
     emit Checked();
 }
 
-void CProblemsDock::OnActivated(QTreeWidgetItem* pItem)
+void CProblemsDock::ApplyFilter()
 {
-    const std::size_t i = pItem->data(0, Qt::UserRole).toULongLong();
-    if (i >= m_arrProblems.size())
+    m_filterDelay.stop();
+    m_pModel->SetFilter(m_pFilter->text(), static_cast<CProblemsModel::EKind>(m_pKind->currentData().toInt()));
+}
+
+void CProblemsDock::CopySelection()
+{
+    std::vector<int> arrRows;
+    for (const QModelIndex& index : m_pList->selectionModel()->selectedRows())
+        arrRows.push_back(index.row());
+    if (arrRows.empty() && m_pList->currentIndex().isValid())
+        arrRows.push_back(m_pList->currentIndex().row());
+    if (arrRows.empty())
         return;
-    const CFoundProblem& found = m_arrProblems[i];
-    const bool bThere = found.record == EProblemRecord::None || StillThere(found);
+    const QString strText = m_pModel->CompilerText(std::move(arrRows));
+    QApplication::clipboard()->setText(strText);
+    emit Message(tr("已复制 %1 行").arg(strText.count(u'\n')));
+}
+
+void CProblemsDock::OnActivated(const QModelIndex& index)
+{
+    if (!index.isValid() || index.row() >= m_pModel->rowCount())
+        return;
+    const CProblemRows& rows = Problems();
+    const std::size_t i = m_pModel->RowAt(index.row());
+    const CProblemRows::CRow& row = rows[i];
+    const bool bThere = row.record == EProblemRecord::None || StillThere(row);
     if (!bThere)
         return;
-    const QString strFile = FileOf(found);
+    const std::string_view text = rows.Text(i);
+    const QString strText = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const QString strFile = FileOf(rows, i);
     if (!strFile.isEmpty())
     {
-        emit FileNamed(strFile, QString::fromStdString(found.problem.strText));
+        emit FileNamed(strFile, strText);
         return;
     }
-    switch (found.record)
+    switch (row.record)
     {
-    case EProblemRecord::Lord:
-        emit RecordChosen({CFindIndex::Kind::Lord, found.pRecord});
-        break;
-    case EProblemRecord::City:
-        emit RecordChosen({CFindIndex::Kind::City, found.pRecord});
-        break;
-    case EProblemRecord::Path:
-        emit PathChosen(static_cast<CPath*>(found.pRecord));
-        break;
-    case EProblemRecord::General:
-        emit RecordChosen({CFindIndex::Kind::General, found.pRecord});
-        break;
+    case EProblemRecord::Lord: emit RecordChosen({CFindIndex::Kind::Lord, row.pRecord}); break;
+    case EProblemRecord::City: emit RecordChosen({CFindIndex::Kind::City, row.pRecord}); break;
+    case EProblemRecord::Path: emit PathChosen(static_cast<CPath*>(row.pRecord)); break;
+    case EProblemRecord::General: emit RecordChosen({CFindIndex::Kind::General, row.pRecord}); break;
     case EProblemRecord::None:
-        emit FileNamed(QString::fromStdString(found.problem.strFile) + QStringLiteral(" 第 %1 行").arg(found.problem.nLine),
-                       QString::fromStdString(found.problem.strText));
+        emit FileNamed(QString::fromStdString(rows.File(i)) + QStringLiteral(" 第 %1 行").arg(row.nLine), strText);
         break;
     }
 }

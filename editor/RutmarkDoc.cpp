@@ -26,19 +26,6 @@ QString SystemReason(int nError)
 {
     return QString::fromLocal8Bit(std::strerror(nError));
 }
-
-// The texts of the problems that lose data at the next load, sorted.
-std::vector<std::string> LossesOf(const std::vector<CFoundProblem>& arrProblems)
-{
-    std::vector<std::string> arrLosses;
-    for (const CFoundProblem& found : arrProblems)
-    {
-        if (found.problem.bLosesData)
-            arrLosses.push_back(found.problem.strText);
-    }
-    std::sort(arrLosses.begin(), arrLosses.end());
-    return arrLosses;
-}
 } // namespace
 
 CRutmarkDoc::CRutmarkDoc(QObject* pParent) : QObject(pParent)
@@ -88,6 +75,7 @@ bool CRutmarkDoc::LoadScenarioFile(QWidget* pWindow)
     }
     m_bDragStep = false;
     m_nSavedState = g_UndoHistory.State();
+    ++m_nFileVersion;
     Announce(Change::All, nullptr);
     if (m_nScenarioReadError != 0 || !arrCatalogErrors.empty())
     {
@@ -188,10 +176,10 @@ void CRutmarkDoc::StartCheck(std::function<void()> fnCheck)
     m_returnMemory.start();
 }
 
-void CRutmarkDoc::KeepCheck(std::uint64_t nChanges, const std::vector<CFoundProblem>& arrProblems)
+void CRutmarkDoc::KeepCheck(std::uint64_t nChanges, std::vector<std::string> arrLosses)
 {
     m_nLossesChanges = nChanges;
-    m_arrKeptLosses = LossesOf(arrProblems);
+    m_arrKeptLosses = std::move(arrLosses);
 }
 
 bool CRutmarkDoc::MaySaveLosses(QWidget* pWindow)
@@ -204,7 +192,7 @@ bool CRutmarkDoc::MaySaveLosses(QWidget* pWindow)
         std::vector<CFoundProblem> arrProblems;
         StartCheck([&] { arrProblems = snapshot.Check(); });
         CheckingThread().waitForDone();
-        KeepCheck(m_nChanges, arrProblems);
+        KeepCheck(m_nChanges, LossesOf(arrProblems));
     }
     // The user is asked once about a loss: a save that would lose nothing more
     // than what he agreed to last time goes ahead.
@@ -245,7 +233,9 @@ bool CRutmarkDoc::SaveScenarioFile(QWidget* pWindow)
     m_nScenarioReadError = 0;
     m_stampScenario = StampOf(strPath);
     m_nSavedState = g_UndoHistory.State();
+    ++m_nFileVersion;
     UpdateModified();
+    emit Saved();
     return true;
 }
 
@@ -298,9 +288,13 @@ bool CRutmarkDoc::IsModified() const
 
 std::string CRutmarkDoc::FileAsHeld() const
 {
+    return IsModified() ? std::string() : FileOnDisk();
+}
+
+std::string CRutmarkDoc::FileOnDisk() const
+{
     const std::string strPath = ResolveDataPath("Times1.ini");
-    if (m_bClosed || IsModified() || m_nScenarioReadError != 0 || !m_stampScenario.bExists ||
-        StampOf(strPath) != m_stampScenario)
+    if (m_bClosed || m_nScenarioReadError != 0 || !m_stampScenario.bExists || StampOf(strPath) != m_stampScenario)
         return {};
     return strPath;
 }

@@ -79,10 +79,14 @@ public:
     // The problems a check found in the text a save would write, taken when
     // Changes() was nChanges: a save before the next change asks about their
     // losses without checking again.
-    void KeepCheck(std::uint64_t nChanges, const std::vector<CFoundProblem>& arrProblems);
+    void KeepCheck(std::uint64_t nChanges, std::vector<std::string> arrLosses);
     // The path of "Times1.ini" while the records are what it holds (read or
     // saved, unchanged since, and the file untouched by others); empty otherwise.
     std::string FileAsHeld() const;
+    // The same whether or not the records have changed since.
+    std::string FileOnDisk() const;
+    // Counts the reads and saves of "Times1.ini".
+    std::uint64_t FileVersion() const { return m_nFileVersion; }
 
     // An edit made by a dialog or command of its own: one undo step for the
     // object's lifetime, announced at its end when it changed anything. Edits
@@ -136,6 +140,8 @@ signals:
     // pRecord is the city, general, path or lord changed, or null for several.
     void Changed(CRutmarkDoc::Change what, void* pRecord);
     void ModifiedChanged(bool bModified);
+    // "Times1.ini" has been written.
+    void Saved();
     // The user did not save for what the next load would lose; the problems are
     // to be shown.
     void SaveHeldForLosses();
@@ -187,6 +193,7 @@ private:
     // texts, sorted).
     std::vector<std::string> m_arrAgreedLosses;
     std::uint64_t m_nChanges = 0;
+    std::uint64_t m_nFileVersion = 0;
     QTimer m_returnMemory;
     // The losses of the last check kept (see KeepCheck), sorted, and the count of
     // changes it was taken at; none before the first.

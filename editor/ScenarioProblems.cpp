@@ -185,3 +185,15 @@ std::vector<CFoundProblem> CScenarioSnapshot::Check() const
     }
     return arrFound;
 }
+
+std::vector<std::string> LossesOf(const std::vector<CFoundProblem>& arrProblems)
+{
+    std::vector<std::string> arrLosses;
+    for (const CFoundProblem& found : arrProblems)
+    {
+        if (found.problem.bLosesData)
+            arrLosses.push_back(found.problem.strText);
+    }
+    std::sort(arrLosses.begin(), arrLosses.end());
+    return arrLosses;
+}

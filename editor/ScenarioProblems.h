@@ -56,5 +56,8 @@ private:
     std::vector<std::string> m_arrLordNames, m_arrCityNames;
 };
 
+// The texts of the problems that lose data at the next load, sorted.
+std::vector<std::string> LossesOf(const std::vector<CFoundProblem>& arrProblems);
+
 // The name the file is checked under.
 extern const char* const SCENARIO_FILE;

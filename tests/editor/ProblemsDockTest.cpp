@@ -6,7 +6,12 @@
 #include <QDialog>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTreeWidget>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +27,7 @@
 #include "MessageCatcher.h"
 #include "ModalRun.h"
 #include "ProblemsDock.h"
+#include "ProblemsModel.h"
 #include "Resource.h"
 #include "RutmarkDoc.h"
 #include "RutmarkView.h"
@@ -87,7 +93,13 @@ protected:
     }
 
     CProblemsDock& Dock() { return *m_frame.GetProblemsDock(); }
-    QTreeWidget& List() { return *Dock().List(); }
+    QTreeView& List() { return *Dock().List(); }
+    CProblemsModel& Model() { return *Dock().Model(); }
+    int RowCount() { return Model().rowCount(); }
+    QString Cell(int nRow, int nColumn, int nRole = Qt::DisplayRole)
+    {
+        return Model().index(nRow, nColumn).data(nRole).toString();
+    }
 
     // Waits for the dock's next list.
     void WaitForCheck()
@@ -116,29 +128,30 @@ protected:
     std::vector<std::string> Rows()
     {
         std::vector<std::string> arrRows;
-        for (int i = 0; i < List().topLevelItemCount(); ++i)
-            arrRows.push_back((List().topLevelItem(i)->text(0) + " | " + List().topLevelItem(i)->text(1)).toStdString());
+        for (int i = 0; i < RowCount(); ++i)
+            arrRows.push_back((Cell(i, 0) + " | " + Cell(i, 1)).toStdString());
         return arrRows;
     }
 
-    QTreeWidgetItem* Row(const QString& strRecord, const char* pszText)
+    QModelIndex Row(const QString& strRecord, const char* pszText)
     {
-        for (int i = 0; i < List().topLevelItemCount(); ++i)
+        for (int i = 0; i < RowCount(); ++i)
         {
-            QTreeWidgetItem* pItem = List().topLevelItem(i);
-            if (pItem->text(0) == strRecord && pItem->text(1).contains(QString::fromUtf8(pszText)))
-                return pItem;
+            if (Cell(i, 0) == strRecord && Cell(i, 1).contains(QString::fromUtf8(pszText)))
+                return Model().index(i, 0);
         }
         std::ostringstream rows;
         for (const std::string& strRow : Rows())
             rows << strRow << "\n";
         ADD_FAILURE() << "no row " << strRecord.toStdString() << " " << pszText << " in\n" << rows.str();
-        return nullptr;
+        return {};
     }
 
-    void DoubleClick(QTreeWidgetItem* pItem)
+    void DoubleClick(const QModelIndex& index)
     {
-        const QPoint pt = List().visualItemRect(pItem).center();
+        ASSERT_TRUE(index.isValid());
+        List().scrollTo(index);
+        const QPoint pt = List().visualRect(index).center();
         // The view activates the row that the press of the double click was on.
         QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, pt);
         QTest::mouseDClick(List().viewport(), Qt::LeftButton, {}, pt);
@@ -185,14 +198,15 @@ TEST_F(ProblemsTest, F7ListsEachPlantedProblemWithItsRecordAndTheCheckersText)
     std::ostringstream rows;
     for (const std::string& strRow : Rows())
         rows << strRow << "\n";
-    ASSERT_EQ(List().topLevelItemCount(), static_cast<int>(std::size(ROWS))) << rows.str();
+    ASSERT_EQ(RowCount(), static_cast<int>(std::size(ROWS))) << rows.str();
     for (const CRow& row : ROWS)
     {
-        QTreeWidgetItem* pItem = Row(QString::fromUtf8(row.pszRecord), row.pszText);
-        ASSERT_TRUE(pItem) << rows.str();
-        EXPECT_FALSE(pItem->icon(0).isNull()) << row.pszRecord;
+        const QModelIndex index = Row(QString::fromUtf8(row.pszRecord), row.pszText);
+        ASSERT_TRUE(index.isValid()) << rows.str();
+        EXPECT_FALSE(index.data(Qt::DecorationRole).value<QIcon>().isNull()) << row.pszRecord;
         // The kinds that lose data have an icon of their own.
-        EXPECT_EQ(pItem->toolTip(0) == QStringLiteral("下次读取时会丢失数据"), row.bLosesData) << row.pszRecord;
+        EXPECT_EQ(index.data(Qt::ToolTipRole).toString() == QStringLiteral("下次读取时会丢失数据"), row.bLosesData)
+            << row.pszRecord;
     }
     EXPECT_EQ(Dock().windowTitle(), QStringLiteral("问题 (7)"));
 
@@ -208,8 +222,8 @@ TEST_F(ProblemsTest, F7ListsEachPlantedProblemWithItsRecordAndTheCheckersText)
     ASSERT_EQ(arrProblems.size(), Dock().Problems().size());
     for (std::size_t i = 0; i < arrProblems.size(); ++i)
     {
-        EXPECT_EQ(arrProblems[i].kind, Dock().Problems()[i].problem.kind) << i;
-        EXPECT_EQ(arrProblems[i].strText, Dock().Problems()[i].problem.strText) << i;
+        EXPECT_EQ(arrProblems[i].kind, Dock().Problems()[i].kind) << i;
+        EXPECT_EQ(arrProblems[i].strText, Dock().Problems().Text(i)) << i;
     }
     LoadScenario("Times1.ini");
     EXPECT_EQ(g_Paths.size(), 1u) << "the long path is dropped by the load after the save";
@@ -262,7 +276,7 @@ TEST_F(ProblemsTest, DoubleClickOrEnterTakesTheUserToTheRecord)
     {
         m_frame.SetPaneText(0, {});
         List().setFocus();
-        List().setCurrentItem(Row(QString::fromUtf8(file.pszRecord), ""));
+        List().setCurrentIndex(Row(QString::fromUtf8(file.pszRecord), ""));
         QTest::keyClick(&List(), Qt::Key_Return);
         EXPECT_TRUE(m_frame.GetPaneText(0).contains(QString::fromUtf8(file.pszFile))) << file.pszRecord;
     }
@@ -273,20 +287,20 @@ TEST_F(ProblemsTest, AnEditThatFixesAProblemTakesItsRowAwayAndUndoBringsItBack)
 {
     Edit();
     PressF7();
-    ASSERT_EQ(List().topLevelItemCount(), 7);
+    ASSERT_EQ(RowCount(), 7);
     CRutmarkDoc& doc = *m_frame.GetDocument();
 
     doc.DeletePath(*g_Paths[1]);
     WaitForCheck();
-    EXPECT_EQ(List().topLevelItemCount(), 6);
+    EXPECT_EQ(RowCount(), 6);
     EXPECT_EQ(Dock().windowTitle(), QStringLiteral("问题 (6)"));
     for (const std::string& strRow : Rows())
         EXPECT_EQ(strRow.find("路径"), std::string::npos) << strRow;
 
     m_frame.FindAction(ID_EDIT_UNDO)->trigger();
     WaitForCheck();
-    EXPECT_EQ(List().topLevelItemCount(), 7);
-    EXPECT_TRUE(Row(QStringLiteral("路径 B - C"), "Length"));
+    EXPECT_EQ(RowCount(), 7);
+    EXPECT_TRUE(Row(QStringLiteral("路径 B - C"), "Length").isValid());
 
     // Edits in quick succession are checked once, after the pause.
     QSignalSpy checked(&Dock(), &CProblemsDock::Checked);
@@ -302,14 +316,14 @@ TEST_F(ProblemsTest, AListShownAgainChecksWhatChangedWhileItWasHidden)
 {
     Edit();
     PressF7();
-    ASSERT_EQ(List().topLevelItemCount(), 7);
+    ASSERT_EQ(RowCount(), 7);
     Dock().hide();
     m_frame.GetDocument()->DeletePath(*g_Paths[1]);
     EXPECT_FALSE(Dock().IsChecking());
 
     Dock().show();
     WaitForCheck();
-    EXPECT_EQ(List().topLevelItemCount(), 6);
+    EXPECT_EQ(RowCount(), 6);
 
     // Shown again with nothing changed, it keeps its list.
     Dock().hide();
@@ -330,23 +344,23 @@ TEST_F(ProblemsTest, WhileTheFileIsAsReadWhatItsLoadPassedOverIsListedToo)
     ASSERT_EQ(g_Cities[1]->m_pKing, nullptr);
 
     PressF7();
-    QTreeWidgetItem* pRow = Row(QStringLiteral("城市 B"), "KING \"NOBODY\" names no lord");
-    ASSERT_TRUE(pRow);
-    EXPECT_TRUE(pRow->toolTip(0) == QStringLiteral("下次读取时会丢失数据"));
-    DoubleClick(pRow);
+    QModelIndex row = Row(QStringLiteral("城市 B"), "KING \"NOBODY\" names no lord");
+    ASSERT_TRUE(row.isValid());
+    EXPECT_TRUE(row.data(Qt::ToolTipRole).toString() == QStringLiteral("下次读取时会丢失数据"));
+    DoubleClick(row);
     EXPECT_EQ(SelectedCities(), std::vector<CCity*>{g_Cities[1].get()});
 
     // The path the file keeps only until the next save: its line is said.
-    pRow = Row(QStringLiteral("剧本第 51 行"), "the points measure 30240");
-    ASSERT_TRUE(pRow);
-    List().setCurrentItem(pRow);
+    row = Row(QStringLiteral("剧本第 51 行"), "the points measure 30240");
+    ASSERT_TRUE(row.isValid());
+    List().setCurrentIndex(row);
     QTest::keyClick(&List(), Qt::Key_Return);
     EXPECT_TRUE(m_frame.GetPaneText(0).contains(QStringLiteral("Times1.ini 第 51 行")));
 
     // Once edited, the records are checked as a save would write them: the name is there.
     Edit();
     WaitForCheck();
-    EXPECT_TRUE(Row(QStringLiteral("城市 B"), "KING \"NOBODY\" names no lord"));
+    EXPECT_TRUE(Row(QStringLiteral("城市 B"), "KING \"NOBODY\" names no lord").isValid());
 }
 
 TEST_F(ProblemsTest, SaveAsksOnlyWhenTheNextLoadWouldLoseData)
@@ -394,7 +408,7 @@ TEST_F(ProblemsTest, ASaveBeforeTheNextChangeAsksFromTheListsLastCheck)
     CRutmarkDoc& doc = *m_frame.GetDocument();
     Edit();
     PressF7();
-    ASSERT_TRUE(Row(QStringLiteral("路径 B - C"), "Length"));
+    ASSERT_TRUE(Row(QStringLiteral("路径 B - C"), "Length").isValid());
 
     // The long path made short behind the document's back: the save takes the
     // list's check of the same records, so it still asks about the path.
@@ -409,4 +423,152 @@ TEST_F(ProblemsTest, ASaveBeforeTheNextChangeAsksFromTheListsLastCheck)
     Edit();
     EXPECT_TRUE(doc.SaveScenarioFile(&m_frame));
     EXPECT_TRUE(m_messages.m_texts.isEmpty()) << m_messages.m_texts.join('\n').toStdString();
+}
+
+// Ctrl+C in the list copies its rows in the compiler's form; the window's Ctrl+C
+// (a new city) stays with the map.
+TEST_F(ProblemsTest, CtrlCInTheListCopiesTheSelectedRowsAndMakesNoCity)
+{
+    Edit();
+    PressF7();
+    const std::size_t nCities = g_Cities.size();
+    QApplication::clipboard()->clear();
+    List().setFocus();
+    const QModelIndex governor = Row(QStringLiteral("城市 C"), "governor");
+    const QModelIndex path = Row(QStringLiteral("路径 B - C"), "Length");
+    List().selectionModel()->select(governor, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    List().selectionModel()->select(path, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::keyClick(&List(), Qt::Key_C, Qt::ControlModifier);
+
+    EXPECT_EQ(g_Cities.size(), nCities);
+    const QStringList arrLines = QApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(arrLines.size(), 2) << QApplication::clipboard()->text().toStdString();
+    const QRegularExpression compiler(QStringLiteral("^Times1\\.ini:[0-9]+: "));
+    EXPECT_TRUE(compiler.match(arrLines[0]).hasMatch()) << arrLines[0].toStdString();
+    EXPECT_TRUE(arrLines[0].endsWith(Cell(governor.row(), 1)));
+    EXPECT_TRUE(arrLines[1].endsWith(Cell(path.row(), 1)));
+    EXPECT_EQ(m_frame.GetPaneText(0), QStringLiteral("已复制 2 行"));
+    // A problem of a whole file has no line.
+    List().setCurrentIndex(Row(QStringLiteral("文件 Magic.ini"), ""));
+    QTest::keyClick(&List(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("Magic.ini: is missing")))
+        << QApplication::clipboard()->text().toStdString();
+
+    // On the map Ctrl+C still makes a city.
+    QTest::keyClick(m_frame.GetView()->viewport(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(g_Cities.size(), nCities + 1);
+}
+
+TEST_F(ProblemsTest, TheFilterNarrowsTheRowsByTextAndKindAndAClickOnATitleSorts)
+{
+    Edit();
+    PressF7();
+    ASSERT_EQ(RowCount(), 7);
+    const auto filter = [&](const QString& strText, int nKind) {
+        Dock().FilterEdit()->setText(strText);
+        Dock().KindBox()->setCurrentIndex(nKind);
+        // The filter waits for the typing to pause.
+        QTest::qWait(200);
+        return Rows();
+    };
+    const struct
+    {
+        const char* pszText;
+        int nKind; // the box's entries: all, loses data, missing file, warning
+        std::vector<std::string> arrRows;
+    } CASES[] = {
+        {"noflag", 0,
+         {"君主 NOFLAG | the flag picture Flag\\Flag0701.bmp of NOFLAG is missing",
+          "武将 G1 | G1 serves NOFLAG, but his city A belongs to LORD"}},
+        {"", 1, {"路径 B - C | Length 30240: the loader drops a path whose Length is 30000 or more, or below 0"}},
+        {"", 2,
+         {"文件 Magic.ini | is missing; skill numbers are not checked",
+          "君主 NOFLAG | the flag picture Flag\\Flag0701.bmp of NOFLAG is missing",
+          "武将 G2 | the portrait Shape\\NOFACE.shp.bmp of G2 is missing"}},
+        {"NOFLAG", 3, {"武将 G1 | G1 serves NOFLAG, but his city A belongs to LORD"}},
+        {"城市", 3,
+         {"城市 C | the governor G2 does not serve in C",
+          "城市 A | a second city named A (the first is at line 20); lookups by name find only the first"}},
+        {"nothing like it", 0, {}},
+    };
+    for (const auto& c : CASES)
+        EXPECT_EQ(filter(QString::fromUtf8(c.pszText), c.nKind), c.arrRows) << c.pszText << " " << c.nKind;
+    filter({}, 0);
+    ASSERT_EQ(RowCount(), 7);
+
+    // Sorted by the text, both ways; the current row stays on its problem.
+    List().setCurrentIndex(Row(QStringLiteral("武将 G2"), "portrait"));
+    QHeaderView* pHeader = List().header();
+    QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, {},
+                      QPoint(pHeader->sectionViewportPosition(1) + pHeader->sectionSize(1) / 2, pHeader->height() / 2));
+    std::vector<std::string> arrTexts;
+    for (int i = 0; i < RowCount(); ++i)
+        arrTexts.push_back(Cell(i, 1).toStdString());
+    EXPECT_TRUE(std::is_sorted(arrTexts.begin(), arrTexts.end())) << testing::PrintToString(arrTexts);
+    EXPECT_EQ(Cell(List().currentIndex().row(), 0), QStringLiteral("武将 G2"));
+    List().sortByColumn(1, Qt::DescendingOrder);
+    arrTexts.clear();
+    for (int i = 0; i < RowCount(); ++i)
+        arrTexts.push_back(Cell(i, 1).toStdString());
+    EXPECT_TRUE(std::is_sorted(arrTexts.rbegin(), arrTexts.rend())) << testing::PrintToString(arrTexts);
+
+    // By place: the files in order, each by line; a new check keeps the order.
+    List().sortByColumn(2, Qt::AscendingOrder);
+    Edit();
+    WaitForCheck();
+    EXPECT_EQ(Cell(0, 0), QStringLiteral("文件 Magic.ini"));
+    int nLastLine = 0;
+    for (int i = 1; i < RowCount(); ++i)
+    {
+        const int nLine = Cell(i, 2).section(u':', 1).toInt();
+        EXPECT_TRUE(Cell(i, 2).startsWith(QStringLiteral("Times1.ini:"))) << Cell(i, 2).toStdString();
+        EXPECT_GT(nLine, nLastLine);
+        nLastLine = nLine;
+    }
+}
+
+// What the file on disk holds that the load passed over (a value that is no number,
+// a ninth SKILL line) stays listed after edits, marked, until a save drops it.
+TEST_F(ProblemsTest, ProblemsOnlyTheFileOnDiskHasStayListedUntilTheSave)
+{
+    std::string strScenario = Scenario();
+    const std::string strRate = "POS=110 60\r\nRATE=3";
+    strScenario.replace(strScenario.find(strRate), strRate.size(), "POS=110 60\r\nRATE=3x");
+    std::string strSkills;
+    for (int i = 0; i < 9; ++i)
+        strSkills += "SKILL=1, 1\r\n";
+    const std::string strFace = "FACE=FACE001\r\n";
+    strScenario.insert(strScenario.find(strFace) + strFace.size(), strSkills);
+    m_folder.Write("Times1.ini", strScenario);
+    DeleteAllRecords();
+    ASSERT_TRUE(m_frame.GetDocument()->LoadScenarioFile(nullptr));
+
+    // The list first shown after an edit: the file is checked for them too.
+    Edit();
+    PressF7();
+    const QModelIndex rate = Row(QStringLiteral("城市 B"), "RATE");
+    const QModelIndex skill = Row(QStringLiteral("武将 G1"), "SKILL");
+    ASSERT_TRUE(rate.isValid() && skill.isValid());
+    for (const QModelIndex& index : {rate, skill})
+    {
+        EXPECT_TRUE(Cell(index.row(), 2).endsWith(QStringLiteral("（磁盘上）"))) << Cell(index.row(), 2).toStdString();
+        EXPECT_TRUE(index.siblingAtColumn(1).data(Qt::FontRole).value<QFont>().italic());
+    }
+    EXPECT_FALSE(Row(QStringLiteral("城市 C"), "governor").siblingAtColumn(1).data(Qt::FontRole).value<QFont>().italic());
+    EXPECT_EQ(RowCount(), 9);
+    // They lose nothing more at a save: the save does not ask about them.
+    EXPECT_EQ(Model().Rows()[Model().RowAt(rate.row())].bLosesData, true);
+
+    // Further edits keep them.
+    Edit();
+    WaitForCheck();
+    EXPECT_EQ(RowCount(), 9);
+
+    // The save that writes the file again drops them.
+    m_messages.m_nAnswer = IDYES;
+    ASSERT_TRUE(m_frame.GetDocument()->SaveScenarioFile(nullptr));
+    WaitForCheck();
+    EXPECT_EQ(RowCount(), 7) << testing::PrintToString(Rows());
+    for (const std::string& strRow : Rows())
+        EXPECT_EQ(strRow.find("RATE"), std::string::npos) << strRow;
 }
