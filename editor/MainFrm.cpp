@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
+#include <QProgressBar>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
@@ -386,6 +387,25 @@ void CMainFrame::CreateStatusBar()
     // Pane 0 holds the idle text; menu prompts cover it while they show.
     m_apPanes[0] = new QLabel(QStringLiteral("就绪"));
     pBar->addWidget(m_apPanes[0], 1);
+    // A save that waits for its check says so, with a moving bar.
+    m_pSaveProgress = new QProgressBar;
+    m_pSaveProgress->setObjectName(QStringLiteral("SaveProgress"));
+    m_pSaveProgress->setAccessibleName(tr("保存进度"));
+    m_pSaveProgress->setRange(0, 0);
+    m_pSaveProgress->setTextVisible(false);
+    m_pSaveProgress->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("长长长长长长长长")));
+    m_pSaveProgress->hide();
+    pBar->addWidget(m_pSaveProgress);
+    connect(m_pDocument, &CRutmarkDoc::SaveWaiting, this, [this](bool bWaiting) {
+        m_pSaveProgress->setVisible(bWaiting);
+        if (bWaiting)
+        {
+            m_strBeforeWait = GetPaneText(0);
+            SetPaneText(0, tr("正在检查下次读取时会丢失的数据，检查完毕即保存…"));
+        }
+        else
+            SetPaneText(0, m_strBeforeWait);
+    });
     m_apPanes[1] = new QLabel;
     if (const QScreen* pScreen = screen())
         m_apPanes[1]->setMinimumWidth(pScreen->geometry().width() / 4);

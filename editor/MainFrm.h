@@ -18,6 +18,7 @@ class CRutmarkView;
 class QAction;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QToolBar;
 class QToolButton;
 
@@ -112,4 +113,7 @@ private:
     QMenu* m_pRecentMenu = nullptr;
     QLabel* m_apPanes[5] = {};
     QToolButton* m_pZoomButton = nullptr;
+    // Shown while a save waits for its check.
+    QProgressBar* m_pSaveProgress = nullptr;
+    QString m_strBeforeWait;
 };

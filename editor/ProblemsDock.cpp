@@ -309,7 +309,7 @@ void CProblemsDock::StartCheck()
                 ShowProblems(nChanges, bText, std::move(*pResult));
             },
             Qt::QueuedConnection);
-    });
+    }, bText ? std::optional<std::uint64_t>(nChanges) : std::nullopt);
 }
 
 void CProblemsDock::ShowProblems(std::uint64_t nChanges, bool bText, CResult result)

@@ -1,5 +1,7 @@
 #include "RutmarkDoc.h"
 
+#include <QApplication>
+#include <QEventLoop>
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
@@ -170,10 +172,107 @@ QThreadPool& CRutmarkDoc::CheckingThread()
     return *pThread;
 }
 
-void CRutmarkDoc::StartCheck(std::function<void()> fnCheck)
+CRutmarkDoc::~CRutmarkDoc()
 {
-    CheckingThread().start(std::move(fnCheck));
+    // A check's end is told to the document.
+    CheckingThread().waitForDone();
+}
+
+void CRutmarkDoc::StartCheck(std::function<void()> fnCheck, std::optional<std::uint64_t> nTextChanges)
+{
+    m_arrRunningChecks.push_back(nTextChanges);
+    CheckingThread().start([this, fnCheck = std::move(fnCheck)] {
+        fnCheck();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_arrRunningChecks.pop_front();
+                emit CheckEnded();
+            },
+            Qt::QueuedConnection);
+    });
     m_returnMemory.start();
+}
+
+namespace
+{
+// Takes the user's input away from every window while a save waits.
+class CInputBlocker : public QObject
+{
+public:
+    CInputBlocker() { qApp->installEventFilter(this); }
+    ~CInputBlocker() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        switch (pEvent->type())
+        {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        case QEvent::Close:
+            // The window closes once the save is done.
+            pEvent->ignore();
+            return pObject->isWidgetType();
+        default:
+            return QObject::eventFilter(pObject, pEvent);
+        }
+    }
+};
+} // namespace
+
+void CRutmarkDoc::WaitForLossCheck(bool bReuse)
+{
+    const auto kept = [this] { return m_nLossesChanges == m_nChanges; };
+    const auto running = [this] {
+        return std::find(m_arrRunningChecks.begin(), m_arrRunningChecks.end(), m_nChanges) != m_arrRunningChecks.end();
+    };
+    // A check of these records already under way (the problems list's) is waited
+    // for, not run again after it.
+    if (!bReuse || !running())
+    {
+        // The registries of this thread are the editor's: the copy is checked on a
+        // thread of its own.
+        auto pSnapshot = std::make_shared<const CScenarioSnapshot>();
+        const std::uint64_t nChanges = m_nChanges;
+        StartCheck(
+            [this, pSnapshot, nChanges] {
+                std::vector<std::string> arrLosses = LossesOf(pSnapshot->Check());
+                QMetaObject::invokeMethod(
+                    this, [this, nChanges, arrLosses = std::move(arrLosses)]() mutable { KeepCheck(nChanges, std::move(arrLosses)); },
+                    Qt::QueuedConnection);
+            },
+            nChanges);
+    }
+    const CInputBlocker blocker;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    emit SaveWaiting(true);
+    QEventLoop loop;
+    const QMetaObject::Connection ended = connect(this, &CRutmarkDoc::CheckEnded, &loop, [&] {
+        if (kept() || !running())
+            loop.quit();
+    });
+    // The window's events go on meanwhile, bar the user's input.
+    loop.exec();
+    disconnect(ended);
+    emit SaveWaiting(false);
+    QApplication::restoreOverrideCursor();
 }
 
 void CRutmarkDoc::KeepCheck(std::uint64_t nChanges, std::vector<std::string> arrLosses)
@@ -184,16 +283,12 @@ void CRutmarkDoc::KeepCheck(std::uint64_t nChanges, std::vector<std::string> arr
 
 bool CRutmarkDoc::MaySaveLosses(QWidget* pWindow)
 {
+    // The check of these records may have ended without keeping its losses (the
+    // problems list drops a check it has asked again for): the save then checks.
     if (m_nLossesChanges != m_nChanges)
-    {
-        // The registries of this thread are the editor's: the copy is checked on a
-        // thread of its own.
-        const CScenarioSnapshot snapshot;
-        std::vector<CFoundProblem> arrProblems;
-        StartCheck([&] { arrProblems = snapshot.Check(); });
-        CheckingThread().waitForDone();
-        KeepCheck(m_nChanges, LossesOf(arrProblems));
-    }
+        WaitForLossCheck(true);
+    if (m_nLossesChanges != m_nChanges)
+        WaitForLossCheck(false);
     // The user is asked once about a loss: a save that would lose nothing more
     // than what he agreed to last time goes ahead.
     const std::vector<std::string>& arrLosses = m_arrKeptLosses;

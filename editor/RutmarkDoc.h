@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +42,7 @@ public:
     Q_ENUM(Change)
 
     explicit CRutmarkDoc(QObject* pParent = nullptr);
+    ~CRutmarkDoc() override;
 
     // Loads "Times1.ini" and the catalogs, telling the user once the window is up
     // when a file cannot be read. False when there is no "Times1.ini": the
@@ -73,7 +75,10 @@ public:
     // the scenario's size, goes back to the system once none has started for this
     // long: checks in a row reuse it, since fresh pages are dear on some systems.
     static constexpr int RETURN_MEMORY_DELAY = 30000; // milliseconds
-    void StartCheck(std::function<void()> fnCheck);
+    // nTextChanges: the check is of the text a save would write, taken when
+    // Changes() was that, and it hands its losses to KeepCheck before it ends; a
+    // save waits for it instead of checking again.
+    void StartCheck(std::function<void()> fnCheck, std::optional<std::uint64_t> nTextChanges = std::nullopt);
     // Counts the changes announced: while it stays the same, so do the records.
     std::uint64_t Changes() const { return m_nChanges; }
     // The problems a check found in the text a save would write, taken when
@@ -142,6 +147,11 @@ signals:
     void ModifiedChanged(bool bModified);
     // "Times1.ini" has been written.
     void Saved();
+    // A save waits for the check of what it would lose (true), or is done
+    // waiting (false). Meanwhile the window paints but takes no input.
+    void SaveWaiting(bool bWaiting);
+    // A check started by StartCheck has ended.
+    void CheckEnded();
     // The user did not save for what the next load would lose; the problems are
     // to be shown.
     void SaveHeldForLosses();
@@ -168,6 +178,10 @@ private:
     bool MaySaveThroughLink(QWidget* pWindow, const std::string& strPath);
     // Asks once whether to save when the scenario would lose data at the next load.
     bool MaySaveLosses(QWidget* pWindow);
+    // Until a check of the records as they are has ended: the window goes on
+    // painting, with a busy cursor, and takes no input meanwhile. bReuse: a check
+    // of the same records already under way is waited for instead of a new one.
+    void WaitForLossCheck(bool bReuse);
 
     void BeginEdit(const char* pszName);
     void EndEdit(Change what, void* pRecord);
@@ -199,4 +213,7 @@ private:
     // changes it was taken at; none before the first.
     std::optional<std::uint64_t> m_nLossesChanges;
     std::vector<std::string> m_arrKeptLosses;
+    // The checks started and not yet ended, in order, each with the count of
+    // changes of its text when it is one.
+    std::deque<std::optional<std::uint64_t>> m_arrRunningChecks;
 };

@@ -10,6 +10,10 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QTreeView>
 
@@ -571,4 +575,43 @@ TEST_F(ProblemsTest, ProblemsOnlyTheFileOnDiskHasStayListedUntilTheSave)
     EXPECT_EQ(RowCount(), 7) << testing::PrintToString(Rows());
     for (const std::string& strRow : Rows())
         EXPECT_EQ(strRow.find("RATE"), std::string::npos) << strRow;
+}
+
+// A save that waits for the check of its losses keeps the window's events going,
+// with a busy cursor and a progress line, and takes no input until it is done.
+TEST_F(ProblemsTest, ASaveWaitingForItsCheckKeepsTheWindowGoingAndTakesNoInput)
+{
+    CRutmarkDoc& doc = *m_frame.GetDocument();
+    Edit();
+    const std::size_t nCities = g_Cities.size();
+    // The checking thread is held until the window has been looked at.
+    QSemaphore release;
+    CRutmarkDoc::CheckingThread().start([&] { release.tryAcquire(1, 3000); });
+    bool bAnswered = false;
+    int nCursor = -1;
+    bool bProgress = false;
+    QString strPane;
+    QTimer::singleShot(0, &m_frame, [&] {
+        bAnswered = true;
+        if (const QCursor* pCursor = QApplication::overrideCursor())
+            nCursor = pCursor->shape();
+        bProgress = m_frame.findChild<QProgressBar*>(QStringLiteral("SaveProgress"))->isVisible();
+        strPane = m_frame.GetPaneText(0);
+        // A new city and an undo, by keys and by a drag on the map: none is taken.
+        QTest::keyClick(m_frame.GetView()->viewport(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(m_frame.GetView()->viewport(), Qt::Key_Z, Qt::ControlModifier);
+        release.release();
+    });
+    m_messages.m_nAnswer = IDYES;
+    EXPECT_TRUE(doc.SaveScenarioFile(&m_frame));
+    EXPECT_TRUE(bAnswered) << "the window went on only after the save";
+    EXPECT_EQ(nCursor, Qt::WaitCursor);
+    EXPECT_TRUE(bProgress);
+    EXPECT_TRUE(strPane.contains(QStringLiteral("检查"))) << strPane.toStdString();
+    EXPECT_EQ(g_Cities.size(), nCities);
+    EXPECT_FALSE(doc.IsModified());
+    // Done: as before.
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(m_frame.findChild<QProgressBar*>(QStringLiteral("SaveProgress"))->isVisible());
+    EXPECT_EQ(m_messages.m_texts.size(), 1) << "the loss of the long path is asked about";
 }
