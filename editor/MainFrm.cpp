@@ -11,8 +11,8 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegularExpression>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
