@@ -19,6 +19,23 @@ public:
     // Adds what it did to the counts.
     virtual void Apply(int& nChanged, int& nAdded, int& nUnchanged) = 0;
 
+    // The first problems found, one line each; the others are only counted, so that
+    // a table of bad rows takes no more memory for them than for the rows.
+    void AddProblem(std::string strLine)
+    {
+        if (m_nProblems++ < m_nMostListed)
+            m_arrProblems.push_back(std::move(strLine));
+    }
+    // Once every row is checked: a last line says how many were not listed.
+    void CountUnlisted(const std::string& strFile)
+    {
+        if (m_nProblems > m_arrProblems.size())
+            m_arrProblems.push_back(strFile + ": " + std::to_string(m_nProblems - m_arrProblems.size()) +
+                                    " more problems are not listed, only the first " + std::to_string(m_nMostListed));
+    }
+
+    std::size_t m_nMostListed = 0;
+    std::size_t m_nProblems = 0;
     std::vector<std::string> m_arrProblems;
 };
 
@@ -66,26 +83,9 @@ public:
 
     bool Check(std::string_view text) override
     {
-        CCsvReader reader(text);
-        std::vector<std::string> arrFields;
-        if (!reader.NextRecord(arrFields))
-        {
-            if (!reader.Error().empty())
-                Problem(reader.Line(), reader.Error());
-            else
-                m_arrProblems.push_back(m_strFile + ": there is no header row");
-            return false;
-        }
-        if (!ReadHeader(reader.Line(), arrFields))
-            return false;
-
-        IndexRecords();
-        while (reader.NextRecord(arrFields))
-            CheckRow(reader.Line(), arrFields);
-        if (!reader.Error().empty())
-            Problem(reader.Line(), reader.Error());
-        CheckNames();
-        return m_arrProblems.empty();
+        CheckTable(text);
+        CountUnlisted(m_strFile);
+        return m_nProblems == 0;
     }
 
     void Apply(int& nChanged, int& nAdded, int& nUnchanged) override
@@ -118,6 +118,29 @@ public:
     }
 
 private:
+    void CheckTable(std::string_view text)
+    {
+        CCsvReader reader(text);
+        std::vector<std::string> arrFields;
+        if (!reader.NextRecord(arrFields))
+        {
+            if (!reader.Error().empty())
+                Problem(reader.Line(), reader.Error());
+            else
+                AddProblem(m_strFile + ": there is no header row");
+            return;
+        }
+        if (!ReadHeader(reader.Line(), arrFields))
+            return;
+
+        IndexRecords();
+        while (reader.NextRecord(arrFields))
+            CheckRow(reader.Line(), arrFields);
+        if (!reader.Error().empty())
+            Problem(reader.Line(), reader.Error());
+        CheckNames();
+    }
+
     struct CRow
     {
         int nLine = 0;
@@ -128,7 +151,7 @@ private:
 
     void Problem(int nLine, const std::string& strText)
     {
-        m_arrProblems.push_back(m_strFile + ":" + std::to_string(nLine) + ": " + strText);
+        AddProblem(m_strFile + ":" + std::to_string(nLine) + ": " + strText);
     }
 
     void ColumnProblem(int nLine, const char* pszColumn, const std::string& strText)
@@ -145,7 +168,7 @@ private:
             arrNames.pop_back();
         const std::vector<CCsvColumn<T>>& arrColumns = CsvColumns<T>();
         m_arrFieldOf.assign(arrColumns.size(), -1);
-        const std::size_t nProblems = m_arrProblems.size();
+        const std::size_t nProblems = m_nProblems;
         for (std::size_t i = 0; i < arrNames.size(); ++i)
         {
             const std::string& strName = arrNames[i];
@@ -175,7 +198,7 @@ private:
                 Problem(nLine, "column " + Quoted(arrColumns[c].pszName) + " is missing");
         }
         m_nFields = arrNames.size();
-        return m_arrProblems.size() == nProblems;
+        return m_nProblems == nProblems;
     }
 
     void IndexRecords()
@@ -210,7 +233,7 @@ private:
             return;
         arrFields.resize(m_nFields);
 
-        const std::size_t nProblems = m_arrProblems.size();
+        const std::size_t nProblems = m_nProblems;
         const std::vector<CCsvColumn<T>>& arrColumns = CsvColumns<T>();
         CRow row;
         row.nLine = nLine;
@@ -243,7 +266,7 @@ private:
         }
         if constexpr (std::is_same_v<T, CCity>)
             row.edited.UpdateIconRect();
-        if (m_arrProblems.size() == nProblems)
+        if (m_nProblems == nProblems)
             m_arrRows.push_back(std::move(row));
     }
 
@@ -432,7 +455,7 @@ private:
 };
 } // namespace
 
-CCsvImporter::CCsvImporter(ECsvKind kind, std::string strFile)
+CCsvImporter::CCsvImporter(ECsvKind kind, std::string strFile, std::size_t nMostListed)
 {
     switch (kind)
     {
@@ -449,6 +472,7 @@ CCsvImporter::CCsvImporter(ECsvKind kind, std::string strFile)
         m_pTable = std::make_unique<CRecordTable<CPath>>(kind, std::move(strFile));
         break;
     }
+    m_pTable->m_nMostListed = nMostListed;
 }
 
 CCsvImporter::~CCsvImporter() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,11 +17,14 @@
 //
 // Every row is checked before anything changes: Check lists each problem as
 // "FILE:LINE: what is wrong" and only when there is none may Apply make the changes.
+// The list holds the first problems found, up to a number, and then one line that
+// counts the others.
 class CCsvImporter
 {
 public:
-    // strFile names the table in the messages.
-    CCsvImporter(ECsvKind kind, std::string strFile);
+    // strFile names the table in the messages; nMostListed is the most problems
+    // listed one by one.
+    CCsvImporter(ECsvKind kind, std::string strFile, std::size_t nMostListed = SIZE_MAX);
     ~CCsvImporter();
     CCsvImporter(const CCsvImporter&) = delete;
     CCsvImporter& operator=(const CCsvImporter&) = delete;

@@ -365,8 +365,9 @@ class CScenarioCheck final : public CLoadReport
 public:
     // arrCatalogErrors: the catalogs the load could not read, once it has read them.
     CScenarioCheck(std::string strFile, std::vector<CProblem>& arrProblems,
-                   const std::vector<CFileError>& arrCatalogErrors)
-        : m_strFile(std::move(strFile)), m_arrProblems(arrProblems), m_arrCatalogErrors(arrCatalogErrors)
+                   const std::vector<CFileError>& arrCatalogErrors, std::size_t nMostListed)
+        : m_strFile(std::move(strFile)), m_arrProblems(arrProblems), m_arrCatalogErrors(arrCatalogErrors),
+          m_nMostListed(nMostListed)
     {
         ReadMapSize(m_nMapWidth, m_nMapHeight);
     }
@@ -374,7 +375,7 @@ public:
     void FileRead(const CIniText& ini) override
     {
         m_pIni = &ini;
-        m_nMaxListed = MaxListedProblems(ini.TextSize());
+        m_nMaxListed = std::min(MaxListedProblems(ini.TextSize()), m_nMostListed);
         m_arrUsed.assign(ini.LineCount(), 0);
     }
 
@@ -629,13 +630,26 @@ private:
     static bool LineBefore(const CProblem& a, const CProblem& b) { return a.nLine < b.nLine; }
 
 public:
-    // Says how many problems went unlisted, if any.
-    void AddUnlisted()
+    // Once every file is checked: the problems in line order, the first of them up
+    // to the most the caller lists, and a line that counts the others, if any.
+    void ListFirst()
     {
-        if (m_nUnlisted > 0)
-            m_arrProblems.push_back({m_strFile, 0, EProblem::NotListed,
-                                     std::to_string(m_nUnlisted) + " more problems are not listed: a file of this size lists " +
-                                         std::to_string(m_nMaxListed) + " at most, those of its first lines"});
+        std::stable_sort(m_arrProblems.begin(), m_arrProblems.end(), LineBefore);
+        if (m_arrProblems.size() > m_nMostListed)
+        {
+            m_nUnlisted += m_arrProblems.size() - m_nMostListed;
+            m_arrProblems.resize(m_nMostListed);
+        }
+        if (m_nUnlisted == 0)
+            return;
+        const std::string strWhy = m_nMaxListed == m_nMostListed
+                                       ? "only the first " + std::to_string(m_nMostListed) + " are"
+                                       : "a file of this size lists " + std::to_string(m_nMaxListed) +
+                                             " at most, those of its first lines";
+        const auto it = std::find_if(m_arrProblems.begin(), m_arrProblems.end(),
+                                     [](const CProblem& problem) { return problem.nLine > 0; });
+        m_arrProblems.insert(it, {m_strFile, 0, EProblem::NotListed,
+                                  std::to_string(m_nUnlisted) + " more problems are not listed: " + strWhy});
     }
 
 private:
@@ -1037,6 +1051,7 @@ private:
     std::string m_strFile;
     std::vector<CProblem>& m_arrProblems;
     const std::vector<CFileError>& m_arrCatalogErrors;
+    std::size_t m_nMostListed;
     std::size_t m_nMaxListed = 0;
     std::size_t m_nUnlisted = 0;
     int m_nMapWidth = DEFAULT_MAP_WIDTH;
@@ -1319,15 +1334,14 @@ void CheckOtherFiles(std::vector<CProblem>& arrProblems);
 // Checks the scenario strFile that fnLoad reads, as LoadScenario does, with the
 // report it is given.
 template <typename Load>
-bool CheckLoaded(const std::string& strFile, std::vector<CProblem>& arrProblems, std::string& strError, Load fnLoad)
+bool CheckLoaded(const std::string& strFile, std::vector<CProblem>& arrProblems, std::string& strError,
+                 std::size_t nMostListed, Load fnLoad)
 {
     arrProblems.clear();
     std::vector<CFileError> arrCatalogErrors;
-    CScenarioCheck check(strFile, arrProblems, arrCatalogErrors);
+    CScenarioCheck check(strFile, arrProblems, arrCatalogErrors, nMostListed);
     int nError = 0;
     const bool bRead = fnLoad(&nError, &arrCatalogErrors, &check);
-    if (bRead)
-        check.AddUnlisted();
     DeleteAllRecords();
     if (!bRead)
     {
@@ -1336,22 +1350,24 @@ bool CheckLoaded(const std::string& strFile, std::vector<CProblem>& arrProblems,
         return false;
     }
     CheckOtherFiles(arrProblems);
+    check.ListFirst();
     return true;
 }
 } // namespace
 
-bool CheckScenario(const std::string& strPath, std::vector<CProblem>& arrProblems, std::string& strError)
+bool CheckScenario(const std::string& strPath, std::vector<CProblem>& arrProblems, std::string& strError,
+                   std::size_t nMostListed)
 {
-    return CheckLoaded(strPath, arrProblems, strError,
+    return CheckLoaded(strPath, arrProblems, strError, nMostListed,
                        [&](int* pnError, std::vector<CFileError>* parrCatalogErrors, CLoadReport* pReport) {
                            return LoadScenario(strPath.c_str(), pnError, parrCatalogErrors, pReport);
                        });
 }
 
 bool CheckScenarioText(const std::string& strFile, std::string strText, std::vector<CProblem>& arrProblems,
-                       std::string& strError)
+                       std::string& strError, std::size_t nMostListed)
 {
-    return CheckLoaded(strFile, arrProblems, strError,
+    return CheckLoaded(strFile, arrProblems, strError, nMostListed,
                        [&](int* pnError, std::vector<CFileError>* parrCatalogErrors, CLoadReport* pReport) {
                            return LoadScenarioText(std::move(strText), pnError, parrCatalogErrors, pReport);
                        });
@@ -1374,8 +1390,5 @@ void CheckOtherFiles(std::vector<CProblem>& arrProblems)
                                    "the icon of the cities of size class " + std::to_string(i - 1) + " is missing"});
     }
 
-    // Other files first, then the scenario file's lines in order.
-    std::stable_sort(arrProblems.begin(), arrProblems.end(),
-                     [](const CProblem& a, const CProblem& b) { return a.nLine < b.nLine; });
 }
 } // namespace

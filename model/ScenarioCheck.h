@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,7 @@ struct CProblem
 // FREE_LISTED_PROBLEMS: a problem takes a line of text, and a file of short lines
 // that are each wrong would ask for dozens of times its size. Past that the
 // problems of its first lines are listed, and one more problem of the kind
-// NotListed counts the others.
+// NotListed counts the others. A caller may list fewer still, nMostListed of all.
 constexpr std::size_t MIN_BYTES_PER_LISTED_PROBLEM = 128;
 constexpr std::size_t FREE_LISTED_PROBLEMS = 10000;
 std::size_t MaxListedProblems(std::size_t nFileSize);
@@ -64,8 +65,9 @@ std::size_t MaxListedProblems(std::size_t nFileSize);
 // problems in line order. Uses the
 // registries, which must be empty, and leaves them empty. False, with the reason in
 // strError, when the scenario file cannot be read.
-bool CheckScenario(const std::string& strPath, std::vector<CProblem>& arrProblems, std::string& strError);
+bool CheckScenario(const std::string& strPath, std::vector<CProblem>& arrProblems, std::string& strError,
+                   std::size_t nMostListed = SIZE_MAX);
 // The same for the bytes of a scenario file held in memory, named strFile in the
 // problems; the registries of the calling thread must be empty, and are left so.
 bool CheckScenarioText(const std::string& strFile, std::string strText, std::vector<CProblem>& arrProblems,
-                       std::string& strError);
+                       std::string& strError, std::size_t nMostListed = SIZE_MAX);

@@ -16,6 +16,9 @@
 
 namespace
 {
+// The most problems check and import print one by one; a line counts the others.
+constexpr std::size_t MOST_LISTED_PROBLEMS = 1000;
+
 void PrintUsage(std::FILE* pOut)
 {
     std::fputs("Usage: rutmark-tool check [FILE]\n"
@@ -23,7 +26,8 @@ void PrintUsage(std::FILE* pOut)
                "  game read it, with the catalogs Magic.ini and Hanlu.ini and the pictures of the\n"
                "  current directory, and prints one line for every problem they would pass over\n"
                "  in silence, as FILE:LINE: what is wrong (names in UTF-8). Exit status 0 when\n"
-               "  nothing is found, 1 when something is, 2 when FILE cannot be read.\n"
+               "  nothing is found, 1 when something is, 2 when FILE cannot be read. The first\n"
+               "  1000 problems are printed, and one line counts the others.\n"
                "       rutmark-tool resave IN OUT\n"
                "  Loads the scenario IN with the catalogs Magic.ini and Hanlu.ini of the current\n"
                "  directory and writes it to OUT as the editor's Save would.\n"
@@ -34,7 +38,8 @@ void PrintUsage(std::FILE* pOut)
                "  Takes the rows of FILE.csv into the scenario, matched by name (paths by number);\n"
                "  new names add generals and cities, a column new_name renames. Every row is\n"
                "  checked first: on any problem nothing is written, each problem is printed as\n"
-               "  FILE.csv:LINE: what is wrong, and the exit status is 1. Otherwise the scenario is\n"
+               "  FILE.csv:LINE: what is wrong (the first 1000, then one line counts the others),\n"
+               "  and the exit status is 1. Otherwise the scenario is\n"
                "  saved as the editor saves it, and a line says how many rows changed.\n"
                "       rutmark-tool --help\n"
                "  Shows this text.\n",
@@ -45,7 +50,7 @@ int Check(const std::string& strPath)
 {
     std::vector<CProblem> arrProblems;
     std::string strError;
-    if (!CheckScenario(strPath, arrProblems, strError))
+    if (!CheckScenario(strPath, arrProblems, strError, MOST_LISTED_PROBLEMS))
     {
         std::fprintf(stderr, "rutmark-tool: %s\n", strError.c_str());
         return 2;
@@ -135,7 +140,7 @@ int Import(ECsvKind kind, const char* pszFile, const std::string& strScenario)
     }
     if (!LoadForTable(strScenario))
         return 1;
-    CCsvImporter importer(kind, pszFile);
+    CCsvImporter importer(kind, pszFile, MOST_LISTED_PROBLEMS);
     if (!importer.Check(strText))
     {
         for (const std::string& strProblem : importer.Problems())

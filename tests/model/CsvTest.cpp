@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -368,6 +369,30 @@ TEST(CsvImport, BadRowsAreEachReportedAndNothingIsWritten)
         EXPECT_EQ(result.strErr, strExpected);
         EXPECT_EQ(ReadFile("Times1.ini"), Golden());
     }
+}
+
+// A table of bad rows lists its first 1000 problems and counts the others, instead of
+// holding a line for each.
+TEST(CsvImport, ListsTheFirstThousandProblems)
+{
+    CTempFolder folder;
+    WriteFile("Times1.ini", Golden());
+    std::string strTable = "name,flag_num,select,type\r\n劉備,x,y,0\r\n";
+    for (int i = 0; i < 1200; ++i)
+        strTable += "L" + std::to_string(i) + ",1,1,1\r\n";
+    WriteFile("l.csv", strTable);
+    const ToolResult result = RunTool("import lords l.csv");
+    EXPECT_EQ(result.nStatus, 1);
+    std::vector<std::string> arrLines;
+    std::istringstream err(result.strErr);
+    for (std::string strLine; std::getline(err, strLine);)
+        arrLines.push_back(strLine);
+    ASSERT_EQ(arrLines.size(), 1001u);
+    EXPECT_EQ(arrLines[0], "l.csv:2: column \"flag_num\": \"x\" is not a number");
+    EXPECT_EQ(arrLines[1], "l.csv:2: column \"select\": \"y\" is not a number");
+    EXPECT_EQ(arrLines[999], "l.csv:1000: column \"name\": \"L997\" names no lord");
+    EXPECT_EQ(arrLines[1000], "l.csv: 202 more problems are not listed, only the first 1000");
+    EXPECT_EQ(ReadFile("Times1.ini"), Golden());
 }
 
 // What LibreOffice saves: a byte order mark, CR LF, every text in quotes, and empty

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -570,6 +571,37 @@ TEST(RutmarkTool, CheckPrintsOneLinePerProblemAndTellsByItsStatus)
     EXPECT_EQ(RunTool("--help").nStatus, 0);
     EXPECT_NE(ReadFile("out.txt").find("check [FILE]"), std::string::npos);
     EXPECT_EQ(RunTool("check a b").nStatus, 2);
+}
+
+// The tool prints the first 1000 problems of the first lines, and counts the others;
+// a missing map and icon, problems of other files, count among them.
+TEST(RutmarkTool, CheckPrintsTheFirstThousandProblems)
+{
+    CTempFolder folder;
+    WriteDataFolder();
+    std::filesystem::remove("chinamap.bmp");
+    constexpr int KEYS = 1500;
+    std::string strText = "[GENERAL]\r\nNAME=a\r\n";
+    for (int i = 0; i < KEYS; ++i)
+        strText += "x=\r\n";
+    WriteFile("Times1.ini", strText);
+    EXPECT_EQ(RunTool("check").nStatus, 1);
+    std::vector<std::string> arrLines;
+    std::istringstream out(ReadFile("out.txt"));
+    for (std::string strLine; std::getline(out, strLine);)
+        arrLines.push_back(strLine);
+    ASSERT_EQ(arrLines.size(), 1001u);
+    EXPECT_EQ(arrLines[0].rfind("chinamap.bmp: the map picture is missing", 0), 0u) << arrLines[0];
+    // The general's portrait on lines 1 and 2, then a key line from line 3 on.
+    const std::size_t nAbove = static_cast<std::size_t>(
+        std::count_if(arrLines.begin(), arrLines.end(), [](const std::string& s) {
+            return s.rfind("Times1.ini:1:", 0) == 0 || s.rfind("Times1.ini:2:", 0) == 0;
+        }));
+    const std::size_t nCount = 1 + nAbove + KEYS - 1000;
+    EXPECT_EQ(arrLines[1], "Times1.ini: " + std::to_string(nCount) +
+                               " more problems are not listed: only the first 1000 are");
+    EXPECT_EQ(arrLines.back().rfind("Times1.ini:" + std::to_string(2 + 1000 - 1 - nAbove) + ": ", 0), 0u)
+        << arrLines.back();
 }
 
 // Every record of the fixtures, odd ones included (duplicate names, names cut inside a
