@@ -95,7 +95,7 @@ bool ReadText(const char* pszKey, std::string_view field, std::string& strBig5, 
 // file, leaves the reference as it is; any other change drops that name.
 template <typename R>
 bool ReadReference(const char* pszKey, R*& pRecord, CUnresolvedNames& unresolved, int nRef, std::string_view field,
-                   R* (CCsvLookups::*fnFind)(std::string_view) const, const CCsvLookups& lookups, const char* pszWord,
+                   R* (CCsvLookups::*fnFind)(std::string_view) const, const CCsvLookups& lookups, ECsvKind kind,
                    std::string& strError)
 {
     std::string strBig5;
@@ -105,9 +105,11 @@ bool ReadReference(const char* pszKey, R*& pRecord, CUnresolvedNames& unresolved
         return true;
     unresolved.Drop(nRef);
     pRecord = strBig5.empty() ? nullptr : (lookups.*fnFind)(strBig5);
-    if (!pRecord && !strBig5.empty())
+    if (!pRecord && !strBig5.empty() && lookups.KeepsUnknown(kind, strBig5))
+        unresolved.Set(nRef, strBig5);
+    else if (!pRecord && !strBig5.empty())
     {
-        strError = Quoted(field) + " names no " + pszWord;
+        strError = Quoted(field) + " names no " + CsvRecordWord(kind);
         return false;
     }
     return true;
@@ -116,20 +118,22 @@ bool ReadReference(const char* pszKey, R*& pRecord, CUnresolvedNames& unresolved
 bool ReadCity(const char* pszKey, CCity*& pCity, CUnresolvedNames& unresolved, int nRef, std::string_view field,
               const CCsvLookups& lookups, std::string& strError)
 {
-    return ReadReference(pszKey, pCity, unresolved, nRef, field, &CCsvLookups::City, lookups, "city", strError);
+    return ReadReference(pszKey, pCity, unresolved, nRef, field, &CCsvLookups::City, lookups, ECsvKind::Cities,
+                         strError);
 }
 
 bool ReadKing(const char* pszKey, CKing*& pKing, CUnresolvedNames& unresolved, int nRef, std::string_view field,
               const CCsvLookups& lookups, std::string& strError)
 {
-    return ReadReference(pszKey, pKing, unresolved, nRef, field, &CCsvLookups::King, lookups, "lord", strError);
+    return ReadReference(pszKey, pKing, unresolved, nRef, field, &CCsvLookups::King, lookups, ECsvKind::Lords,
+                         strError);
 }
 
 bool ReadGeneral(const char* pszKey, CGeneral*& pGeneral, CUnresolvedNames& unresolved, int nRef,
                  std::string_view field, const CCsvLookups& lookups, std::string& strError)
 {
-    return ReadReference(pszKey, pGeneral, unresolved, nRef, field, &CCsvLookups::General, lookups, "general",
-                         strError);
+    return ReadReference(pszKey, pGeneral, unresolved, nRef, field, &CCsvLookups::General, lookups,
+                         ECsvKind::Generals, strError);
 }
 
 // The parts of a list cut at ";"; none for an empty field.
@@ -288,11 +292,15 @@ std::vector<CColumn<T>> MakeColumns(const std::vector<CSpecialColumn<T>>& arrSpe
 }
 } // namespace
 
+namespace
+{
+const std::pair<const char*, ECsvKind> KINDS[] = {
+    {"generals", ECsvKind::Generals}, {"cities", ECsvKind::Cities}, {"lords", ECsvKind::Lords},
+    {"paths", ECsvKind::Paths}};
+} // namespace
+
 bool CsvKindFromName(std::string_view name, ECsvKind& kind)
 {
-    static const std::pair<const char*, ECsvKind> KINDS[] = {
-        {"generals", ECsvKind::Generals}, {"cities", ECsvKind::Cities}, {"lords", ECsvKind::Lords},
-        {"paths", ECsvKind::Paths}};
     for (const auto& [pszName, k] : KINDS)
     {
         if (name == pszName)
@@ -302,6 +310,16 @@ bool CsvKindFromName(std::string_view name, ECsvKind& kind)
         }
     }
     return false;
+}
+
+const char* CsvKindName(ECsvKind kind)
+{
+    for (const auto& [pszName, k] : KINDS)
+    {
+        if (k == kind)
+            return pszName;
+    }
+    return "";
 }
 
 const char* CsvRecordWord(ECsvKind kind)
@@ -344,6 +362,14 @@ CGeneral* CCsvLookups::General(std::string_view name) const
         m_bGenerals = true;
     }
     return Lookup(m_mapGenerals, name);
+}
+
+bool CCsvLookups::KeepsUnknown(ECsvKind kind, std::string_view name) const
+{
+    if (!m_parrKept)
+        return false;
+    m_parrKept->emplace_back(kind, name);
+    return true;
 }
 
 template <typename T>

@@ -23,6 +23,8 @@ enum class ECsvKind
 
 // "generals", "cities", "lords", "paths" and back; false for any other word.
 bool CsvKindFromName(std::string_view name, ECsvKind& kind);
+// The kind's name: "generals", "cities", "lords", "paths".
+const char* CsvKindName(ECsvKind kind);
 // The word for one record of the kind: "general", "city", "lord", "path".
 const char* CsvRecordWord(ECsvKind kind);
 
@@ -36,7 +38,15 @@ public:
     CKing* King(std::string_view name) const;
     CGeneral* General(std::string_view name) const;
 
+    // Makes a reference to a name that names no record keep that name, as loading
+    // keeps it, instead of being a mistake; each such name goes to parrKept, with the
+    // kind of record it was to name.
+    void KeepUnknownNames(std::vector<std::pair<ECsvKind, std::string>>* parrKept) { m_parrKept = parrKept; }
+    // Whether a reference to the name keeps it (then it is listed); name is in Big5.
+    bool KeepsUnknown(ECsvKind kind, std::string_view name) const;
+
 private:
+    std::vector<std::pair<ECsvKind, std::string>>* m_parrKept = nullptr;
     std::unordered_map<std::string, CCity*> m_mapCities;
     std::unordered_map<std::string, CKing*> m_mapKings;
     // Made when first asked: a scenario may hold hundreds of thousands of generals,

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "Global.h"
 #include "Platform.h"
 #include "ScenarioCheck.h"
+#include "ScenarioDiffText.h"
+#include "StringMap.h"
 #include "Text.h"
 
 namespace
@@ -41,6 +44,18 @@ void PrintUsage(std::FILE* pOut)
                "  FILE.csv:LINE: what is wrong (the first 1000, then one line counts the others),\n"
                "  and the exit status is 1. Otherwise the scenario is\n"
                "  saved as the editor saves it, and a line says how many rows changed.\n"
+               "       rutmark-tool diff OLD NEW [--csv]\n"
+               "  Prints what changed from the scenario OLD to NEW, record by record, one line a\n"
+               "  changed field (the columns of export) or a record added or removed; --csv gives\n"
+               "  the table kind,name,change,field,old,new. Exit status 0 when they hold the same,\n"
+               "  1 when they differ, 2 when one cannot be read.\n"
+               "       rutmark-tool merge BASE OURS THEIRS [-o OUT] [--prefer ours|theirs]\n"
+               "  Merges the changes that OURS and THEIRS made to BASE field by field and writes\n"
+               "  the result to OUT (OURS when none is given) as the editor saves. A field that\n"
+               "  both changed differently is a conflict: each is printed, nothing is written and\n"
+               "  the exit status is 1, unless --prefer names the side that such fields take.\n"
+               "       rutmark-tool text FILE\n"
+               "  Prints the scenario FILE in UTF-8, line for line, for git's textconv.\n"
                "       rutmark-tool --help\n"
                "  Shows this text.\n",
                pOut);
@@ -103,6 +118,19 @@ bool LoadForTable(const std::string& strScenario)
     return false;
 }
 
+// Writes the text to standard output; false, with a message, when it cannot.
+bool WriteStdout(const std::string& strText, const char* pszWhat)
+{
+    SetStdoutBinary();
+    const bool bWritten = std::fwrite(strText.data(), 1, strText.size(), stdout) == strText.size();
+    if (std::fflush(stdout) != 0 || !bWritten)
+    {
+        std::fprintf(stderr, "rutmark-tool: cannot write the %s: %s\n", pszWhat, std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
 int Export(ECsvKind kind, const char* pszFile, const std::string& strScenario)
 {
     if (!LoadForTable(strScenario))
@@ -110,16 +138,7 @@ int Export(ECsvKind kind, const char* pszFile, const std::string& strScenario)
     const std::string strText = ExportCsv(kind);
     DeleteAllRecords();
     if (!pszFile)
-    {
-        SetStdoutBinary();
-        const bool bWritten = std::fwrite(strText.data(), 1, strText.size(), stdout) == strText.size();
-        if (std::fflush(stdout) != 0 || !bWritten)
-        {
-            std::fprintf(stderr, "rutmark-tool: cannot write the table: %s\n", std::strerror(errno));
-            return 1;
-        }
-        return 0;
-    }
+        return WriteStdout(strText, "table") ? 0 : 1;
     int nError = 0;
     if (!WriteFileSafely(pszFile, strText, &nError))
     {
@@ -159,6 +178,134 @@ int Import(ECsvKind kind, const char* pszFile, const std::string& strScenario)
     }
     std::printf("%s\n", importer.Summary().c_str());
     return 0;
+}
+
+// The rows of each scenario, each loaded on a thread of its own, at once when
+// bTogether. False, with a message, when one cannot be read.
+bool TakeRows(const std::vector<std::string>& arrPaths, std::vector<CScenarioRows>& arrRows, bool bTogether)
+{
+    arrRows.resize(arrPaths.size());
+    std::vector<int> arrErrors(arrPaths.size());
+    std::vector<std::future<bool>> arrRead;
+    for (std::size_t i = 0; i < arrPaths.size(); ++i)
+    {
+        arrRead.push_back(std::async(bTogether ? std::launch::async : std::launch::deferred, [&, i] {
+            return TakeScenarioRows(arrPaths[i], arrRows[i], &arrErrors[i]);
+        }));
+    }
+    bool bRead = true;
+    for (std::size_t i = 0; i < arrPaths.size(); ++i)
+    {
+        if (!arrRead[i].get())
+        {
+            std::fprintf(stderr, "rutmark-tool: cannot read \"%s\": %s\n", arrPaths[i].c_str(),
+                         std::strerror(arrErrors[i]));
+            bRead = false;
+        }
+    }
+    return bRead;
+}
+
+int Diff(const std::string& strOld, const std::string& strNew, bool bCsv)
+{
+    std::vector<CScenarioRows> arrRows;
+    if (!TakeRows({strOld, strNew}, arrRows, true))
+        return 2;
+    const std::vector<CRecordChange> arrChanges = DiffScenarios(arrRows[0], arrRows[1]);
+    std::string strText;
+    if (bCsv)
+        AppendChangeCsvHeader(strText);
+    for (const CRecordChange& change : arrChanges)
+    {
+        if (bCsv)
+            AppendChangeCsvRows(strText, arrRows[0], arrRows[1], change);
+        else
+            AppendChangeLines(strText, arrRows[0], arrRows[1], change);
+    }
+    if (!WriteStdout(strText, "changes"))
+        return 2;
+    return arrChanges.empty() ? 0 : 1;
+}
+
+int Merge(const std::vector<std::string>& arrPaths, const std::string& strOut, EPrefer prefer)
+{
+    std::vector<CScenarioRows> arrRows;
+    if (!TakeRows(arrPaths, arrRows, false))
+        return 2;
+    CScenarioMerge merge(arrRows[0], arrRows[1], arrRows[2], prefer);
+    std::string strError;
+    const bool bBuilt = merge.Conflicts().empty() && merge.Build(strError);
+    if (!bBuilt && !strError.empty())
+        std::fprintf(stderr, "rutmark-tool: cannot merge: %s\n", strError.c_str());
+    for (const CConflict& conflict : merge.Conflicts())
+    {
+        const std::string strLine = prefer == EPrefer::None ? ConflictLine(conflict) : ReferenceKeptLine(conflict);
+        std::printf("%s\n", strLine.c_str());
+    }
+    if (!bBuilt || (prefer == EPrefer::None && !merge.Conflicts().empty()))
+    {
+        DeleteAllRecords();
+        if (strError.empty())
+            std::fprintf(stderr, "rutmark-tool: %s\n", ConflictsNotWrittenLine(merge.Conflicts().size()).c_str());
+        return 1;
+    }
+    int nError = 0;
+    const bool bSaved = SaveScenario(strOut.c_str(), &nError);
+    DeleteAllRecords();
+    if (!bSaved)
+    {
+        std::fprintf(stderr, "rutmark-tool: cannot write \"%s\": %s\n", strOut.c_str(), std::strerror(nError));
+        return 2;
+    }
+    return 0;
+}
+
+// merge BASE OURS THEIRS [-o OUT] [--prefer ours|theirs]
+int ParseMerge(const std::vector<std::string>& arrArgs)
+{
+    std::vector<std::string> arrPaths;
+    std::string strOut;
+    EPrefer prefer = EPrefer::None;
+    for (std::size_t i = 2; i < arrArgs.size(); ++i)
+    {
+        if (arrArgs[i] == "-o" && i + 1 < arrArgs.size() && strOut.empty())
+            strOut = arrArgs[++i];
+        else if (arrArgs[i] == "--prefer" && i + 1 < arrArgs.size() && prefer == EPrefer::None &&
+                 (arrArgs[i + 1] == "ours" || arrArgs[i + 1] == "theirs"))
+            prefer = arrArgs[++i] == "ours" ? EPrefer::Ours : EPrefer::Theirs;
+        else if (arrPaths.size() < 3 && !arrArgs[i].empty() && arrArgs[i][0] != '-')
+            arrPaths.push_back(arrArgs[i]);
+        else
+            arrPaths.clear(), i = arrArgs.size();
+    }
+    if (arrPaths.size() != 3)
+    {
+        PrintUsage(stderr);
+        return 2;
+    }
+    return Merge(arrPaths, strOut.empty() ? arrPaths[1] : strOut, prefer);
+}
+
+// The scenario's lines in UTF-8, with their ends as they are.
+int Text(const std::string& strPath)
+{
+    std::string strBytes;
+    int nError = 0;
+    if (!ReadFileBytes(strPath.c_str(), strBytes, &nError))
+    {
+        std::fprintf(stderr, "rutmark-tool: cannot read \"%s\": %s\n", strPath.c_str(), std::strerror(nError));
+        return 2;
+    }
+    std::string strText;
+    strText.reserve(strBytes.size() + strBytes.size() / 2);
+    for (std::size_t nPos = 0; nPos < strBytes.size();)
+    {
+        const std::size_t nEnd = std::min(strBytes.find_first_of("\r\n", nPos), strBytes.size());
+        strText += Big5ToUtf8Exact(std::string_view(strBytes).substr(nPos, nEnd - nPos));
+        nPos = std::min(strBytes.find_first_not_of("\r\n", nEnd), strBytes.size());
+        strText.append(strBytes, nEnd, nPos - nEnd);
+    }
+    return WriteStdout(strText, "text") ? 0 : 2;
 }
 
 // export|import KIND [FILE] [--scenario FILE]: the kind, the file (nullptr when not
@@ -201,6 +348,12 @@ int main(int argc, char** argv)
     }
     if (nArgs == 4 && arrArgs[1] == "resave")
         return Resave(arrArgs[2].c_str(), arrArgs[3].c_str());
+    if ((nArgs == 4 || (nArgs == 5 && arrArgs[4] == "--csv")) && arrArgs[1] == "diff")
+        return Diff(arrArgs[2], arrArgs[3], nArgs == 5);
+    if (nArgs >= 5 && arrArgs[1] == "merge")
+        return ParseMerge(arrArgs);
+    if (nArgs == 3 && arrArgs[1] == "text")
+        return Text(arrArgs[2]);
     ECsvKind kind;
     const char* pszFile = nullptr;
     std::string strScenario;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "ScenarioDiff.h"
+#include "ScenarioMerge.h"
+
+// The texts of comparing and merging scenarios, in UTF-8, kept together so that
+// they can be put into other languages in one place.
+
+// A change as lines of text, each ended by "\n", one a field:
+// "generals 趙雲: str 78 -> 80", "generals 張三: added".
+void AppendChangeLines(std::string& strText, const CScenarioRows& old, const CScenarioRows& now,
+                       const CRecordChange& change);
+// The header row of the CSV table of changes, and a change as its rows (CR LF ends).
+void AppendChangeCsvHeader(std::string& strText);
+void AppendChangeCsvRows(std::string& strText, const CScenarioRows& old, const CScenarioRows& now,
+                         const CRecordChange& change);
+
+// A conflict as one line without its end: "generals 趙雲: str: ours 80, theirs 85, base 78".
+std::string ConflictLine(const CConflict& conflict);
+// The line that says that nothing was written, and the one that says what --prefer did.
+std::string ConflictsNotWrittenLine(std::size_t nConflicts);
+std::string ReferenceKeptLine(const CConflict& conflict);
