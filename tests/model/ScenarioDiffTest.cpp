@@ -1,8 +1,6 @@
 // Scenarios compared and merged record by record: rutmark-tool diff and merge.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -66,6 +64,15 @@ void AddZhang(int nStr)
 std::string Out()
 {
     return ReadFile("out.txt");
+}
+
+// What the tool prints, as RunTool leaves it: under Windows without CR.
+std::string Printed(std::string strText)
+{
+#ifdef _WIN32
+    std::erase(strText, '\r');
+#endif
+    return strText;
 }
 
 // The files here besides what the tool printed.
@@ -186,32 +193,32 @@ TEST(ScenarioMerge, WritesOutAsSaveDoes)
     SaveEdited("ours.ini", [] { General(ZHAO)->m_nStr = 80; });
     SaveEdited("theirs.ini", [] { General("Lu")->m_nStr = 91; });
     const std::string strOurs = ReadFile("ours.ini");
-    WriteFile("target.ini", "old");
-    std::filesystem::create_symlink("target.ini", "link.ini");
-    ASSERT_EQ(RunTool("merge base.ini ours.ini theirs.ini -o link.ini").nStatus, 0);
-    EXPECT_EQ(ReadFile("ours.ini"), strOurs);
-    EXPECT_TRUE(std::filesystem::is_symlink("link.ini"));
     SaveEdited("expected.ini", [] {
         General(ZHAO)->m_nStr = 80;
         General("Lu")->m_nStr = 91;
     });
-    EXPECT_EQ(ReadFile("target.ini"), ReadFile("expected.ini"));
-
-    // A file the user may not write is left alone, and so is everything else.
-    std::filesystem::create_directory("locked");
-    std::filesystem::permissions("locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    const ToolResult locked = RunTool("merge base.ini ours.ini theirs.ini -o locked/out.ini");
-    std::filesystem::permissions("locked", std::filesystem::perms::owner_all);
-    if (geteuid() != 0)
-    {
-        EXPECT_EQ(locked.nStatus, 2);
-        EXPECT_FALSE(std::filesystem::exists("locked/out.ini"));
-    }
+    ASSERT_EQ(RunTool("merge base.ini ours.ini theirs.ini -o out.ini").nStatus, 0);
+    EXPECT_EQ(ReadFile("ours.ini"), strOurs);
+    EXPECT_EQ(ReadFile("out.ini"), ReadFile("expected.ini"));
 
     EXPECT_EQ(RunTool("merge base.ini ours.ini missing.ini").nStatus, 2);
     EXPECT_EQ(ReadFile("ours.ini"), strOurs);
     EXPECT_EQ(RunTool("merge base.ini ours.ini").nStatus, 2);
     EXPECT_EQ(RunTool("merge base.ini ours.ini theirs.ini --prefer mine").nStatus, 2);
+
+#ifndef _WIN32 // links and permission bits are a POSIX case
+    WriteFile("target.ini", "old");
+    std::filesystem::create_symlink("target.ini", "link.ini");
+    ASSERT_EQ(RunTool("merge base.ini ours.ini theirs.ini -o link.ini").nStatus, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink("link.ini"));
+    EXPECT_EQ(ReadFile("target.ini"), ReadFile("expected.ini"));
+
+    // A file the user may not write is left alone.
+    WriteFile("locked.ini", "old");
+    std::filesystem::permissions("locked.ini", std::filesystem::perms::owner_read);
+    EXPECT_EQ(RunTool("merge base.ini ours.ini theirs.ini -o locked.ini").nStatus, 2);
+    EXPECT_EQ(ReadFile("locked.ini"), "old");
+#endif
 }
 
 TEST(ScenarioDiff, SameFileIsEmpty)
@@ -222,7 +229,7 @@ TEST(ScenarioDiff, SameFileIsEmpty)
     EXPECT_EQ(result.nStatus, 0);
     EXPECT_EQ(Out(), "");
     EXPECT_EQ(RunTool("diff a.ini a.ini --csv").nStatus, 0);
-    EXPECT_EQ(Out(), "kind,name,change,field,old,new\r\n");
+    EXPECT_EQ(Out(), Printed("kind,name,change,field,old,new\r\n"));
     EXPECT_EQ(RunTool("diff a.ini missing.ini").nStatus, 2);
 }
 
@@ -308,7 +315,7 @@ TEST(ScenarioText, LinesInUtf8)
     CTempFolder folder;
     WriteFile("a.ini", std::string("[CITY01]\r\nNAME=") + CHANGAN + "\r\n\r\nKING=\xA4\n");
     ASSERT_EQ(RunTool("text a.ini").nStatus, 0);
-    EXPECT_EQ(Out(), "[CITY01]\r\nNAME=長安\r\n\r\nKING=\xF3\xB0\x82\xA4\n");
+    EXPECT_EQ(Out(), Printed("[CITY01]\r\nNAME=長安\r\n\r\nKING=\xF3\xB0\x82\xA4\n"));
     EXPECT_EQ(RunTool("text missing.ini").nStatus, 2);
 }
 } // namespace
