@@ -148,28 +148,53 @@ CScenarioRows CScenarioRows::Take()
 
 bool TakeScenarioRows(const std::string& strPath, CScenarioRows& rows, int* pnError)
 {
-    bool bRead = false;
     int nError = 0;
+    const bool bRead = LoadScenario(strPath.c_str(), &nError);
+    try
+    {
+        if (bRead)
+            rows = CScenarioRows::Take();
+    }
+    catch (...)
+    {
+        DeleteAllRecords();
+        throw;
+    }
+    DeleteAllRecords();
+    if (pnError)
+        *pnError = nError;
+    return bRead;
+}
+
+bool TakeScenarioRows(const std::vector<std::string>& arrPaths, std::vector<CScenarioRows>& arrRows,
+                      std::vector<int>& arrErrors)
+{
+    arrRows.assign(arrPaths.size(), CScenarioRows());
+    arrErrors.assign(arrPaths.size(), 0);
+    bool bRead = true;
+    for (std::size_t i = 0; i < arrPaths.size(); ++i)
+        bRead = TakeScenarioRows(arrPaths[i], arrRows[i], &arrErrors[i]) && bRead;
+    return bRead;
+}
+
+bool TakeScenarioRowsAside(const std::string& strPath, CScenarioRows& rows, int* pnError)
+{
+    bool bRead = false;
     std::exception_ptr pException;
     // The registries are the thread's own: a thread of its own leaves the caller's
     // scenario as it is.
     std::thread thread([&] {
         try
         {
-            bRead = LoadScenario(strPath.c_str(), &nError);
-            if (bRead)
-                rows = CScenarioRows::Take();
+            bRead = TakeScenarioRows(strPath, rows, pnError);
         }
         catch (...)
         {
             pException = std::current_exception();
         }
-        DeleteAllRecords();
     });
     thread.join();
     if (pException)
         std::rethrow_exception(pException);
-    if (pnError)
-        *pnError = nError;
     return bRead;
 }

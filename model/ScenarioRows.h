@@ -72,7 +72,15 @@ struct CScenarioRows
     static CScenarioRows Take();
 };
 
-// Loads the scenario file on a thread of its own, beside whatever this thread's
-// registries hold, and takes its rows. False with the error number in *pnError
-// (see LoadScenario) when the file cannot be read.
+// Loads the scenario file into the calling thread's registries, which must be
+// empty and are left so, and takes its rows. False with the error number in
+// *pnError (see LoadScenario) when the file cannot be read.
 bool TakeScenarioRows(const std::string& strPath, CScenarioRows& rows, int* pnError = nullptr);
+// The same for several files, one after the other, so that one is loaded at a time.
+// False when one cannot be read; arrErrors holds each file's error number, 0 for
+// those read.
+bool TakeScenarioRows(const std::vector<std::string>& arrPaths, std::vector<CScenarioRows>& arrRows,
+                      std::vector<int>& arrErrors);
+// The same as the first on a thread of its own, beside whatever the calling
+// thread's registries hold.
+bool TakeScenarioRowsAside(const std::string& strPath, CScenarioRows& rows, int* pnError = nullptr);

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <future>
 #include <string>
 #include <vector>
 
@@ -180,36 +179,25 @@ int Import(ECsvKind kind, const char* pszFile, const std::string& strScenario)
     return 0;
 }
 
-// The rows of each scenario, each loaded on a thread of its own, at once when
-// bTogether. False, with a message, when one cannot be read.
-bool TakeRows(const std::vector<std::string>& arrPaths, std::vector<CScenarioRows>& arrRows, bool bTogether)
+// The rows of each scenario; false, with a message, when one cannot be read.
+bool TakeRows(const std::vector<std::string>& arrPaths, std::vector<CScenarioRows>& arrRows)
 {
-    arrRows.resize(arrPaths.size());
-    std::vector<int> arrErrors(arrPaths.size());
-    std::vector<std::future<bool>> arrRead;
+    std::vector<int> arrErrors;
+    if (TakeScenarioRows(arrPaths, arrRows, arrErrors))
+        return true;
     for (std::size_t i = 0; i < arrPaths.size(); ++i)
     {
-        arrRead.push_back(std::async(bTogether ? std::launch::async : std::launch::deferred, [&, i] {
-            return TakeScenarioRows(arrPaths[i], arrRows[i], &arrErrors[i]);
-        }));
-    }
-    bool bRead = true;
-    for (std::size_t i = 0; i < arrPaths.size(); ++i)
-    {
-        if (!arrRead[i].get())
-        {
+        if (arrErrors[i] != 0)
             std::fprintf(stderr, "rutmark-tool: cannot read \"%s\": %s\n", arrPaths[i].c_str(),
                          std::strerror(arrErrors[i]));
-            bRead = false;
-        }
     }
-    return bRead;
+    return false;
 }
 
 int Diff(const std::string& strOld, const std::string& strNew, bool bCsv)
 {
     std::vector<CScenarioRows> arrRows;
-    if (!TakeRows({strOld, strNew}, arrRows, true))
+    if (!TakeRows({strOld, strNew}, arrRows))
         return 2;
     const std::vector<CRecordChange> arrChanges = DiffScenarios(arrRows[0], arrRows[1]);
     std::string strText;
@@ -230,7 +218,7 @@ int Diff(const std::string& strOld, const std::string& strNew, bool bCsv)
 int Merge(const std::vector<std::string>& arrPaths, const std::string& strOut, EPrefer prefer)
 {
     std::vector<CScenarioRows> arrRows;
-    if (!TakeRows(arrPaths, arrRows, false))
+    if (!TakeRows(arrPaths, arrRows))
         return 2;
     CScenarioMerge merge(arrRows[0], arrRows[1], arrRows[2], prefer);
     std::string strError;
