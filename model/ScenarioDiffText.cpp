@@ -42,7 +42,10 @@ void AppendCsvRow(std::string& strText, std::initializer_list<std::string_view> 
         if (!bFirst)
             strText += ',';
         bFirst = false;
-        AppendCsvField(strText, field);
+        // Names and values go out as export writes them, safe from spreadsheets.
+        std::string strField(field);
+        EscapeFormula(strField);
+        AppendCsvField(strText, strField);
     }
     strText += "\r\n";
 }

@@ -5,6 +5,7 @@
 
 #include "Global.h"
 #include "ScenarioDiff.h"
+#include "StringMap.h"
 #include "Text.h"
 
 namespace
@@ -241,13 +242,24 @@ bool CScenarioMerge::Build(std::string& strError)
         g_Generals[i - 1]->m_pNext = g_Generals[i].get();
         g_Generals[i]->m_pPrev = g_Generals[i - 1].get();
     }
-    // The names first, so that the references find the records they name.
+    // The names first, so that the references find the records they name. They are
+    // names a scenario file held, which its load took as they were.
+    const auto storeNames = [this](ECsvKind kind, auto& registry) {
+        const CKindMerge& merge = m_arrKinds[static_cast<std::size_t>(kind)];
+        std::string strBig5;
+        for (std::size_t i = 0; i < registry.size(); ++i)
+        {
+            if (!Utf8ToBig5(Field(kind, merge.arrRecords[i], 0), strBig5))
+                return false;
+            StoreName(registry[i]->m_szName, strBig5);
+        }
+        return true;
+    };
+    if (!storeNames(ECsvKind::Lords, g_Kings) || !storeNames(ECsvKind::Cities, g_Cities) ||
+        !storeNames(ECsvKind::Generals, g_Generals))
     {
-        CCsvLookups lookups;
-        if (!ReadRecords(ECsvKind::Lords, g_Kings, 0, 1, lookups, strError) ||
-            !ReadRecords(ECsvKind::Cities, g_Cities, 0, 1, lookups, strError) ||
-            !ReadRecords(ECsvKind::Generals, g_Generals, 0, 1, lookups, strError))
-            return false;
+        strError = "a name is not Big5";
+        return false;
     }
     CCsvLookups lookups;
     if (!ReadRecords(ECsvKind::Lords, g_Kings, 1, SIZE_MAX, lookups, strError) ||
