@@ -4,6 +4,7 @@
 #include <cstring>
 #include <numeric>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "DataExchange.h"
@@ -356,6 +357,9 @@ int CGeneralsModel::SetCells(const QList<CCellText>& arrCells, QString& strReaso
 
 void CGeneralsModel::OnDocumentChanged(CRutmarkDoc::Change what, void* pRecord)
 {
+    // Any edit may rename a general, city or lord or move a general (a city's
+    // dialog edits its generals too).
+    m_arrFilterEntries.clear();
     switch (what)
     {
     case CRutmarkDoc::Change::General:
@@ -418,6 +422,7 @@ void CGeneralsModel::Rebuild()
 {
     beginResetModel();
     m_arrKnown.clear();
+    m_arrFilterEntries.clear();
     for (const auto& pGeneral : g_Generals)
         m_arrKnown.push_back(pGeneral.get());
     m_arrKnown.shrink_to_fit();
@@ -512,6 +517,33 @@ bool CGeneralsModel::Matches(const CGeneral& general) const
     return false;
 }
 
+void CGeneralsModel::MakeFilterEntries()
+{
+    static_assert(sizeof(CFilterEntry::szName) == sizeof(CGeneral::m_szName));
+    std::unordered_map<const CCity*, std::uint32_t> mapCities;
+    mapCities.reserve(g_Cities.size());
+    for (std::size_t i = 0; i < g_Cities.size(); ++i)
+        mapCities.try_emplace(g_Cities[i].get(), static_cast<std::uint32_t>(i));
+    std::unordered_map<const CKing*, std::uint32_t> mapLords;
+    for (std::size_t i = 0; i < g_Kings.size(); ++i)
+        mapLords.try_emplace(g_Kings[i].get(), static_cast<std::uint32_t>(i));
+    // A reference to a record outside the registry (none should be) finds no name.
+    const auto indexOf = [](const auto& map, const auto* pRecord, std::size_t nNone) {
+        const auto it = pRecord ? map.find(pRecord) : map.end();
+        return it == map.end() ? static_cast<std::uint32_t>(nNone) : it->second;
+    };
+    m_arrFilterEntries.resize(m_arrKnown.size());
+    for (std::size_t i = 0; i < m_arrKnown.size(); ++i)
+    {
+        const CGeneral& general = *m_arrKnown[i];
+        CFilterEntry& entry = m_arrFilterEntries[i];
+        for (std::size_t k = 0; k < sizeof(entry.szName); ++k)
+            entry.szName[k] = static_cast<char>(FoldAscii(static_cast<unsigned char>(general.m_szName[k])));
+        entry.nCity = indexOf(mapCities, general.m_pCity, g_Cities.size());
+        entry.nLord = indexOf(mapLords, general.m_pLoyalKing, g_Kings.size());
+    }
+}
+
 void CGeneralsModel::ShowMatching()
 {
     if (!m_bFiltered)
@@ -519,10 +551,23 @@ void CGeneralsModel::ShowMatching()
         m_arrRows = m_arrSorted;
         return;
     }
+    if (m_arrFilterEntries.size() != m_arrKnown.size())
+        MakeFilterEntries();
+    // Which cities and lords hold a text, each looked at once; the last of each is none.
+    const auto holdsNeedle = [this](std::string_view name) {
+        return std::ranges::any_of(m_arrNeedles, [name](const std::string& strNeedle) { return HoldsText(name, strNeedle); });
+    };
+    std::vector<char> arrCityHolds(g_Cities.size() + 1, 0);
+    for (std::size_t i = 0; i < g_Cities.size(); ++i)
+        arrCityHolds[i] = holdsNeedle(FieldView(g_Cities[i]->m_szName));
+    std::vector<char> arrLordHolds(g_Kings.size() + 1, 0);
+    for (std::size_t i = 0; i < g_Kings.size(); ++i)
+        arrLordHolds[i] = holdsNeedle(FieldView(g_Kings[i]->m_szName));
     m_arrRows.clear();
     for (int nIndex : m_arrSorted)
     {
-        if (Matches(*g_Generals[static_cast<std::size_t>(nIndex)]))
+        const CFilterEntry& entry = m_arrFilterEntries[static_cast<std::size_t>(nIndex)];
+        if (arrCityHolds[entry.nCity] || arrLordHolds[entry.nLord] || holdsNeedle(FieldView(entry.szName)))
             m_arrRows.push_back(nIndex);
     }
     m_arrRows.shrink_to_fit();

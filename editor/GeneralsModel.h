@@ -4,6 +4,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -109,7 +110,10 @@ private:
     void SortOrder(int nColumn, Qt::SortOrder order);
     QString NameRefusal(int nRow, const QString& strText, bool bNamesakeAllowed) const;
     bool Matches(const CGeneral& general) const;
+    // The rows of the generals in m_arrSorted that the filter keeps, read from
+    // m_arrFilterEntries, which it makes first when they are stale.
     void ShowMatching();
+    void MakeFilterEntries();
     void AllDataChanged();
     void CountRows();
 
@@ -123,6 +127,17 @@ private:
     // With a filter and none of its texts in the game's characters, no row shows.
     bool m_bFiltered = false;
     std::vector<std::string> m_arrNeedles;
+    // What the filter reads of each general of m_arrKnown: his name with its ASCII
+    // letters folded and the registry indices of his city and lord (their count for
+    // none). A keystroke then reads a few megabytes in one run, where the records
+    // lie in hundreds of megabytes; made on the first filter after any change.
+    struct CFilterEntry
+    {
+        char szName[20]; // as CGeneral::m_szName
+        std::uint32_t nCity;
+        std::uint32_t nLord;
+    };
+    std::vector<CFilterEntry> m_arrFilterEntries;
     int m_nSortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

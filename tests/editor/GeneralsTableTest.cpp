@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -227,6 +228,33 @@ TEST_F(GeneralsTableTest, FilterNarrowsRowsByNameLordOrCity)
     EXPECT_EQ(Names(), (std::vector<std::string>{"Cao Ren", "zhao"}));
     pFilter->clear();
     EXPECT_EQ(Names(), (std::vector<std::string>{"Cao Ren", "zhao", "Xu", ZHANG_FEI}));
+}
+
+TEST_F(GeneralsTableTest, FilterReadsNamesAsEditsLeaveThem)
+{
+    QLineEdit* pFilter = m_pDock->FilterEdit();
+    const auto filter = [&](const QString& strText) {
+        pFilter->clear();
+        QTest::keyClicks(pFilter, strText);
+        return Names();
+    };
+    ASSERT_EQ(filter(QStringLiteral("zha")), (std::vector<std::string>{"zhao"}));
+    // A rename in the table, then its undo: the next filter reads each.
+    TypeInCell(0, M::COL_NAME, QStringLiteral("Zhu"));
+    EXPECT_EQ(filter(QStringLiteral("zha")), std::vector<std::string>{});
+    EXPECT_EQ(filter(QStringLiteral("zhu")), (std::vector<std::string>{"Zhu"}));
+    TableKey(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(filter(QStringLiteral("zha")), (std::vector<std::string>{"zhao"}));
+    // A city renamed elsewhere is read again too.
+    EXPECT_EQ(filter(QStringLiteral("qqq")), std::vector<std::string>{});
+    CCity& city = *General("Xu").m_pCity;
+    {
+        const CRutmarkDoc::CEdit edit(*m_frame.GetDocument(), "城池属性", CRutmarkDoc::Change::City, &city);
+        g_UndoHistory.WillChange(&city);
+        std::strcpy(city.m_szName, "Qqq");
+    }
+    const std::vector<std::string> arrNames = filter(QStringLiteral("qqq"));
+    EXPECT_NE(std::ranges::find(arrNames, "Xu"), arrNames.end());
 }
 
 TEST_F(GeneralsTableTest, TypedNumberChangesOnlyThatKeyAsOneUndoStep)
