@@ -8,44 +8,25 @@
 #include <utility>
 
 #include "DataExchange.h"
+#include "Edit.h"
+#include "EditRefusal.h"
 #include "GbkText.h"
 #include "Global.h"
 #include "Text.h"
 #include "Traditional.h"
-#include "UndoHistory.h"
 
 namespace
 {
 using Model = CGeneralsModel;
 
-// The numbers the general dialog edits, under its labels.
-struct CNumberColumn
-{
-    int nColumn;
-    const char* pszTitle;
-    int CGeneral::* pnValue;
-};
-const CNumberColumn NUMBER_COLUMNS[] = {
-    {Model::COL_LOYAL, "忠诚", &CGeneral::m_nLoyal},         {Model::COL_BASE_HP, "HP", &CGeneral::m_nBaseHP},
-    {Model::COL_BASE_MP, "MP", &CGeneral::m_nBaseMP},        {Model::COL_SPIRIT, "士气", &CGeneral::m_nSpirit},
-    {Model::COL_STR, "武力", &CGeneral::m_nStr},             {Model::COL_INT, "智力", &CGeneral::m_nInt},
-    {Model::COL_CONSTANCY, "节操", &CGeneral::m_nConstancy}, {Model::COL_TYPE, "武将形象", &CGeneral::m_nType},
-    {Model::COL_BASE_EXP, "经验", &CGeneral::m_nBaseExp},
-};
+static_assert(Model::COLUMN_COUNT == GENERAL_TABLE_COLUMNS);
 
-const char* const TITLES[Model::COLUMN_COUNT] = {
-    "名称", "君主", "城池", "状态", "忠诚", "HP",   "MP",   "士气",   "武力",   "智力",
-    "节操", "武将形象", "经验", "兵种", "阵型", "武器", "马匹", "物品", "武将技", "军师技",
-};
-
+// The number a column shows and edits, or none.
 int CGeneral::* NumberOf(int nColumn)
 {
-    for (const CNumberColumn& column : NUMBER_COLUMNS)
-    {
-        if (column.nColumn == nColumn)
-            return column.pnValue;
-    }
-    return nullptr;
+    if (nColumn < 0 || nColumn >= Model::COLUMN_COUNT)
+        return nullptr;
+    return GeneralTableField(nColumn).pnNumber;
 }
 
 // A name field as bytes, without its terminating NUL.
@@ -190,7 +171,7 @@ int CGeneralsModel::TotalCount() const
 
 QString CGeneralsModel::ColumnTitle(int nColumn)
 {
-    return nColumn >= 0 && nColumn < COLUMN_COUNT ? QString::fromUtf8(TITLES[nColumn]) : QString();
+    return nColumn >= 0 && nColumn < COLUMN_COUNT ? QString::fromUtf8(GeneralTableField(nColumn).pszLabel) : QString();
 }
 
 bool CGeneralsModel::IsNumberColumn(int nColumn)
@@ -274,18 +255,18 @@ const CGeneral* CGeneralsModel::NamesakeOf(int nRow, const QString& strText) con
 
 QString CGeneralsModel::NameRefusal(int nRow, const QString& strText, bool bNamesakeAllowed) const
 {
-    // The rules of the dialogs that name a general.
     const QString strLacking = CharactersBig5Lacks(strText);
     if (!strLacking.isEmpty())
-        return QStringLiteral("“%1”中的“%2”无法以游戏的 Big5 编码保存，请改用别的字。").arg(strText, strLacking);
-    char szName[sizeof(CGeneral::m_szName)] = {};
-    NameFromScreen(strText, szName);
-    if (szName[0] == '\0')
-        return QStringLiteral("武将姓名不能为空：城池的太守、军师和君主都以姓名找到武将。");
-    if (const CGeneral* pSame = NamesakeOf(nRow, strText); pSame && !bNamesakeAllowed)
-        return QStringLiteral("已有名为“%1”的武将：城池的太守、军师和君主以姓名找到武将，同名的只会找到第一个。")
-            .arg(NameToScreen(pSame->m_szName));
-    return {};
+        return NameRefusalMessage(EEditRefusal::NotBig5, ENameKind::General, strText, 0, strLacking);
+    const std::string strBig5 = TextFromScreen(strText);
+    const EEditRefusal reason =
+        CheckName(GeneralAt(nRow), strBig5, bNamesakeAllowed ? ENamesake::Allowed : ENamesake::Refused);
+    if (reason == EEditRefusal::NameTaken)
+    {
+        const CGeneral* pSame = NamesakeOf(nRow, strText);
+        return NameRefusalMessage(reason, ENameKind::General, pSame ? NameToScreen(pSame->m_szName) : strText);
+    }
+    return NameRefusalMessage(reason, ENameKind::General, strText, strBig5.size());
 }
 
 QString CGeneralsModel::Refusal(int nRow, int nColumn, const QString& strText, bool bNamesakeAllowed) const
@@ -295,7 +276,7 @@ QString CGeneralsModel::Refusal(int nRow, int nColumn, const QString& strText, b
     if (IsNumberColumn(nColumn))
     {
         int nValue = 0;
-        return ParseInt(strText, nValue) ? QString() : QStringLiteral("请键入一个整数。");
+        return ValueRefusalMessage(CheckNumber(strText.toStdString(), nValue), ColumnTitle(nColumn), strText);
     }
     if (nColumn == COL_NAME)
         return NameRefusal(nRow, strText, bNamesakeAllowed);
@@ -314,11 +295,25 @@ bool CGeneralsModel::setData(const QModelIndex& index, const QVariant& value, in
 
 int CGeneralsModel::SetCells(const QList<CCellText>& arrCells, QString& strReason, bool bNamesakeAllowed)
 {
+    // The names the block gives, each to one general only.
+    std::unordered_map<std::string, const CGeneral*> mapNamed;
+    bool bLords = false;
     for (int i = 0; i < arrCells.size(); ++i)
     {
-        strReason = Refusal(arrCells[i].nRow, arrCells[i].nColumn, arrCells[i].strText, bNamesakeAllowed);
+        const CCellText& cell = arrCells[i];
+        strReason = Refusal(cell.nRow, cell.nColumn, cell.strText, bNamesakeAllowed);
         if (!strReason.isEmpty())
             return i;
+        const CGeneral* pGeneral = GeneralAt(cell.nRow);
+        if (cell.nColumn != COL_NAME || TextFromScreen(cell.strText) == FieldView(pGeneral->m_szName))
+            continue;
+        bLords = bLords || LordOf(*pGeneral);
+        const auto [it, bNew] = mapNamed.emplace(FoldName(TextFromScreen(cell.strText)), pGeneral);
+        if (!bNew && it->second != pGeneral)
+        {
+            strReason = NameRefusalMessage(EEditRefusal::NameTaken, ENameKind::General, cell.strText);
+            return i;
+        }
     }
     if (arrCells.isEmpty())
         return -1;
@@ -328,29 +323,22 @@ int CGeneralsModel::SetCells(const QList<CCellText>& arrCells, QString& strReaso
         if (GeneralAt(cell.nRow) != pOnly)
             pOnly = nullptr;
     }
+    // A lord renamed with his own general changes more than the generals.
     const CRutmarkDoc::CEdit edit(*m_pDocument, arrCells.size() == 1 ? "编辑武将" : "粘贴武将数据",
-                                  CRutmarkDoc::Change::General, pOnly);
+                                  bLords ? CRutmarkDoc::Change::All : CRutmarkDoc::Change::General,
+                                  bLords ? nullptr : pOnly);
     for (const CCellText& cell : arrCells)
     {
         CGeneral& general = *GeneralAt(cell.nRow);
-        if (int CGeneral::* pnValue = NumberOf(cell.nColumn))
+        if (IsNumberColumn(cell.nColumn))
         {
             int nValue = 0;
-            ParseInt(cell.strText, nValue);
-            if (general.*pnValue == nValue)
-                continue;
-            g_UndoHistory.WillChange(&general);
-            general.*pnValue = nValue;
+            CheckNumber(cell.strText.toStdString(), nValue);
+            SetNumber(general, GeneralTableField(cell.nColumn), nValue);
         }
         else if (cell.nColumn == COL_NAME)
-        {
-            char szName[sizeof(general.m_szName)] = {};
-            NameFromScreen(cell.strText, szName);
-            if (std::memcmp(szName, general.m_szName, sizeof(szName)) == 0)
-                continue;
-            g_UndoHistory.WillChange(&general);
-            std::memcpy(general.m_szName, szName, sizeof(szName));
-        }
+            RenameGeneral(general, TextFromScreen(cell.strText),
+                          bNamesakeAllowed ? ENamesake::Allowed : ENamesake::Refused);
     }
     return -1;
 }

@@ -16,6 +16,7 @@
 
 #include "Big5Name.h"
 #include "CsvColumns.h"
+#include "EditRefusal.h"
 #include "GbkText.h"
 #include "General.h"
 #include "GeneralProperty.h"
@@ -48,9 +49,7 @@ public:
                 return;
             if (const CGeneral* pSame = pGenerals->NamesakeOf(index.row(), strText))
             {
-                const QString strQuestion = QStringLiteral("已有名为“%1”的武将：城池的太守、军师和君主以姓名找到武将，"
-                                                           "同名的只会找到第一个。\n仍然使用这个姓名吗？")
-                                                .arg(NameToScreen(pSame->m_szName));
+                const QString strQuestion = NamesakeQuestion(NameToScreen(pSame->m_szName));
                 if (MessageBox(pEditor->window(), strQuestion, APP_TITLE, MB_YESNO) != IDYES)
                     return;
                 bNamesakeAllowed = true;

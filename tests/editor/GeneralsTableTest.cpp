@@ -483,3 +483,49 @@ TEST_F(GeneralsTableTest, CopiedFormulasAndTabsStayTextAndPasteBack)
     EXPECT_STREQ(m_pModel->GeneralAt(2)->m_szName, "=A1&\"x\"");
     EXPECT_STREQ(m_pModel->GeneralAt(3)->m_szName, "\"Xu");
 }
+
+// The table renames through the same door as the dialogs and CSV: a lord's own
+// general takes his lord's name with him, and a block gives a name to one general.
+TEST_F(GeneralsTableTest, ARenameKeepsALordAndHisGeneralTogetherAndABlockGivesANameOnce)
+{
+    std::strcpy(General("Cao Ren").m_szName, "WEI"); // WEI's own general
+    TypeInCell(0, M::COL_NAME, QStringLiteral("Cao Cao"));
+    EXPECT_TRUE(m_messages.m_texts.isEmpty()) << m_messages.m_texts.join(u'\n').toStdString();
+    ASSERT_TRUE(FindKing("Cao Cao"));
+    EXPECT_FALSE(FindKing("WEI"));
+    EXPECT_EQ(General("Xu").m_pLoyalKing, FindKing("Cao Cao"));
+    EXPECT_EQ(m_pModel->CellText(3, M::COL_LORD), QStringLiteral("Cao Cao"));
+    ASSERT_TRUE(m_frame.GetDocument()->SaveScenarioFile(nullptr));
+    const std::string strSaved = ReadFile("Times1.ini");
+    EXPECT_EQ(strSaved.find("WEI"), std::string::npos);
+    EXPECT_NE(strSaved.find("[KING01]\r\nNAME=Cao Cao\r\n"), std::string::npos);
+    TableKey(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_STREQ(m_pModel->GeneralAt(0)->m_szName, "WEI");
+    EXPECT_TRUE(FindKing("WEI"));
+
+    // What the next load would read otherwise is refused, cell or block.
+    const std::uint64_t nState = g_UndoHistory.State();
+    TypeInCell(3, M::COL_NAME, QStringLiteral("SHU"));
+    EXPECT_EQ(m_messages.m_texts,
+              QStringList{QStringLiteral("“SHU”是另一位君主的名字：游戏读回时，会把这个名字的武将当作那位君主自己的武将。")});
+    const struct
+    {
+        const char* pszText;
+        const char* pszPane;
+    } CASES[] = {
+        {"Pang\nPang\n", "粘贴被拒绝：第 3 行第 1 列（名称）：已有名为“Pang”的武将：城池的太守、军师和君主以姓名找到武将，"
+                         "同名的只会找到第一个。"},
+        {"\"Pang\nDe\"\n", "粘贴被拒绝：第 2 行第 1 列（名称）：“Pang\nDe”含有换行或空字符：游戏读到那里就结束这一行。"},
+        {"ABCDEFGHIJKLMNOPQRST\n",
+         "粘贴被拒绝：第 2 行第 1 列（名称）：武将姓名“ABCDEFGHIJKLMNOPQRST”在 Big5 中占 20 字节：游戏只读回 19 字节。"},
+    };
+    for (const auto& test : CASES)
+    {
+        QApplication::clipboard()->setText(QString::fromUtf8(test.pszText));
+        ClickCell(1, M::COL_NAME);
+        TableKey(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(m_frame.GetPaneText(0), QString::fromUtf8(test.pszPane));
+    }
+    EXPECT_EQ(g_UndoHistory.State(), nState);
+    EXPECT_STREQ(m_pModel->GeneralAt(3)->m_szName, "Xu");
+}
