@@ -1,6 +1,7 @@
 #include "CityPropertyDlg.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -12,6 +13,8 @@
 #include "Big5Name.h"
 #include "ComboBox.h"
 #include "DataExchange.h"
+#include "Edit.h"
+#include "EditRefusal.h"
 #include "GbkText.h"
 #include "GeneralProperty.h"
 #include "Global.h"
@@ -78,16 +81,14 @@ const DLGTEMPLATE& CityPropertyTemplate()
     return dialog;
 }
 
-// Cities are read back with 16 bytes of their names.
-constexpr std::size_t MAX_CITY_NAME = 16;
-
 std::string_view NameOf(const char (&szName)[20])
 {
     return std::string_view(szName, strnlen(szName, sizeof(szName)));
 }
 
 // A drop-list entry per general, selecting the one whose name is that of pChosen
-// (compared as the name lookups compare).
+// (compared as the name lookups compare), and last the entry for none, selected
+// when there is no pChosen.
 void FillGeneralChoices(CComboBox* pList, const CCity& city, const CGeneral* pChosen)
 {
     pList->ResetContent();
@@ -98,6 +99,9 @@ void FillGeneralChoices(CComboBox* pList, const CCity& city, const CGeneral* pCh
         if (pChosen && pList->GetCurSel() < 0 && EqualNoCase(NameOf(pGeneral->m_szName), NameOf(pChosen->m_szName)))
             pList->SetCurSel(nEntry);
     }
+    const int nNone = pList->AddString(QCoreApplication::translate("CCityPropertyDlg", "（无）"), 0);
+    if (!pChosen)
+        pList->SetCurSel(nNone);
 }
 
 // A one-column list of generals' names.
@@ -163,7 +167,10 @@ bool CCityPropertyDlg::OnInitDialog()
     FillChoiceLists();
     FillGeneralLists();
     m_nShownKing = m_pKingList->GetCurSel();
-    ShowFilledInPosts();
+    // A post left empty stays so until the user changes the city's lord or generals.
+    ShowFilledInPosts(false);
+    m_nShownMajor = m_pMajorList->GetCurSel();
+    m_nShownWise = m_pWiseList->GetCurSel();
     return true;
 }
 
@@ -320,27 +327,29 @@ void CCityPropertyDlg::OnOK()
 {
     if (!UpdateData(true) || !CheckName() || !CheckChoices())
         return;
-    // The city's copy for undo is taken before its first field changes.
-    g_UndoHistory.WillChange(m_pCity);
-    CCity& city = *m_pCity;
-    city.m_nX = m_nX;
-    city.m_nY = m_nY;
-    city.m_nPopulation = m_nPopulation;
-    city.m_nMoney = m_nMoney;
-    city.m_nDefense = m_nDefense;
+    CCity edited = *m_pCity;
+    edited.m_nX = m_nX;
+    edited.m_nY = m_nY;
+    edited.m_nPopulation = m_nPopulation;
+    edited.m_nMoney = m_nMoney;
+    edited.m_nDefense = m_nDefense;
     // A kind left as shown keeps the city's own RATE; a city made of a pass is 3.
     if (m_nRate != m_nShownRate)
     {
         if (m_nRate == 1)
-            city.m_nRate = 3;
+            edited.m_nRate = 3;
         else if (m_nRate == 0)
-            city.m_nRate = 0;
+            edited.m_nRate = 0;
     }
-    city.UpdateIconRect();
     // A name left as shown keeps its bytes: Big5 through GBK and back loses the
     // characters that GBK lacks.
     if (m_strName != m_strShownName)
-        NameFromScreen(m_strName, city.m_szName);
+        StoreName(edited.m_szName, TextFromScreen(m_strName));
+    if (const EEditRefusal reason = SetRecord(*m_pCity, edited); reason != EEditRefusal::None)
+    {
+        RefuseName(Item<QLineEdit>(IDC_NAME), NameRefusalMessage(reason, ENameKind::City, m_strName));
+        return;
+    }
     StoreChoices();
     StoreCityGenerals();
     EndDialog(IDOK);
@@ -348,13 +357,25 @@ void CCityPropertyDlg::OnOK()
 
 void CCityPropertyDlg::StoreChoices()
 {
-    // A list without a choice leaves its field, and a name kept for it, as they were.
+    // A list without a choice leaves its field, and a name kept for it, as they were;
+    // so does a post left as shown.
     if (const int nEntry = m_pKingList->GetCurSel(); nEntry >= 0)
-        m_pCity->SetKing(m_pKingList->GetItemDataPtr<CKing>(nEntry));
-    if (const int nEntry = m_pMajorList->GetCurSel(); nEntry >= 0)
-        m_pCity->SetMajor(m_pMajorList->GetItemDataPtr<CGeneral>(nEntry));
-    if (const int nEntry = m_pWiseList->GetCurSel(); nEntry >= 0)
-        m_pCity->SetWise(m_pWiseList->GetItemDataPtr<CGeneral>(nEntry));
+        SetCityKing(*m_pCity, m_pKingList->GetItemDataPtr<CKing>(nEntry));
+    const struct
+    {
+        CComboBox* pList;
+        int nShown;
+        CGeneral* pHeld;
+        void (*fnSet)(CCity&, CGeneral*);
+    } POSTS[] = {{m_pMajorList, m_nShownMajor, m_pCity->m_pMajor, SetCityMajor},
+                 {m_pWiseList, m_nShownWise, m_pCity->m_pWise, SetCityWise}};
+    for (const auto& post : POSTS)
+    {
+        const int nEntry = post.pList->GetCurSel();
+        CGeneral* pChosen = nEntry >= 0 ? post.pList->GetItemDataPtr<CGeneral>(nEntry) : nullptr;
+        if (nEntry >= 0 && (nEntry != post.nShown || pChosen != post.pHeld))
+            post.fnSet(*m_pCity, pChosen);
+    }
 }
 
 void CCityPropertyDlg::StoreCityGenerals()
@@ -375,20 +396,29 @@ bool CCityPropertyDlg::IsServing(const CGeneral* pGeneral) const
     return false;
 }
 
-void CCityPropertyDlg::ShowFilledInPosts()
+void CCityPropertyDlg::ShowFilledInPosts(bool bFillEmpty)
 {
     const bool bLord = m_pKingList->GetCurSel() >= 0 || m_pCity->m_pKing;
     if (!bLord || m_pCityGenerals->GetItemCount() == 0)
         return;
     CGeneral* pFirst = m_pCityGenerals->GetItemDataPtr<CGeneral>(0);
-    for (auto [pList, pHeld] : {std::pair{m_pMajorList, m_pCity->m_pMajor}, std::pair{m_pWiseList, m_pCity->m_pWise}})
+    const struct
+    {
+        CComboBox* pList;
+        CGeneral* pHeld;
+        int nRef;
+    } POSTS[] = {{m_pMajorList, m_pCity->m_pMajor, CCity::REF_MAJOR}, {m_pWiseList, m_pCity->m_pWise, CCity::REF_WISE}};
+    for (const auto& [pList, pHeld, nRef] : POSTS)
     {
         // What "保存" stores: the entry chosen, else the post as it is; one who
-        // does not serve here gives way to the first serving general.
+        // does not serve here, or a name of nobody, gives way to the first
+        // serving general.
         const int nSel = pList->GetCurSel();
         CGeneral* pStored = nSel >= 0 ? pList->GetItemDataPtr<CGeneral>(nSel) : pHeld;
-        if (!pStored || !IsServing(pStored))
-            pStored = pFirst;
+        const bool bKept = !m_pCity->m_unresolved.Get(nRef).empty();
+        if (pStored ? IsServing(pStored) : !bFillEmpty && !bKept)
+            continue;
+        pStored = pFirst;
         int nEntry = pList->findData(QVariant::fromValue(reinterpret_cast<qintptr>(pStored)));
         // A general moved in has no entry yet.
         if (nEntry < 0)
@@ -399,32 +429,28 @@ void CCityPropertyDlg::ShowFilledInPosts()
 
 bool CCityPropertyDlg::CheckName()
 {
-    QLineEdit* pEdit = Item<QLineEdit>(IDC_NAME);
-    if (m_strName.isEmpty())
-        return RefuseName(pEdit, QStringLiteral("城池名称不能为空：道路、武将和城池的君主以名称找到城池。"));
     if (m_strName == m_strShownName)
         return true;
-    if (!AcceptBig5Name(pEdit, m_strName))
+    QLineEdit* pEdit = Item<QLineEdit>(IDC_NAME);
+    if (!m_strName.isEmpty() && !AcceptBig5Name(pEdit, m_strName))
         return false;
-    for (const QChar c : m_strName)
-    {
-        if (c.isSpace())
-            return RefuseName(pEdit, QStringLiteral("城池名称“%1”含有空格：武将的 POS 以空格分隔城池名称，名称中不能有空格。")
-                                         .arg(m_strName));
-    }
     const std::string strBig5 = TextFromScreen(m_strName);
-    if (strBig5.size() > MAX_CITY_NAME)
-        return RefuseName(pEdit, QStringLiteral("城池名称“%1”在 Big5 中占 %2 字节：游戏只读回 %3 字节（8 个汉字）。")
-                                     .arg(m_strName)
-                                     .arg(strBig5.size())
-                                     .arg(MAX_CITY_NAME));
-    for (const auto& pOther : g_Cities)
+    const EEditRefusal reason = ::CheckName(m_pCity, strBig5);
+    if (reason == EEditRefusal::None)
+        return true;
+    QString strShown = m_strName;
+    if (reason == EEditRefusal::NameTaken)
     {
-        if (pOther.get() != m_pCity && EqualNoCase(NameOf(pOther->m_szName), strBig5))
-            return RefuseName(pEdit, QStringLiteral("已有名为“%1”的城池：道路和武将以名称找到城池，名称不能重复。")
-                                         .arg(NameToScreen(pOther->m_szName)));
+        for (const auto& pOther : g_Cities)
+        {
+            if (pOther.get() != m_pCity && EqualNoCase(NameOf(pOther->m_szName), strBig5))
+            {
+                strShown = NameToScreen(pOther->m_szName);
+                break;
+            }
+        }
     }
-    return true;
+    return RefuseName(pEdit, NameRefusalMessage(reason, ENameKind::City, strShown, strBig5.size()));
 }
 
 bool CCityPropertyDlg::CheckChoices()
@@ -448,7 +474,7 @@ bool CCityPropertyDlg::CheckChoices()
     };
     const auto major = chosen(m_pMajorList);
     const auto wise = chosen(m_pWiseList);
-    ShowFilledInPosts();
+    ShowFilledInPosts(false);
     QStringList changes;
     if (chosen(m_pMajorList).first != major.first)
         changes << QStringLiteral("太守“%1”改为“%2”").arg(major.second, m_pMajorList->currentText());

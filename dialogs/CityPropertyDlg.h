@@ -63,9 +63,10 @@ public:
     // Writes the serving generals of list 1009 into the city and the generals.
     void StoreCityGenerals();
     // With a lord, the governor and strategist serve in the city: "保存" puts the
-    // first serving general in a post held by none of them. The drop lists show
-    // that choice before it is stored.
-    void ShowFilledInPosts();
+    // first serving general in a post held by one who does not serve here, and,
+    // with bFillEmpty (the user changed the lord or the generals), in an empty post.
+    // The drop lists show that choice before it is stored.
+    void ShowFilledInPosts(bool bFillEmpty = true);
 
     // The move buttons change list 1009 only; the searchable buttons change the
     // records at once and show the rows they change.
@@ -101,6 +102,8 @@ private:
     QString m_strShownName; // the name as the dialog opened with it
     int m_nShownRate = -1;  // the kind as the dialog opened with it
     int m_nShownKing = -1;  // the lord entry selected when the dialog opened
+    int m_nShownMajor = -1; // the governor and strategist entries it opened with
+    int m_nShownWise = -1;
     CComboBox* m_pKingList;
     CComboBox* m_pMajorList;
     CComboBox* m_pWiseList;

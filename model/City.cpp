@@ -210,12 +210,14 @@ void CCity::StoreGenerals(const std::vector<CGeneral*>& arrGenerals)
     }
     std::fill(m_apGenerals + nCount, m_apGenerals + MAX_CITY_GENERALS, nullptr);
     m_nGenerals = nCount;
-    // With a lord, the governor and the strategist are chosen among the serving generals.
+    // With a lord, the governor and the strategist are chosen among the serving
+    // generals: a post held by another, or by a name of nobody, goes to the first;
+    // a post left empty stays empty.
     if (m_pKing && nCount > 0)
     {
-        if (!IsServing(m_pMajor))
+        if ((m_pMajor || !m_unresolved.Get(REF_MAJOR).empty()) && !IsServing(m_pMajor))
             SetMajor(m_apGenerals[0]);
-        if (!IsServing(m_pWise))
+        if ((m_pWise || !m_unresolved.Get(REF_WISE).empty()) && !IsServing(m_pWise))
             SetWise(m_apGenerals[0]);
     }
 }

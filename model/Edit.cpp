@@ -117,9 +117,17 @@ EEditRefusal CheckNameText(std::string_view name)
         return EEditRefusal::NameTooLong;
     if constexpr (std::is_same_v<T, CCity>)
     {
-        // A general's POS lists city names cut at spaces.
-        if (name.find_first_of(" \t\v\f") != std::string_view::npos)
-            return EEditRefusal::NameHoldsSpace;
+        // A general's POS lists city names cut at spaces; the wide space of Big5
+        // (A1 40) reads as one to the modder.
+        for (std::size_t i = 0; i < name.size(); ++i)
+        {
+            const auto c = static_cast<unsigned char>(name[i]);
+            if (std::string_view(" \t\v\f").find(name[i]) != std::string_view::npos ||
+                name.substr(i, 2) == "\xA1\x40")
+                return EEditRefusal::NameHoldsSpace;
+            if (c >= 0x81 && c <= 0xFE)
+                ++i;
+        }
     }
     if (EndsInWhite(name))
         return EEditRefusal::EndsInSpace;
@@ -298,6 +306,17 @@ EEditRefusal SetRecord(T& record, const T& edited, int* pnField, ENamesake names
             return reason;
         }
     }
+    if constexpr (std::is_same_v<T, CCity>)
+    {
+        // The level and the icon follow the population, place and kind.
+        CCity updated = edited;
+        updated.UpdateIconRect();
+        if (updated == record)
+            return EEditRefusal::None;
+        g_UndoHistory.WillChange(&record);
+        record = std::move(updated);
+        return EEditRefusal::None;
+    }
     if (edited == record)
         return EEditRefusal::None;
     if constexpr (std::is_same_v<T, CGeneral>)
@@ -312,8 +331,6 @@ EEditRefusal SetRecord(T& record, const T& edited, int* pnField, ENamesake names
     }
     g_UndoHistory.WillChange(&record);
     record = edited;
-    if constexpr (std::is_same_v<T, CCity>)
-        record.UpdateIconRect();
     return EEditRefusal::None;
 }
 

@@ -18,6 +18,7 @@
 #include "GbkText.h"
 #include "GeneralProperty.h"
 #include "Global.h"
+#include "UndoHistory.h"
 #include "ListCtrl.h"
 #include "ListRows.h"
 #include "MessageBox.h"
@@ -141,8 +142,10 @@ TEST_F(CityDialogTest, OpensWithTheCityAndItsLists)
     ASSERT_EQ(pKings->GetCount(), 3);
     EXPECT_EQ(pKings->GetCurSel(), 0);
     EXPECT_EQ(pKings->GetItemDataPtr<CKing>(0), m_pLiu);
+    // The serving generals, and last the entry for none.
     CComboBox* pMajors = Choice(dlg, C::IDC_MAJOR);
-    ASSERT_EQ(pMajors->GetCount(), 4);
+    ASSERT_EQ(pMajors->GetCount(), 5);
+    EXPECT_EQ(pMajors->GetLBText(4), QStringLiteral("（无）"));
     EXPECT_EQ(pMajors->GetCurSel(), 1);
     EXPECT_EQ(pMajors->GetItemDataPtr<CGeneral>(1), m_apServing[1]);
     EXPECT_EQ(Choice(dlg, C::IDC_WISE)->GetCurSel(), 2);
@@ -342,7 +345,7 @@ TEST_F(CityDialogTest, AGovernorMovedOutGivesWayToTheFirstGeneral)
         ClickRow(pCity, RowOf(pCity, pGeneral));
         Click(*pDlg, C::IDC_MOVE_OUT);
     }
-    EXPECT_EQ(Choice(*pDlg, C::IDC_MAJOR)->GetCount(), 4);
+    EXPECT_EQ(Choice(*pDlg, C::IDC_MAJOR)->GetCount(), 5);
     Choice(*pDlg, C::IDC_KING)->SetCurSel(2);
     Click(*pDlg, IDOK);
 
@@ -568,16 +571,17 @@ TEST_F(CityDialogTest, ANameLeftAsShownKeepsItsBytes)
 TEST_F(CityDialogTest, TheDialogShowsWhatSavingStores)
 {
     // A has a lord and no governor, and a strategist who serves elsewhere: saving
-    // puts S0 into both, so the drop lists show S0.
+    // puts S0 into the strategist's post, so its list shows S0; the governor's
+    // post stays empty, as the modder left it.
     m_pA->m_pMajor = nullptr;
     m_pA->m_pWise = m_pT0;
     {
         auto pDlg = Open(m_pA);
-        EXPECT_EQ(Choice(*pDlg, C::IDC_MAJOR)->GetCurSel(), 0);
+        EXPECT_EQ(Choice(*pDlg, C::IDC_MAJOR)->currentText(), QStringLiteral("（无）"));
         EXPECT_EQ(Choice(*pDlg, C::IDC_WISE)->GetCurSel(), 0);
         EXPECT_EQ(Choice(*pDlg, C::IDC_WISE)->currentText(), QStringLiteral("S0"));
         Click(*pDlg, IDOK);
-        EXPECT_EQ(m_pA->m_pMajor, m_apServing[0]);
+        EXPECT_EQ(m_pA->m_pMajor, nullptr);
         EXPECT_EQ(m_pA->m_pWise, m_apServing[0]);
     }
 
@@ -671,3 +675,39 @@ TEST_F(CityDialogTest, NoCityEndsTheDialogAtOnce)
     EXPECT_EQ(dlg.DoModal(), 0);
 }
 } // namespace
+
+// A city with a lord may have no governor or strategist: the lists end with an
+// entry for none, selected when the post is empty, and a save without a change
+// changes nothing: no undo step, the same bytes.
+TEST_F(CityDialogTest, APostLeftEmptyStaysEmptyAndASaveWithoutAChangeChangesNothing)
+{
+    m_pB->m_pWise = nullptr;
+    std::string strBefore, strAfter;
+    ScenarioText(strBefore);
+    {
+        const CUndoScope step("city");
+        auto pDlg = Open(m_pB);
+        EXPECT_EQ(Choice(*pDlg, C::IDC_WISE)->currentText(), QStringLiteral("（无）"));
+        EXPECT_EQ(Choice(*pDlg, C::IDC_MAJOR)->currentText(), QStringLiteral("T0"));
+        Click(*pDlg, IDOK);
+        EXPECT_FALSE(pDlg->isVisible());
+    }
+    ScenarioText(strAfter);
+    EXPECT_EQ(strAfter, strBefore);
+    EXPECT_FALSE(g_UndoHistory.CanUndo());
+    EXPECT_EQ(m_pB->m_pWise, nullptr);
+
+    // The governor is taken out of his post by choosing none.
+    {
+        const CUndoScope step("city");
+        auto pDlg = Open(m_pB);
+        CComboBox* pMajor = Choice(*pDlg, C::IDC_MAJOR);
+        pMajor->SetCurSel(pMajor->findText(QStringLiteral("（无）")));
+        Click(*pDlg, IDOK);
+    }
+    EXPECT_EQ(m_pB->m_pMajor, nullptr);
+    EXPECT_EQ(m_pB->m_pWise, nullptr);
+    EXPECT_EQ(Serving(*m_pB).size(), 2u);
+    g_UndoHistory.Undo();
+    EXPECT_EQ(m_pB->m_pMajor, m_pT0);
+}
