@@ -24,7 +24,7 @@ void CProblemRows::Add(const CFoundProblem& found, bool bOnDisk)
     row.record = found.record;
     row.bLosesData = problem.bLosesData;
     row.bOnDisk = bOnDisk;
-    m_strTexts.append(problem.strText).push_back('\0');
+    m_strTexts.append(problem.Text()).push_back('\0');
     m_arrRows.push_back(row);
 }
 

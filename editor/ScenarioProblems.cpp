@@ -192,7 +192,7 @@ std::vector<std::string> LossesOf(const std::vector<CFoundProblem>& arrProblems)
     for (const CFoundProblem& found : arrProblems)
     {
         if (found.problem.bLosesData)
-            arrLosses.push_back(found.problem.strText);
+            arrLosses.push_back(found.problem.Text());
     }
     std::sort(arrLosses.begin(), arrLosses.end());
     return arrLosses;

@@ -54,6 +54,11 @@ bool FollowLinks(const std::string& strPath, std::string& strTarget, int& nError
 // whatever the console's code page).
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
+// The user's language as a locale name: on POSIX systems the first of LC_ALL,
+// LC_MESSAGES and LANG that is set ("zh_TW.UTF-8", "C"), on Windows the user's UI
+// language ("zh-TW"). Empty when none is set.
+std::string UserLocaleName();
+
 // Standard output as a stream of bytes: a text written there (a CSV table with its
 // CR LF line ends) arrives as it is, without the CR that Windows' text mode adds.
 void SetStdoutBinary();

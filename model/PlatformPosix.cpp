@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -154,6 +155,17 @@ bool FollowLinks(const std::string& strPath, std::string& strTarget, int& nError
 std::vector<std::string> CommandLineArguments(int argc, char** argv)
 {
     return std::vector<std::string>(argv, argv + argc);
+}
+
+std::string UserLocaleName()
+{
+    for (const char* pszName : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    {
+        const char* pszValue = std::getenv(pszName);
+        if (pszValue && *pszValue)
+            return pszValue;
+    }
+    return {};
 }
 
 void SetStdoutBinary()

@@ -249,6 +249,15 @@ void ReturnFreeMemory()
     _heapmin();
 }
 
+std::string UserLocaleName()
+{
+    wchar_t wszName[LOCALE_NAME_MAX_LENGTH];
+    const LCID nLocale = MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT);
+    if (LCIDToLocaleName(nLocale, wszName, LOCALE_NAME_MAX_LENGTH, 0) <= 0)
+        return {};
+    return Utf8(wszName);
+}
+
 std::vector<std::string> CommandLineArguments(int argc, char** argv)
 {
     int nArgs = 0;

@@ -107,10 +107,6 @@ std::string Utf8(std::string_view big5)
     return Big5ToUtf8String(big5);
 }
 
-std::string Quoted(std::string_view big5)
-{
-    return "\"" + Utf8(big5) + "\"";
-}
 
 bool IsRegularFile(const std::string& strPath)
 {
@@ -440,20 +436,20 @@ public:
 
     void KingRead(const CKing& king) override
     {
-        CheckDuplicate(m_kingNames, king.m_szName, Find("NAME"), "lord");
+        CheckDuplicate(m_kingNames, king.m_szName, Find("NAME"), EMessage::DuplicateLord);
         char szFlag[48];
         std::snprintf(szFlag, sizeof(szFlag), "Flag\\Flag%.2d01.bmp", king.m_nFlagNum);
         auto [it, bNew] = m_mapPictures.try_emplace(szFlag);
         if (bNew)
             it->second = PictureExists(szFlag);
         if (!it->second)
-            Add(LineOf("FLAGNUM"), EProblem::MissingPicture,
-                std::string("the flag picture ") + szFlag + " of " + Utf8(king.m_szName) + " is missing");
+            Add(LineOf("FLAGNUM"), EProblem::MissingPicture, EMessage::FlagMissing,
+                MessageValues(szFlag, Utf8(king.m_szName)));
     }
 
     void CityRead(const CCity& city) override
     {
-        CheckDuplicate(m_cityNames, city.m_szName, Find("NAME"), "city");
+        CheckDuplicate(m_cityNames, city.m_szName, Find("NAME"), EMessage::DuplicateCity);
         const SValue* pKing = Find("KING");
         if (!city.m_pKing && pKing && !pKing->value.empty())
         {
@@ -461,8 +457,8 @@ public:
             m_setLordless.insert(&city);
         }
         if (!OnMap(city.m_nX, city.m_nY))
-            Add(LineOf("POS"), EProblem::OffMap,
-                "POS " + std::to_string(city.m_nX) + " " + std::to_string(city.m_nY) + " lies outside the map" + MapText());
+            Add(LineOf("POS"), EProblem::OffMap, EMessage::CityOffMap,
+                MessageValues(city.m_nX, city.m_nY, m_nMapWidth, m_nMapHeight));
         m_arrCities.push_back({m_nSection, Index("MAJOR"), Index("WISE")});
     }
 
@@ -475,15 +471,13 @@ public:
             if ((std::strcmp(pszKey, "Start") == 0 ? path.m_pStart : path.m_pEnd) != nullptr)
                 continue;
             if (bEmpty)
-                Add(LineOf(pszKey), EProblem::UnknownName, std::string("the path has no ") + pszKey + " city", false);
+                Add(LineOf(pszKey), EProblem::UnknownName, EMessage::PathWithoutCity, {pszKey}, false);
             else
                 AddUnknownName(LineOf(pszKey), pszKey, SECTION_CITY, {std::string(p->value)});
         }
         if (!bKept)
-            Add(LineOf("Length"), EProblem::PathDropped,
-                "Length " + std::to_string(path.m_nLength) +
-                    ": the loader drops a path whose Length is " + std::to_string(MAX_PATH_LENGTH) +
-                    " or more, or below 0");
+            Add(LineOf("Length"), EProblem::PathDropped, EMessage::PathDropped,
+                MessageValues(path.m_nLength, MAX_PATH_LENGTH));
         else
         {
             // The editor stores the length its points measure, and the loader after
@@ -492,19 +486,16 @@ public:
             measured.m_arrPoints = path.m_arrPoints;
             measured.ComputeLength();
             if (static_cast<unsigned int>(measured.m_nLength) >= MAX_PATH_LENGTH)
-                Add(LineOf("Point"), EProblem::PathDropped,
-                    "the points measure " + std::to_string(static_cast<unsigned int>(measured.m_nLength)) +
-                        "; the next save stores that as Length, and the loader then drops the path (" +
-                        std::to_string(MAX_PATH_LENGTH) + " or more)");
+                Add(LineOf("Point"), EProblem::PathDropped, EMessage::PathMeasuresTooLong,
+                    MessageValues(static_cast<unsigned int>(measured.m_nLength), MAX_PATH_LENGTH));
         }
         for (std::size_t i = 0; i < path.m_arrPoints.size(); ++i)
         {
             const CPoint& pt = path.m_arrPoints[i];
             if (!OnMap(pt.x, pt.y))
             {
-                Add(LineOf("Point"), EProblem::OffMap,
-                    "point " + std::to_string(i + 1) + " (" + std::to_string(pt.x) + "," + std::to_string(pt.y) +
-                        ") lies outside the map" + MapText());
+                Add(LineOf("Point"), EProblem::OffMap, EMessage::PointOffMap,
+                    MessageValues(i + 1, pt.x, pt.y, m_nMapWidth, m_nMapHeight));
                 break;
             }
         }
@@ -522,7 +513,7 @@ public:
         const SValue* pThing = Find("Thing");
         const SValue* pLoyal = Find("LoyalKing");
 
-        CheckDuplicate(m_generalNames, general.m_szName, pName, "general");
+        CheckDuplicate(m_generalNames, general.m_szName, pName, EMessage::DuplicateGeneral);
         const bool bUnknownCity = !general.m_pCity && pCity && !pCity->value.empty();
         if (bUnknownCity)
             AddUnknownName(LineOf(pCity), "CITY", SECTION_CITY, {std::string(pCity->value)});
@@ -539,23 +530,23 @@ public:
             (m_setLordless.empty() || m_setLordless.count(general.m_pCity) == 0))
             CheckLord(general, pLoyal);
 
-        CheckCodes("Force", general.m_strForce, ForceCodes, FORCE_CODE_COUNT, "troop type", m_forces);
-        CheckCodes("BattleArray", general.m_strBattleArray, BattleArrayCodes, BATTLE_ARRAY_CODE_COUNT, "formation",
-                   m_battleArrays);
+        CheckCodes("Force", general.m_strForce, ForceCodes, FORCE_CODE_COUNT, EMessage::UnknownTroopType,
+                   EMessage::UnknownTroopTypes, m_forces);
+        CheckCodes("BattleArray", general.m_strBattleArray, BattleArrayCodes, BATTLE_ARRAY_CODE_COUNT,
+                   EMessage::UnknownFormation, EMessage::UnknownFormations, m_battleArrays);
         if (!general.m_strUseForce.empty() && general.FindUseForce() < 0)
-            Add(LineOf("UseForce"), EProblem::UnknownCode,
-                "UseForce " + Quoted(general.m_strUseForce) + " is no troop type");
+            Add(LineOf("UseForce"), EProblem::UnknownCode, EMessage::UnknownUseForce, {Utf8(general.m_strUseForce)});
         if (!general.m_strUseBattleArray.empty() && general.FindUseBattleArray() < 0)
-            Add(LineOf("UseBattleArray"), EProblem::UnknownCode,
-                "UseBattleArray " + Quoted(general.m_strUseBattleArray) + " is no formation");
+            Add(LineOf("UseBattleArray"), EProblem::UnknownCode, EMessage::UnknownUseBattleArray,
+                {Utf8(general.m_strUseBattleArray)});
 
         auto portrait = [&] { return std::string("Shape\\") + general.m_szFace + ".shp.bmp"; };
         auto [bExists, bNew] = m_portraits.Add(general.m_szFace, false);
         if (bNew)
             bExists = PictureExists(portrait());
         if (!bExists)
-            Add(LineOf("Face"), EProblem::MissingPicture,
-                "the portrait " + portrait() + " of " + Utf8(general.m_szName) + " is missing");
+            Add(LineOf("Face"), EProblem::MissingPicture, EMessage::PortraitMissing,
+                MessageValues(portrait(), Utf8(general.m_szName)));
 
         SGeneralLines lines;
         lines.nHeader = m_nSection;
@@ -606,15 +597,15 @@ private:
     // Problems of the scenario file at a line index, or at a line number.
     // A file lists at most MaxListedProblems of its size: those of its first
     // lines, the others are only counted.
-    void Add(int nLine, EProblem kind, std::string strText)
+    void Add(int nLine, EProblem kind, EMessage message, std::vector<std::string> arrValues)
     {
-        Add(nLine, kind, std::move(strText), LosesData(kind));
+        Add(nLine, kind, message, std::move(arrValues), LosesData(kind));
     }
-    void Add(int nLine, EProblem kind, std::string strText, bool bLosesData)
+    void Add(int nLine, EProblem kind, EMessage message, std::vector<std::string> arrValues, bool bLosesData)
     {
         if (m_arrProblems.size() < m_nMaxListed)
         {
-            m_arrProblems.push_back({m_strFile, nLine, kind, std::move(strText), bLosesData});
+            m_arrProblems.push_back({m_strFile, nLine, kind, message, std::move(arrValues), bLosesData});
             return;
         }
         // Past the most listed, the problems are kept as a heap with the last line
@@ -624,7 +615,7 @@ private:
         if (m_arrProblems.empty() || nLine >= m_arrProblems.front().nLine)
             return;
         std::pop_heap(m_arrProblems.begin(), m_arrProblems.end(), LineBefore);
-        m_arrProblems.back() = {m_strFile, nLine, kind, std::move(strText), bLosesData};
+        m_arrProblems.back() = {m_strFile, nLine, kind, message, std::move(arrValues), bLosesData};
         std::push_heap(m_arrProblems.begin(), m_arrProblems.end(), LineBefore);
     }
     static bool LineBefore(const CProblem& a, const CProblem& b) { return a.nLine < b.nLine; }
@@ -642,14 +633,14 @@ public:
         }
         if (m_nUnlisted == 0)
             return;
-        const std::string strWhy = m_nMaxListed == m_nMostListed
-                                       ? "only the first " + std::to_string(m_nMostListed) + " are"
-                                       : "a file of this size lists " + std::to_string(m_nMaxListed) +
-                                             " at most, those of its first lines";
         const auto it = std::find_if(m_arrProblems.begin(), m_arrProblems.end(),
                                      [](const CProblem& problem) { return problem.nLine > 0; });
-        m_arrProblems.insert(it, {m_strFile, 0, EProblem::NotListed,
-                                  std::to_string(m_nUnlisted) + " more problems are not listed: " + strWhy});
+        if (m_nMaxListed == m_nMostListed)
+            m_arrProblems.insert(it, {m_strFile, 0, EProblem::NotListed, EMessage::ProblemsNotListedFirst,
+                                      MessageValues(m_nUnlisted, m_nMostListed)});
+        else
+            m_arrProblems.insert(it, {m_strFile, 0, EProblem::NotListed, EMessage::ProblemsNotListed,
+                                      MessageValues(m_nUnlisted, m_nMaxListed)});
     }
 
 private:
@@ -670,12 +661,14 @@ private:
             });
             if (unknown.arrNames.empty())
                 continue;
-            std::string strText = unknown.strKey;
-            for (std::size_t i = 0; i < unknown.arrNames.size(); ++i)
-                strText += (i == 0 ? " " : ", ") + Quoted(unknown.arrNames[i]);
-            const char* pszWhat = unknown.kind == SECTION_KING ? "lord" : unknown.kind == SECTION_CITY ? "city" : "general";
-            strText += (unknown.arrNames.size() == 1 ? " names no " : " name no ") + std::string(pszWhat);
-            Add(unknown.nLine, EProblem::UnknownName, strText);
+            for (std::string& strName : unknown.arrNames)
+                strName = Utf8(strName);
+            // Only POS names several records at once.
+            const EMessage message = unknown.kind == SECTION_KING      ? EMessage::UnknownLord
+                                     : unknown.kind == SECTION_GENERAL ? EMessage::UnknownGeneral
+                                     : unknown.arrNames.size() == 1    ? EMessage::UnknownCity
+                                                                       : EMessage::UnknownCities;
+            Add(unknown.nLine, EProblem::UnknownName, message, MessageValues(unknown.strKey, ListValue(unknown.arrNames)));
         }
         m_arrUnknownNames.clear();
     }
@@ -721,10 +714,6 @@ private:
     }
 
     bool OnMap(int x, int y) const { return x >= 0 && x < m_nMapWidth && y >= 0 && y < m_nMapHeight; }
-    std::string MapText() const
-    {
-        return " (" + std::to_string(m_nMapWidth) + " x " + std::to_string(m_nMapHeight) + ")";
-    }
 
     // Most values are as the loader means them, and cost a test or two; a problem
     // is put into words out of line. The kinds of value read most come first.
@@ -749,7 +738,7 @@ private:
             if (value.size() > static_cast<std::size_t>(nMax))
                 NameTooLong(v, nMax);
             if (use == EValueUse::Name && !IsMappedBig5(value))
-                AddValueProblem(v, EProblem::UnmappedBytes, " holds bytes that Big5 does not map (shown as ?)");
+                AddValueProblem(v, EProblem::UnmappedBytes, EMessage::UnmappedBytes);
         }
         else if (use == EValueUse::Status)
         {
@@ -775,18 +764,22 @@ private:
         return std::string(key);
     }
 
-    // A problem of the value: the key as the file spells it, the value, then strWhat.
-    [[gnu::noinline]] void AddValueProblem(const SValue& v, EProblem kind, const std::string& strWhat)
+    // A problem of the value: its values are the key as the file spells it, the
+    // value, then arrMore.
+    [[gnu::noinline]] void AddValueProblem(const SValue& v, EProblem kind, EMessage message,
+                                           const std::vector<std::string>& arrMore = {})
     {
-        Add(LineAt(v.nIndex), kind, KeyText(v) + " " + Quoted(v.value) + strWhat);
+        std::vector<std::string> arrValues{KeyText(v), Utf8(v.value)};
+        arrValues.insert(arrValues.end(), arrMore.begin(), arrMore.end());
+        Add(LineAt(v.nIndex), kind, message, std::move(arrValues));
     }
 
     [[gnu::noinline]] void NotANumber(const SValue& v)
     {
         if (v.value.empty())
-            Add(LineAt(v.nIndex), EProblem::NotANumber, KeyText(v) + " has no value; it reads as 0");
+            Add(LineAt(v.nIndex), EProblem::NotANumber, EMessage::NoValue, {KeyText(v)});
         else
-            AddValueProblem(v, EProblem::NotANumber, " is not a number; it reads as " + std::to_string(ParseInt(v.value)));
+            AddValueProblem(v, EProblem::NotANumber, EMessage::NotANumber, MessageValues(ParseInt(v.value)));
     }
 
     // A TwoNumbers or SkillEntry value not read as the numbers it should hold.
@@ -796,35 +789,31 @@ private:
         if (v.use == EValueUse::TwoNumbers)
         {
             ParseTwoInts(v.value, a, b);
-            AddValueProblem(v, EProblem::NotANumber,
-                            " is not two numbers with a space between them; it reads as " + std::to_string(a) + " " +
-                                std::to_string(b));
+            AddValueProblem(v, EProblem::NotANumber, EMessage::NotTwoNumbers, MessageValues(a, b));
         }
         else
         {
             ParseCommaPair(v.value, a, b);
-            AddValueProblem(v, EProblem::NotANumber,
-                            " is not \"level, number\"; it reads as " + std::to_string(a) + ", " + std::to_string(b));
+            AddValueProblem(v, EProblem::NotANumber, EMessage::NotLevelAndNumber, MessageValues(a, b));
         }
     }
 
     [[gnu::noinline]] void UnknownStatus(const SValue& v)
     {
-        Add(LineAt(v.nIndex), EProblem::UnknownStatus,
-            "Status " + Quoted(v.value) + " is none of " + Utf8(STATUS_LETTER_ENLISTED) + ", " + Utf8(STATUS_LETTER_WILD) +
-                ", " + Utf8(STATUS_LETTER_UNSET) + "; it reads as " + Utf8(STATUS_LETTER_UNSET));
+        Add(LineAt(v.nIndex), EProblem::UnknownStatus, EMessage::UnknownStatus,
+            MessageValues(Utf8(v.value), Utf8(STATUS_LETTER_ENLISTED), Utf8(STATUS_LETTER_WILD), Utf8(STATUS_LETTER_UNSET)));
     }
 
     [[gnu::noinline]] void NameTooLong(const SValue& v, int nMax)
     {
-        AddValueProblem(v, EProblem::NameTooLong,
-                        " is " + std::to_string(v.value.size()) + " bytes long; only the first " + std::to_string(nMax) +
-                            " are kept: " + Quoted(v.value.substr(0, static_cast<std::size_t>(nMax))));
+        AddValueProblem(v, EProblem::NameTooLong, EMessage::NameTooLong,
+                        MessageValues(v.value.size(), nMax, Utf8(v.value.substr(0, static_cast<std::size_t>(nMax)))));
     }
 
     [[gnu::noinline]] void CheckPoints(std::string_view value, int nIndex)
     {
-        std::string strNoComma, strBad;
+        std::string strNoComma;
+        std::vector<std::string> arrBad; // the first token that is not two numbers, and what it reads as
         int nNoComma = 0;
         ForEachSpaceToken(value, [&](std::string_view token) {
             int x, y;
@@ -833,27 +822,26 @@ private:
             if (token.find(',') == std::string_view::npos)
             {
                 if (nNoComma++ == 0)
-                    strNoComma = Quoted(token);
+                    strNoComma = Utf8(token);
             }
-            else if (!ParseCommaPair(token, x, y) && strBad.empty())
-                strBad = Quoted(token) + " reads as " + std::to_string(x) + "," + std::to_string(y);
+            else if (!ParseCommaPair(token, x, y) && arrBad.empty())
+                arrBad = MessageValues(Utf8(token), x, y);
         });
-        if (nNoComma > 0)
-            Add(LineAt(nIndex), EProblem::PointWithoutComma,
-                "Point token " + strNoComma + " has no comma; the loader skips it" +
-                    (nNoComma > 1 ? " (and " + std::to_string(nNoComma - 1) + " more)" : ""));
-        if (!strBad.empty())
-            Add(LineAt(nIndex), EProblem::NotANumber, "Point " + strBad + ": not two numbers");
+        if (nNoComma == 1)
+            Add(LineAt(nIndex), EProblem::PointWithoutComma, EMessage::PointWithoutComma, {strNoComma});
+        else if (nNoComma > 1)
+            Add(LineAt(nIndex), EProblem::PointWithoutComma, EMessage::PointsWithoutComma,
+                MessageValues(strNoComma, nNoComma - 1));
+        if (!arrBad.empty())
+            Add(LineAt(nIndex), EProblem::NotANumber, EMessage::PointNotNumbers, std::move(arrBad));
     }
 
-    void CheckDuplicate(CFirstLines& names, const char* pszName, const SValue* pName, const char* pszWhat)
+    void CheckDuplicate(CFirstLines& names, const char* pszName, const SValue* pName, EMessage duplicate)
     {
         const int nIndex = IndexOf(pName);
         const auto [nFirst, bNew] = names.Add(pszName, nIndex);
         if (!bNew)
-            Add(LineAt(nIndex), EProblem::DuplicateName,
-                std::string("a second ") + pszWhat + " named " + Utf8(pszName) + " (the first is at line " +
-                    std::to_string(LineAt(nFirst)) + "); lookups by name find only the first");
+            Add(LineAt(nIndex), EProblem::DuplicateName, duplicate, MessageValues(Utf8(pszName), LineAt(nFirst)));
     }
 
     void CheckPos(const CGeneral& general, const SValue* pPos)
@@ -878,20 +866,26 @@ private:
         const CKing* pCityLord = general.m_pCity ? general.m_pCity->m_pKing : nullptr;
         if (general.m_pLoyalKing == pCityLord)
             return;
-        std::string strText = Utf8(general.m_szName) + " serves " +
-                              (general.m_pLoyalKing ? Utf8(general.m_pLoyalKing->m_szName) : std::string("no lord"));
+        // He and his city's lord are not both none.
+        const std::string strName = Utf8(general.m_szName);
+        const std::string strLord = general.m_pLoyalKing ? Utf8(general.m_pLoyalKing->m_szName) : std::string();
+        const std::string strCity = general.m_pCity ? Utf8(general.m_pCity->m_szName) : std::string();
+        const std::string strCityLord = pCityLord ? Utf8(pCityLord->m_szName) : std::string();
         if (!general.m_pCity)
-            strText += ", but he is in no city";
+            Add(LineOf(pLoyal), EProblem::WrongLord, EMessage::ServesLordInNoCity, {strName, strLord});
+        else if (!pCityLord)
+            Add(LineOf(pLoyal), EProblem::WrongLord, EMessage::ServesLordInLordlessCity, {strName, strLord, strCity});
+        else if (!general.m_pLoyalKing)
+            Add(LineOf(pLoyal), EProblem::WrongLord, EMessage::ServesNoLordInCityOfLord, {strName, strCity, strCityLord});
         else
-            strText += ", but his city " + Utf8(general.m_pCity->m_szName) +
-                       (pCityLord ? " belongs to " + Utf8(pCityLord->m_szName) : std::string(" has no lord"));
-        Add(LineOf(pLoyal), EProblem::WrongLord, strText);
+            Add(LineOf(pLoyal), EProblem::WrongLord, EMessage::ServesLordInCityOfLord,
+                {strName, strLord, strCity, strCityLord});
     }
 
     // knownLists: the lists of the key already walked, and whether each holds
     // only codes of the table; generals share a few lists.
     void CheckCodes(const char* pszKey, const std::string& strList, const char* const* apCodes, int nCodes,
-                    const char* pszWhat, CNameTable<false, bool>& knownLists)
+                    EMessage unknownOne, EMessage unknownSeveral, CNameTable<false, bool>& knownLists)
     {
         auto [bKnown, bNew] = knownLists.Add(strList, false);
         if (bNew)
@@ -899,12 +893,11 @@ private:
         if (bKnown)
             return;
         const std::vector<std::string_view> arrUnknown = UnknownCodes(strList, apCodes, nCodes);
-        std::string strText = std::string(pszKey) + " holds";
-        for (std::size_t i = 0; i < arrUnknown.size(); ++i)
-            strText += (i == 0 ? " " : ", ") + Quoted(arrUnknown[i]);
-        strText += (arrUnknown.size() == 1 ? ", which is no " : ", which are no ") + std::string(pszWhat) +
-                   (arrUnknown.size() == 1 ? "" : "s");
-        Add(LineOf(pszKey), EProblem::UnknownCode, strText);
+        std::vector<std::string> arrCodes;
+        for (const std::string_view code : arrUnknown)
+            arrCodes.push_back(Utf8(code));
+        Add(LineOf(pszKey), EProblem::UnknownCode, arrCodes.size() == 1 ? unknownOne : unknownSeveral,
+            MessageValues(pszKey, ListValue(arrCodes)));
     }
 
     // Governors, strategists and the size of the lists, once every general is in.
@@ -947,18 +940,17 @@ private:
                     AddUnknownName(LineAt(nIndex), pszKey, SECTION_GENERAL, {strName});
                 else if (pGeneral && (pGeneral->m_pCity != &city || pGeneral->m_nStatus != STATUS_ENLISTED))
                     Add(LineAt(nIndex), EProblem::NotServing,
-                        std::string(pszKey[0] == 'M' ? "the governor " : "the strategist ") +
-                            Utf8(pGeneral->m_szName) + " does not serve in " + Utf8(city.m_szName));
+                        pszKey[0] == 'M' ? EMessage::GovernorNotServing : EMessage::StrategistNotServing,
+                        MessageValues(Utf8(pGeneral->m_szName), Utf8(city.m_szName)));
             }
             auto it = mapFull.find(&city);
             if (it != mapFull.end() && it->second.nCount > MAX_CITY_GENERALS)
             {
                 const SServing& serving = it->second;
-                Add(LineAt(lines.nHeader), EProblem::CityFull,
-                    Utf8(city.m_szName) + " has " + std::to_string(serving.nCount) + " serving generals; its list holds " +
-                        std::to_string(MAX_CITY_GENERALS) + ", so " + std::to_string(serving.nCount - MAX_CITY_GENERALS) +
-                        " from " + Utf8(generals[serving.nFirstUnlisted]->m_szName) + " (line " +
-                        std::to_string(LineAt(m_arrGenerals[serving.nFirstUnlisted].nHeader)) + ") on are not listed");
+                Add(LineAt(lines.nHeader), EProblem::CityFull, EMessage::CityFull,
+                    MessageValues(Utf8(city.m_szName), serving.nCount, MAX_CITY_GENERALS,
+                                  serving.nCount - MAX_CITY_GENERALS, Utf8(generals[serving.nFirstUnlisted]->m_szName),
+                                  LineAt(m_arrGenerals[serving.nFirstUnlisted].nHeader)));
             }
         }
     }
@@ -988,12 +980,11 @@ private:
             (m_kind == SECTION_GENERAL && strKey == "sequence"))
             return;
         const int nLine = LineAt(nIndex);
-        const std::string strShown = Quoted(key);
+        const std::string strShown = Utf8(key);
         if (m_asetKeys[m_kind].count(strKey) == 0)
         {
-            Add(nLine, EProblem::UnknownKey,
-                m_kind == SECTION_NONE ? strShown + " stands above the first section; it is ignored"
-                                       : strShown + " is no key the loader reads in this section; it is ignored");
+            Add(nLine, EProblem::UnknownKey, m_kind == SECTION_NONE ? EMessage::KeyAboveSections : EMessage::UnknownKey,
+                {strShown});
             return;
         }
         if (strKey == "skill" || strKey == "wiseskill")
@@ -1002,9 +993,8 @@ private:
             return;
         }
         const SValue* pRead = Find(key);
-        Add(nLine, EProblem::LineNotRead,
-            "a second " + strShown + " in this section; the one at line " +
-                std::to_string(pRead && pRead->nIndex >= 0 ? LineAt(pRead->nIndex) : 0) + " is read");
+        Add(nLine, EProblem::LineNotRead, EMessage::SecondKey,
+            MessageValues(strShown, pRead && pRead->nIndex >= 0 ? LineAt(pRead->nIndex) : 0));
     }
 
     // A SKILL or WISESKILL line the moving cursor did not reach or passed.
@@ -1028,23 +1018,21 @@ private:
         }
         const std::string strShown = Utf8(key);
         if (nRead == MAX_LOADED_SKILLS && nIndex > nLastRead)
-            Add(nLine, EProblem::ExtraSkill,
-                "a " + strShown + " line past the eighth; only " + std::to_string(MAX_LOADED_SKILLS) + " are read");
+            Add(nLine, EProblem::ExtraSkill, EMessage::ExtraSkill, MessageValues(strShown, MAX_LOADED_SKILLS));
         else if (nStop >= 0 && nIndex > nStop)
-            Add(nLine, EProblem::LineNotRead,
-                strShown + " lines are read only down to the empty one at line " + std::to_string(LineAt(nStop)));
+            Add(nLine, EProblem::LineNotRead, EMessage::SkillsEndAtEmpty, MessageValues(strShown, LineAt(nStop)));
         else if (EqualNoCase(key, "WISESKILL") && nIndex < nLastSkill)
-            Add(nLine, EProblem::LineNotRead,
-                "WISESKILL stands above the last SKILL line (line " + std::to_string(LineAt(nLastSkill)) +
-                    "); the loader looks for WISESKILL lines only below it");
+            Add(nLine, EProblem::LineNotRead, EMessage::WiseSkillAboveSkill, MessageValues(LineAt(nLastSkill)));
         else
-            Add(nLine, EProblem::LineNotRead, strShown + " line is not read");
+            Add(nLine, EProblem::LineNotRead, EMessage::SkillLineNotRead, {strShown});
     }
 
     void CheckHeadersAndLines();
     // What needs the catalogs.
     void CheckCatalogReferences();
-    std::string UnreadReason(int nIndex, const SHeader& h, CReadHeaders& found) const;
+    // Why a section is not read: the message, and its values after the section's name.
+    using CReason = std::pair<EMessage, std::vector<std::string>>;
+    CReason UnreadReason(int nIndex, const SHeader& h, CReadHeaders& found) const;
     // anSections: the number of headers of each kind.
     void CheckCounts(const int (&anSections)[SECTION_KINDS], const std::vector<CHeader>& arrFound);
 
@@ -1127,9 +1115,7 @@ void CScenarioCheck::CheckHeadersAndLines()
             if (!ini.Line(i).empty() && ini.LineNumber(i) != nLastLong)
             {
                 nLastLong = ini.LineNumber(i);
-                Add(nLastLong, EProblem::LineTooLong,
-                    "the line is longer than " + std::to_string(INI_MAX_LINE) +
-                        " bytes; the reader cuts it, and what follows the cut is read as a line of its own");
+                Add(nLastLong, EProblem::LineTooLong, EMessage::LineTooLong, MessageValues(INI_MAX_LINE));
             }
             continue;
         }
@@ -1141,8 +1127,9 @@ void CScenarioCheck::CheckHeadersAndLines()
     for (const int nIndex : arrUnread)
     {
         const SHeader h = ParseHeader(ini.Line(static_cast<std::size_t>(nIndex)));
-        Add(LineAt(nIndex), EProblem::SectionNotRead,
-            "[" + Utf8(h.name) + "] is not read: " + UnreadReason(nIndex, h, found));
+        auto [message, arrValues] = UnreadReason(nIndex, h, found);
+        arrValues.insert(arrValues.begin(), Utf8(h.name));
+        Add(LineAt(nIndex), EProblem::SectionNotRead, message, std::move(arrValues));
         // Its NAME, found as the loader would have found it.
         for (std::size_t i = static_cast<std::size_t>(nIndex) + 1;
              i < ini.LineCount() && !ini.StartsWithBracket(i); ++i)
@@ -1158,42 +1145,44 @@ void CScenarioCheck::CheckHeadersAndLines()
     CheckCounts(anSections, found.Headers());
 }
 
-std::string CScenarioCheck::UnreadReason(int nIndex, const SHeader& h, CReadHeaders& found) const
+CScenarioCheck::CReason CScenarioCheck::UnreadReason(int nIndex, const SHeader& h, CReadHeaders& found) const
 {
     if (h.kind == SECTION_OTHER)
-        return "no section of a scenario has that name";
+        return {EMessage::SectionUnknown, {}};
     if (!h.bAlone)
-        return "the line holds more than the header";
+        return {EMessage::SectionNotAlone, {}};
     if (h.kind == SECTION_KING || h.kind == SECTION_CITY)
     {
         const int nTotal = h.kind == SECTION_KING ? m_nTotalKing : m_nTotalCity;
         if (h.nNumber < 1 || h.nNumber > nTotal)
-            return std::string(h.kind == SECTION_KING ? "TotalKing" : "TotalCity") + " in [SYSTEM] is " +
-                   std::to_string(nTotal);
+            return {EMessage::SectionPastTotal, MessageValues(h.kind == SECTION_KING ? "TotalKing" : "TotalCity", nTotal)};
     }
     if (h.kind == SECTION_PATH && (h.nNumber < 1 || h.nNumber > MAX_LOADED_PATHS))
-        return "only [PATH001] to [" + HeaderName(SECTION_PATH, MAX_LOADED_PATHS) + "] are read";
+        return {EMessage::SectionPastPaths, {HeaderName(SECTION_PATH, MAX_LOADED_PATHS)}};
     if (h.kind == SECTION_KING || h.kind == SECTION_CITY || h.kind == SECTION_PATH)
     {
         const std::string strWanted = HeaderName(h.kind, h.nNumber);
         if (!EqualNoCase(h.name, strWanted))
-            return "the loader looks for it as [" + strWanted + "]";
+            return {EMessage::SectionMisspelt, {strWanted}};
     }
     if (h.kind != SECTION_GENERAL)
     {
         if (const CHeader* pRead = found.Named(h.name))
-            return "a second [" + Utf8(h.name) + "]; the one at line " + std::to_string(LineAt(pRead->first)) + " is read";
+            return {EMessage::SectionSecond, MessageValues(LineAt(pRead->first))};
     }
     if (h.kind == SECTION_CITY && m_nCityStop > 0 && h.nNumber > m_nCityStop)
-        return "reading cities ends at [" + HeaderName(SECTION_CITY, m_nCityStop) + "], which the loader does not find" +
-               (m_nCityStopFrom > 0 ? " below line " + std::to_string(LineAt(m_nCityStopFrom - 1)) : std::string());
+    {
+        const std::string strStop = HeaderName(SECTION_CITY, m_nCityStop);
+        if (m_nCityStopFrom > 0)
+            return {EMessage::SectionAfterCityStopBelow, MessageValues(strStop, LineAt(m_nCityStopFrom - 1))};
+        return {EMessage::SectionAfterCityStop, {strStop}};
+    }
 
     // Out of order: the section read last before its turn stands below it.
     const CHeader* pBefore = found.LastBefore(h);
     if (pBefore && pBefore->first > nIndex)
-        return "it stands above [" + Utf8(pBefore->second.name) + "] (line " + std::to_string(LineAt(pBefore->first)) +
-               "), which the loader reads before it";
-    return "the loader does not reach it";
+        return {EMessage::SectionOutOfOrder, MessageValues(Utf8(pBefore->second.name), LineAt(pBefore->first))};
+    return {EMessage::SectionNotReached, {}};
 }
 
 void CScenarioCheck::CheckCounts(const int (&anSections)[SECTION_KINDS], const std::vector<CHeader>& arrFound)
@@ -1208,10 +1197,14 @@ void CScenarioCheck::CheckCounts(const int (&anSections)[SECTION_KINDS], const s
     }
     auto check = [&](const char* pszKey, int nLine, int nTotal, ESection kind, const char* pszSections) {
         const int nSections = count(kind);
-        if (nSections != nTotal)
-            Add(nLine >= 0 ? LineAt(nLine) : nSystem >= 0 ? LineAt(nSystem) : 1, EProblem::CountMismatch,
-                std::string(pszKey) + (nLine >= 0 ? " is " + std::to_string(nTotal) : std::string(" is missing")) +
-                    ", but the file has " + std::to_string(nSections) + " " + pszSections + " sections");
+        if (nSections == nTotal)
+            return;
+        if (nLine >= 0)
+            Add(LineAt(nLine), EProblem::CountMismatch, EMessage::CountDiffers,
+                MessageValues(pszKey, nTotal, nSections, pszSections));
+        else
+            Add(nSystem >= 0 ? LineAt(nSystem) : 1, EProblem::CountMismatch, EMessage::CountMissing,
+                MessageValues(pszKey, nSections, pszSections));
     };
     check("TotalKing", m_nTotalKingLine, m_nTotalKing, SECTION_KING, "KING");
     check("TotalCity", m_nTotalCityLine, m_nTotalCity, SECTION_CITY, "CITY");
@@ -1233,21 +1226,20 @@ void CScenarioCheck::CheckCounts(const int (&anSections)[SECTION_KINDS], const s
 void CScenarioCheck::CheckCatalogReferences()
 {
     // Whether the catalog was read; if not, says why and what goes unchecked.
-    auto catalogRead = [&](const char* pszFile, const char* pszUnchecked) {
+    auto catalogRead = [&](const char* pszFile, EMessage missing, EMessage unreadable) {
         const std::string strPath = ResolveDataPath(pszFile);
         auto it = std::find_if(m_arrCatalogErrors.begin(), m_arrCatalogErrors.end(),
                                [&](const CFileError& error) { return error.m_strPath == strPath; });
-        std::string strWhy;
         if (it != m_arrCatalogErrors.end())
-            strWhy = std::string("cannot be read: ") + std::strerror(it->m_nError);
+            m_arrProblems.push_back({pszFile, 0, EProblem::MissingFile, unreadable, {std::strerror(it->m_nError)}});
         else if (!IsRegularFile(strPath))
-            strWhy = "is missing";
-        if (!strWhy.empty())
-            m_arrProblems.push_back({pszFile, 0, EProblem::MissingFile, strWhy + "; " + pszUnchecked + " are not checked"});
-        return strWhy.empty();
+            m_arrProblems.push_back({pszFile, 0, EProblem::MissingFile, missing, {}});
+        else
+            return true;
+        return false;
     };
-    const bool bMagic = catalogRead("Magic.ini", "skill numbers");
-    const bool bItems = catalogRead("Hanlu.ini", "equipment names");
+    const bool bMagic = catalogRead("Magic.ini", EMessage::SkillCatalogMissing, EMessage::SkillCatalogUnreadable);
+    const bool bItems = catalogRead("Hanlu.ini", EMessage::ItemCatalogMissing, EMessage::ItemCatalogUnreadable);
 
     std::unordered_set<int> setMagics, setWises;
     for (const auto& pMagic : g_Magics)
@@ -1260,15 +1252,15 @@ void CScenarioCheck::CheckCatalogReferences()
     struct SList
     {
         const char* pszKey;
-        const char* pszWhat;
+        EMessage unknown;
         int nType;
         std::string CGeneral::*pValue;
         int SGeneralLines::*pLine;
     };
     const SList lists[] = {
-        {"Weapon", "weapon", ITEM_WEAPON, &CGeneral::m_strWeapon, &SGeneralLines::nWeapon},
-        {"Horse", "horse", ITEM_HORSE, &CGeneral::m_strHorse, &SGeneralLines::nHorse},
-        {"Thing", "thing", ITEM_THING, &CGeneral::m_strThing, &SGeneralLines::nThing},
+        {"Weapon", EMessage::UnknownWeapon, ITEM_WEAPON, &CGeneral::m_strWeapon, &SGeneralLines::nWeapon},
+        {"Horse", EMessage::UnknownHorse, ITEM_HORSE, &CGeneral::m_strHorse, &SGeneralLines::nHorse},
+        {"Thing", EMessage::UnknownThing, ITEM_THING, &CGeneral::m_strThing, &SGeneralLines::nThing},
     };
     CNameTable<false, bool> found[3]; // whether each value is found, by the generals' own values
     auto isFound = [&](int nList, const std::string& strValue) {
@@ -1296,9 +1288,8 @@ void CScenarioCheck::CheckCatalogReferences()
                 for (std::size_t k = 0; k < arrSkills.size() && k < nLines; ++k)
                 {
                     if (pLines[k] >= 0 && setKnown.count(arrSkills[k].y) == 0)
-                        Add(LineAt(pLines[k]), EProblem::UnknownSkill,
-                            std::string(pszKey) + " number " + std::to_string(arrSkills[k].y) + " is in no " +
-                                pszSection + " section of Magic.ini");
+                        Add(LineAt(pLines[k]), EProblem::UnknownSkill, EMessage::UnknownSkill,
+                            MessageValues(pszKey, arrSkills[k].y, pszSection));
                 }
             };
             const int* pLines = m_arrSkillLines.data() + lines.nFirstSkill;
@@ -1313,9 +1304,7 @@ void CScenarioCheck::CheckCatalogReferences()
             const int nIndex = lines.*list.pLine;
             const std::string& strValue = general.*list.pValue;
             if (nIndex >= 0 && !isFound(nList, strValue))
-                Add(LineAt(nIndex), EProblem::UnknownItem,
-                    std::string(list.pszKey) + " " + Quoted(strValue) + ": no " + list.pszWhat +
-                        " of Hanlu.ini begins with it");
+                Add(LineAt(nIndex), EProblem::UnknownItem, list.unknown, MessageValues(list.pszKey, Utf8(strValue)));
         }
     }
 }
@@ -1346,7 +1335,7 @@ bool CheckLoaded(const std::string& strFile, std::vector<CProblem>& arrProblems,
     if (!bRead)
     {
         arrProblems.clear();
-        strError = "cannot read \"" + strFile + "\": " + std::strerror(nError);
+        strError = Say(EMessage::CannotRead, strFile, std::strerror(nError));
         return false;
     }
     CheckOtherFiles(arrProblems);
@@ -1378,16 +1367,14 @@ namespace
 void CheckOtherFiles(std::vector<CProblem>& arrProblems)
 {
     if (!DataFileExists("chinamap.bmp"))
-        arrProblems.push_back({"chinamap.bmp", 0, EProblem::MissingPicture,
-                               "the map picture is missing; positions are checked against " +
-                                   std::to_string(DEFAULT_MAP_WIDTH) + " x " + std::to_string(DEFAULT_MAP_HEIGHT)});
+        arrProblems.push_back({"chinamap.bmp", 0, EProblem::MissingPicture, EMessage::MapMissing,
+                               MessageValues(DEFAULT_MAP_WIDTH, DEFAULT_MAP_HEIGHT)});
     for (int i = 1; i <= 4; ++i)
     {
         char szIcon[16];
         std::snprintf(szIcon, sizeof(szIcon), "City%.2d.bmp", i);
         if (!DataFileExists(szIcon))
-            arrProblems.push_back({szIcon, 0, EProblem::MissingPicture,
-                                   "the icon of the cities of size class " + std::to_string(i - 1) + " is missing"});
+            arrProblems.push_back({szIcon, 0, EProblem::MissingPicture, EMessage::CityIconMissing, MessageValues(i - 1)});
     }
 
 }

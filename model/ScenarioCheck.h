@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "MessageCatalog.h"
+
 // What the checker finds: what loading takes without a word, and what the editor or
 // the game will look for and not find.
 enum class EProblem
@@ -40,13 +42,18 @@ struct CProblem
     std::string strFile;  // the file the problem is in
     int nLine = 0;        // its line, from 1; 0 when it concerns the whole file
     EProblem kind = EProblem::UnknownName;
-    std::string strText;  // what is wrong, in UTF-8
+    // What is wrong, as a message and its values (names in UTF-8), which each
+    // language's catalog puts into words.
+    EMessage message = EMessage::UnknownKey;
+    std::vector<std::string> arrValues;
     // Whether what it reports is lost when the file is next loaded: a name cut, a
     // reference that names nothing (the game reads it as none, though the editor
     // keeps its name), a path, section, line or value the loader drops or passes
     // over. A missing picture, an empty reference or a governor
     // who serves elsewhere loses nothing.
     bool bLosesData = false;
+
+    std::string Text(ELanguage language = MessageLanguage()) const { return Sentence(message, arrValues, language); }
 };
 
 // A check lists at most one problem of the scenario file for every

@@ -1,11 +1,13 @@
 // rutmark-tool: the editor's scenario work from the command line, run in a game
 // data folder like the editor.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "MessageCatalog.h"
 #include "CsvExporter.h"
 #include "CsvImporter.h"
 #include "DataPath.h"
@@ -23,41 +25,17 @@ constexpr std::size_t MOST_LISTED_PROBLEMS = 1000;
 
 void PrintUsage(std::FILE* pOut)
 {
-    std::fputs("Usage: rutmark-tool check [FILE]\n"
-               "  Reads the scenario FILE (Times1.ini when none is given) as the editor and the\n"
-               "  game read it, with the catalogs Magic.ini and Hanlu.ini and the pictures of the\n"
-               "  current directory, and prints one line for every problem they would pass over\n"
-               "  in silence, as FILE:LINE: what is wrong (names in UTF-8). Exit status 0 when\n"
-               "  nothing is found, 1 when something is, 2 when FILE cannot be read. The first\n"
-               "  1000 problems are printed, and one line counts the others.\n"
-               "       rutmark-tool resave IN OUT\n"
-               "  Loads the scenario IN with the catalogs Magic.ini and Hanlu.ini of the current\n"
-               "  directory and writes it to OUT as the editor's Save would.\n"
-               "       rutmark-tool export generals|cities|lords|paths [FILE.csv] [--scenario FILE]\n"
-               "  Writes the records of that kind of the scenario (Times1.ini when none is given)\n"
-               "  as CSV in UTF-8, one row a record, to FILE.csv or to standard output.\n"
-               "       rutmark-tool import generals|cities|lords|paths FILE.csv [--scenario FILE]\n"
-               "  Takes the rows of FILE.csv into the scenario, matched by name (paths by number);\n"
-               "  new names add generals and cities, a column new_name renames. Every row is\n"
-               "  checked first: on any problem nothing is written, each problem is printed as\n"
-               "  FILE.csv:LINE: what is wrong (the first 1000, then one line counts the others),\n"
-               "  and the exit status is 1. Otherwise the scenario is\n"
-               "  saved as the editor saves it, and a line says how many rows changed.\n"
-               "       rutmark-tool diff OLD NEW [--csv]\n"
-               "  Prints what changed from the scenario OLD to NEW, record by record, one line a\n"
-               "  changed field (the columns of export) or a record added or removed; --csv gives\n"
-               "  the table kind,name,change,field,old,new. Exit status 0 when they hold the same,\n"
-               "  1 when they differ, 2 when one cannot be read.\n"
-               "       rutmark-tool merge BASE OURS THEIRS [-o OUT] [--prefer ours|theirs]\n"
-               "  Merges the changes that OURS and THEIRS made to BASE field by field and writes\n"
-               "  the result to OUT (OURS when none is given) as the editor saves. A field that\n"
-               "  both changed differently is a conflict: each is printed, nothing is written and\n"
-               "  the exit status is 1, unless --prefer names the side that such fields take.\n"
-               "       rutmark-tool text FILE\n"
-               "  Prints the scenario FILE in UTF-8, line for line, for git's textconv.\n"
-               "       rutmark-tool --help\n"
-               "  Shows this text.\n",
-               pOut);
+    for (const EMessage part : {EMessage::ToolUsageCheck, EMessage::ToolUsageResave, EMessage::ToolUsageExport,
+                                EMessage::ToolUsageImport, EMessage::ToolUsageDiff,
+                                EMessage::ToolUsageMerge, EMessage::ToolUsageText, EMessage::ToolUsageHelp})
+        std::fputs(Say(part).c_str(), pOut);
+}
+
+// A message to standard error, after the program's name.
+template <typename... T>
+void PrintError(EMessage message, const T&... values)
+{
+    std::fprintf(stderr, "rutmark-tool: %s\n", Say(message, values...).c_str());
 }
 
 int Check(const std::string& strPath)
@@ -72,9 +50,9 @@ int Check(const std::string& strPath)
     for (const CProblem& problem : arrProblems)
     {
         if (problem.nLine > 0)
-            std::printf("%s:%d: %s\n", problem.strFile.c_str(), problem.nLine, problem.strText.c_str());
+            std::printf("%s:%d: %s\n", problem.strFile.c_str(), problem.nLine, problem.Text().c_str());
         else
-            std::printf("%s: %s\n", problem.strFile.c_str(), problem.strText.c_str());
+            std::printf("%s: %s\n", problem.strFile.c_str(), problem.Text().c_str());
     }
     return arrProblems.empty() ? 0 : 1;
 }
@@ -88,18 +66,17 @@ int Resave(const char* pszIn, const char* pszOut)
     if (!LoadScenario(pszIn, &nError, &arrCatalogErrors))
     {
         DeleteAllRecords();
-        std::fprintf(stderr, "rutmark-tool: cannot read \"%s\": %s\n", pszIn, std::strerror(nError));
+        PrintError(EMessage::CannotRead, pszIn, std::strerror(nError));
         return 1;
     }
     // The catalogs do not go into what is written.
     for (const CFileError& error : arrCatalogErrors)
-        std::fprintf(stderr, "rutmark-tool: warning: cannot read \"%s\": %s\n", error.m_strPath.c_str(),
-                     std::strerror(error.m_nError));
+        PrintError(EMessage::WarningCannotRead, error.m_strPath, std::strerror(error.m_nError));
     const bool bSaved = SaveScenario(pszOut, &nError);
     DeleteAllRecords();
     if (!bSaved)
     {
-        std::fprintf(stderr, "rutmark-tool: cannot write \"%s\": %s\n", pszOut, std::strerror(nError));
+        PrintError(EMessage::CannotWrite, pszOut, std::strerror(nError));
         return 1;
     }
     return 0;
@@ -113,18 +90,18 @@ bool LoadForTable(const std::string& strScenario)
     if (LoadScenario(strScenario.c_str(), &nError, &arrCatalogErrors))
         return true;
     DeleteAllRecords();
-    std::fprintf(stderr, "rutmark-tool: cannot read \"%s\": %s\n", strScenario.c_str(), std::strerror(nError));
+    PrintError(EMessage::CannotRead, strScenario, std::strerror(nError));
     return false;
 }
 
 // Writes the text to standard output; false, with a message, when it cannot.
-bool WriteStdout(const std::string& strText, const char* pszWhat)
+bool WriteStdout(const std::string& strText, EMessage cannotWrite)
 {
     SetStdoutBinary();
     const bool bWritten = std::fwrite(strText.data(), 1, strText.size(), stdout) == strText.size();
     if (std::fflush(stdout) != 0 || !bWritten)
     {
-        std::fprintf(stderr, "rutmark-tool: cannot write the %s: %s\n", pszWhat, std::strerror(errno));
+        PrintError(cannotWrite, std::strerror(errno));
         return false;
     }
     return true;
@@ -137,11 +114,11 @@ int Export(ECsvKind kind, const char* pszFile, const std::string& strScenario)
     const std::string strText = ExportCsv(kind);
     DeleteAllRecords();
     if (!pszFile)
-        return WriteStdout(strText, "table") ? 0 : 1;
+        return WriteStdout(strText, EMessage::CannotWriteTable) ? 0 : 1;
     int nError = 0;
     if (!WriteFileSafely(pszFile, strText, &nError))
     {
-        std::fprintf(stderr, "rutmark-tool: cannot write \"%s\": %s\n", pszFile, std::strerror(nError));
+        PrintError(EMessage::CannotWrite, pszFile, std::strerror(nError));
         return 1;
     }
     return 0;
@@ -153,7 +130,7 @@ int Import(ECsvKind kind, const char* pszFile, const std::string& strScenario)
     int nError = 0;
     if (!ReadFileBytes(pszFile, strText, &nError))
     {
-        std::fprintf(stderr, "rutmark-tool: cannot read \"%s\": %s\n", pszFile, std::strerror(nError));
+        PrintError(EMessage::CannotRead, pszFile, std::strerror(nError));
         return 1;
     }
     if (!LoadForTable(strScenario))
@@ -172,7 +149,7 @@ int Import(ECsvKind kind, const char* pszFile, const std::string& strScenario)
     DeleteAllRecords();
     if (!bSaved)
     {
-        std::fprintf(stderr, "rutmark-tool: cannot write \"%s\": %s\n", strScenario.c_str(), std::strerror(nError));
+        PrintError(EMessage::CannotWrite, strScenario, std::strerror(nError));
         return 1;
     }
     std::printf("%s\n", importer.Summary().c_str());
@@ -188,8 +165,7 @@ bool TakeRows(const std::vector<std::string>& arrPaths, std::vector<CScenarioRow
     for (std::size_t i = 0; i < arrPaths.size(); ++i)
     {
         if (arrErrors[i] != 0)
-            std::fprintf(stderr, "rutmark-tool: cannot read \"%s\": %s\n", arrPaths[i].c_str(),
-                         std::strerror(arrErrors[i]));
+            PrintError(EMessage::CannotRead, arrPaths[i], std::strerror(arrErrors[i]));
     }
     return false;
 }
@@ -210,7 +186,7 @@ int Diff(const std::string& strOld, const std::string& strNew, bool bCsv)
         else
             AppendChangeLines(strText, arrRows[0], arrRows[1], change);
     }
-    if (!WriteStdout(strText, "changes"))
+    if (!WriteStdout(strText, EMessage::CannotWriteChanges))
         return 2;
     return arrChanges.empty() ? 0 : 1;
 }
@@ -242,7 +218,7 @@ int Merge(const std::vector<std::string>& arrPaths, const std::string& strOut, E
     DeleteAllRecords();
     if (!bSaved)
     {
-        std::fprintf(stderr, "rutmark-tool: cannot write \"%s\": %s\n", strOut.c_str(), std::strerror(nError));
+        PrintError(EMessage::CannotWrite, strOut, std::strerror(nError));
         return 2;
     }
     return 0;
@@ -281,7 +257,7 @@ int Text(const std::string& strPath)
     int nError = 0;
     if (!ReadFileBytes(strPath.c_str(), strBytes, &nError))
     {
-        std::fprintf(stderr, "rutmark-tool: cannot read \"%s\": %s\n", strPath.c_str(), std::strerror(nError));
+        PrintError(EMessage::CannotRead, strPath, std::strerror(nError));
         return 2;
     }
     std::string strText;
@@ -293,23 +269,24 @@ int Text(const std::string& strPath)
         nPos = std::min(strBytes.find_first_not_of("\r\n", nEnd), strBytes.size());
         strText.append(strBytes, nEnd, nPos - nEnd);
     }
-    return WriteStdout(strText, "text") ? 0 : 2;
+    return WriteStdout(strText, EMessage::CannotWriteText) ? 0 : 2;
 }
 
 // export|import KIND [FILE] [--scenario FILE]: the kind, the file (nullptr when not
 // given) and the scenario. False for any other command line.
-bool ParseTableArguments(int argc, char** argv, ECsvKind& kind, const char*& pszFile, std::string& strScenario)
+bool ParseTableArguments(const std::vector<std::string>& arrArgs, ECsvKind& kind, const char*& pszFile,
+                         std::string& strScenario)
 {
-    if (argc < 3 || !CsvKindFromName(argv[2], kind))
+    if (arrArgs.size() < 3 || !CsvKindFromName(arrArgs[2].c_str(), kind))
         return false;
     pszFile = nullptr;
     strScenario.clear();
-    for (int i = 3; i < argc; ++i)
+    for (std::size_t i = 3; i < arrArgs.size(); ++i)
     {
-        if (std::strcmp(argv[i], "--scenario") == 0 && i + 1 < argc && strScenario.empty())
-            strScenario = argv[++i];
-        else if (!pszFile && argv[i][0] != '-')
-            pszFile = argv[i];
+        if (arrArgs[i] == "--scenario" && i + 1 < arrArgs.size() && strScenario.empty())
+            strScenario = arrArgs[++i];
+        else if (!pszFile && arrArgs[i][0] != '-')
+            pszFile = arrArgs[i].c_str();
         else
             return false;
     }
@@ -317,11 +294,31 @@ bool ParseTableArguments(int argc, char** argv, ECsvKind& kind, const char*& psz
         strScenario = ResolveDataPath("Times1.ini");
     return true;
 }
+
+// Takes "--lang LANGUAGE" from the command line: the language of the messages,
+// which otherwise follow the user's locale. False when it names no language.
+bool TakeLanguage(std::vector<std::string>& arrArgs)
+{
+    SetMessageLanguage(UserLanguage());
+    const auto it = std::find(arrArgs.begin() + (arrArgs.empty() ? 0 : 1), arrArgs.end(), "--lang");
+    if (it == arrArgs.end())
+        return true;
+    if (it + 1 == arrArgs.end() || (it + 1)->empty() || (*(it + 1))[0] == '-')
+        return false;
+    SetMessageLanguage(LanguageOfLocale(*(it + 1)));
+    arrArgs.erase(it, it + 2);
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> arrArgs = CommandLineArguments(argc, argv);
+    std::vector<std::string> arrArgs = CommandLineArguments(argc, argv);
+    if (!TakeLanguage(arrArgs))
+    {
+        PrintUsage(stderr);
+        return 2;
+    }
     const std::size_t nArgs = arrArgs.size();
     if (nArgs == 2 && (arrArgs[1] == "--help" || arrArgs[1] == "-h"))
     {
@@ -345,10 +342,9 @@ int main(int argc, char** argv)
     ECsvKind kind;
     const char* pszFile = nullptr;
     std::string strScenario;
-    if (argc >= 3 && std::strcmp(argv[1], "export") == 0 && ParseTableArguments(argc, argv, kind, pszFile, strScenario))
+    if (nArgs >= 3 && arrArgs[1] == "export" && ParseTableArguments(arrArgs, kind, pszFile, strScenario))
         return Export(kind, pszFile, strScenario);
-    if (argc >= 3 && std::strcmp(argv[1], "import") == 0 && ParseTableArguments(argc, argv, kind, pszFile, strScenario) &&
-        pszFile)
+    if (nArgs >= 3 && arrArgs[1] == "import" && ParseTableArguments(arrArgs, kind, pszFile, strScenario) && pszFile)
         return Import(kind, pszFile, strScenario);
     PrintUsage(stderr);
     return 2;

@@ -284,7 +284,7 @@ void BM_CheckScenario(benchmark::State& state)
         if (!arrProblems.empty())
         {
             const std::string strFirst = "the stress scenario does not check clean: " + arrProblems[0].strFile + ":" +
-                                         std::to_string(arrProblems[0].nLine) + ": " + arrProblems[0].strText;
+                                         std::to_string(arrProblems[0].nLine) + ": " + arrProblems[0].Text();
             state.SkipWithError(strFirst.c_str());
             break;
         }

@@ -171,7 +171,7 @@ void CheckLines(std::string_view scenario)
         if (problem.nLine < 0 || problem.nLine > nLines || ((problem.nLine > 0) != bScenario && !bWholeScenario))
         {
             std::fprintf(stderr, "fuzz_scenario: a problem at no line of the file: %s:%d: %s\n",
-                         problem.strFile.c_str(), problem.nLine, problem.strText.c_str());
+                         problem.strFile.c_str(), problem.nLine, problem.Text().c_str());
             std::abort();
         }
     }

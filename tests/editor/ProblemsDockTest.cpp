@@ -227,7 +227,7 @@ TEST_F(ProblemsTest, F7ListsEachPlantedProblemWithItsRecordAndTheCheckersText)
     for (std::size_t i = 0; i < arrProblems.size(); ++i)
     {
         EXPECT_EQ(arrProblems[i].kind, Dock().Problems()[i].kind) << i;
-        EXPECT_EQ(arrProblems[i].strText, Dock().Problems().Text(i)) << i;
+        EXPECT_EQ(arrProblems[i].Text(), Dock().Problems().Text(i)) << i;
     }
     LoadScenario("Times1.ini");
     EXPECT_EQ(g_Paths.size(), 1u) << "the long path is dropped by the load after the save";

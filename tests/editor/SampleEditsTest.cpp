@@ -38,7 +38,7 @@ std::map<std::string, int> Problems()
     EXPECT_TRUE(CheckScenario("Times1.ini", arrProblems, strError)) << strError;
     std::map<std::string, int> mapProblems;
     for (const CProblem& problem : arrProblems)
-        ++mapProblems[problem.strFile + ": " + std::to_string(static_cast<int>(problem.kind)) + " " + problem.strText];
+        ++mapProblems[problem.strFile + ": " + std::to_string(static_cast<int>(problem.kind)) + " " + problem.Text()];
     return mapProblems;
 }
 

@@ -423,7 +423,7 @@ TEST(ScenarioCheck, FindsExactlyThePlantedProblems)
         for (const CProblem& problem : arrProblems)
         {
             arrFound.push_back(Describe(problem.strFile, problem.nLine, problem.kind));
-            strFound += problem.strFile + ":" + std::to_string(problem.nLine) + ": " + problem.strText + "\n";
+            strFound += problem.strFile + ":" + std::to_string(problem.nLine) + ": " + problem.Text() + "\n";
         }
         std::sort(arrExpected.begin(), arrExpected.end());
         std::sort(arrFound.begin(), arrFound.end());
@@ -471,13 +471,13 @@ TEST(ScenarioCheck, ListsAsManyProblemsAsTheFileSizeAllows)
             ++nAbove;
             continue;
         }
-        EXPECT_EQ(problem.kind, EP::UnknownKey) << problem.nLine << ": " << problem.strText;
+        EXPECT_EQ(problem.kind, EP::UnknownKey) << problem.nLine << ": " << problem.Text();
         ASSERT_EQ(problem.nLine, nNextKeyLine++);
     }
     EXPECT_EQ(nListed, nMost);
     ASSERT_NE(pNotListed, nullptr);
-    EXPECT_EQ(pNotListed->strText.rfind(std::to_string(KEYS + nAbove - nMost) + " more problems are not listed", 0), 0u)
-        << pNotListed->strText;
+    EXPECT_EQ(pNotListed->Text().rfind(std::to_string(KEYS + nAbove - nMost) + " more problems are not listed", 0), 0u)
+        << pNotListed->Text();
 }
 
 TEST(ScenarioCheck, TextInMemoryChecksAsItsFileAndTellsWhatTheNextLoadLoses)
@@ -500,17 +500,17 @@ TEST(ScenarioCheck, TextInMemoryChecksAsItsFileAndTellsWhatTheNextLoadLoses)
         {
             const CProblem& a = arrFromFile[i];
             const CProblem& b = arrFromText[i];
-            EXPECT_EQ(std::tie(a.strFile, a.nLine, a.kind, a.strText, a.bLosesData),
-                      std::tie(b.strFile, b.nLine, b.kind, b.strText, b.bLosesData));
+            EXPECT_EQ(std::tie(a.strFile, a.nLine, a.kind, a.message, a.arrValues, a.bLosesData),
+                      std::tie(b.strFile, b.nLine, b.kind, b.message, b.arrValues, b.bLosesData));
             // What is cut, dropped, passed over or names nothing is lost; a missing
             // picture, a place off the map, a path without an end city are not.
             const bool bLoses = a.kind == EP::NameTooLong || a.kind == EP::PathDropped ||
                                 a.kind == EP::SectionNotRead || a.kind == EP::ExtraSkill ||
-                                (a.kind == EP::UnknownName && a.strText.find("has no") == std::string::npos);
+                                (a.kind == EP::UnknownName && a.message != EMessage::PathWithoutCity);
             if (bLoses || a.kind == EP::MissingPicture || a.kind == EP::OffMap || a.kind == EP::UnknownName ||
                 a.kind == EP::WrongLord || a.kind == EP::MissingFile)
             {
-                EXPECT_EQ(a.bLosesData, bLoses) << a.nLine << ": " << a.strText;
+                EXPECT_EQ(a.bLosesData, bLoses) << a.nLine << ": " << a.Text();
             }
         }
         EXPECT_TRUE(g_Kings.empty() && g_Cities.empty() && g_Generals.empty() && g_Items.empty());

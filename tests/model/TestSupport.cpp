@@ -47,7 +47,7 @@ void WriteFile(const std::string& strPath, const std::string& strBytes)
     out << strBytes;
 }
 
-ToolResult RunTool(const std::string& strArgs)
+ToolResult RunTool(const std::string& strArgs, const std::string& strLocale)
 {
 #ifdef _WIN32
     // The tool beside the test program; the command interpreter takes the whole
@@ -56,7 +56,7 @@ ToolResult RunTool(const std::string& strArgs)
     GetModuleFileNameA(nullptr, szProgram, MAX_PATH);
     const std::string strTool =
         (std::filesystem::path(szProgram).parent_path() / std::filesystem::path(RUTMARK_TOOL).filename()).string();
-    const std::string strCommand = "\"\"" + strTool + "\" " + strArgs + " 2>err.txt >out.txt\"";
+    const std::string strCommand = "\"\"" + strTool + "\" --lang " + strLocale + " " + strArgs + " 2>err.txt >out.txt\"";
     const int nStatus = std::system(strCommand.c_str());
     // The console's text mode ends lines with CR LF; the expectations end them with LF.
     for (const char* pszName : {"out.txt", "err.txt"})
@@ -66,7 +66,8 @@ ToolResult RunTool(const std::string& strArgs)
         WriteFile(pszName, strText);
     }
 #else
-    const std::string strCommand = std::string(RUTMARK_TOOL) + " " + strArgs + " 2>err.txt >out.txt";
+    const std::string strCommand = "env -u LC_ALL -u LC_MESSAGES LANG=" + strLocale + " " + std::string(RUTMARK_TOOL) + " " +
+                                   strArgs + " 2>err.txt >out.txt";
     const int nStatus = WEXITSTATUS(std::system(strCommand.c_str()));
 #endif
     return {nStatus, ReadFile("err.txt")};

@@ -31,7 +31,9 @@ struct ToolResult
     int nStatus;
     std::string strErr;
 };
-ToolResult RunTool(const std::string& strArgs);
+// Runs rutmark-tool with the arguments in the user's locale strLocale (on Windows,
+// which takes the user's language from the system, as its --lang).
+ToolResult RunTool(const std::string& strArgs, const std::string& strLocale = "C");
 
 // Record builders for tests: names are given as Big5 bytes.
 CKing* AddKing(const char* pszName, int nFlagNum = 1);

@@ -54,7 +54,7 @@ std::vector<std::string> UnknownNames(const std::string& strPath)
     for (const CProblem& problem : arrProblems)
     {
         if (problem.kind == EProblem::UnknownName)
-            arrFound.push_back(std::to_string(problem.nLine) + ": " + problem.strText);
+            arrFound.push_back(std::to_string(problem.nLine) + ": " + problem.Text());
     }
     return arrFound;
 }
