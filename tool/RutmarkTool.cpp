@@ -295,18 +295,24 @@ bool ParseTableArguments(const std::vector<std::string>& arrArgs, ECsvKind& kind
     return true;
 }
 
-// Takes "--lang LANGUAGE" from the command line: the language of the messages,
-// which otherwise follow the user's locale. False when it names no language.
+// Takes "--lang LANGUAGE" from the command line, wherever it stands (the last one
+// counts): the language of the messages, which otherwise follow the user's locale.
+// False when it names no language.
 bool TakeLanguage(std::vector<std::string>& arrArgs)
 {
     SetMessageLanguage(UserLanguage());
-    const auto it = std::find(arrArgs.begin() + (arrArgs.empty() ? 0 : 1), arrArgs.end(), "--lang");
-    if (it == arrArgs.end())
-        return true;
-    if (it + 1 == arrArgs.end() || (it + 1)->empty() || (*(it + 1))[0] == '-')
-        return false;
-    SetMessageLanguage(LanguageOfLocale(*(it + 1)));
-    arrArgs.erase(it, it + 2);
+    for (auto it = arrArgs.begin() + (arrArgs.empty() ? 0 : 1); it != arrArgs.end();)
+    {
+        if (*it != "--lang")
+        {
+            ++it;
+            continue;
+        }
+        if (it + 1 == arrArgs.end() || (it + 1)->empty() || (*(it + 1))[0] == '-')
+            return false;
+        SetMessageLanguage(LanguageOfLocale(*(it + 1)));
+        it = arrArgs.erase(it, it + 2);
+    }
     return true;
 }
 } // namespace
