@@ -12,6 +12,7 @@
 // the turn of F7 itself, whose first copy takes fresh pages, apart (f7_frame_cpu_ms).
 // "SaveFromEditor" is Ctrl+S after an edit, the question about losses included:
 // /0 checks for itself, /1 takes the problems list's check of the same records.
+// "ListMemory" is the memory the problems list keeps for a million rows.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSemaphore>
@@ -20,9 +21,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -31,12 +34,26 @@
 #include "Global.h"
 #include "Platform.h"
 #include "ProblemsDock.h"
+#include "ProblemsModel.h"
 #include "RutmarkDoc.h"
 #include "ScenarioProblems.h"
 #include "StressScenario.h"
 
 namespace
 {
+// The pages of the process in memory now.
+long ResidentPages()
+{
+    long nSize = 0, nResident = 0;
+    if (std::FILE* pFile = std::fopen("/proc/self/statm", "r"))
+    {
+        if (std::fscanf(pFile, "%ld %ld", &nSize, &nResident) != 2)
+            nResident = 0;
+        std::fclose(pFile);
+    }
+    return nResident;
+}
+
 double ThreadSeconds()
 {
     timespec now;
@@ -249,4 +266,71 @@ BENCHMARK(BM_SaveFromEditor)
     ->Args({0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+} // namespace
+
+namespace
+{
+// Including the big blocks the allocator maps apart.
+std::size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// "ListMemory": a million problems in the problems list, shown and painted:
+// bytes_per_row is the memory the list keeps for them (its rows, the view's),
+// heap in use after less before, with the check's own list of problems gone;
+// resident_bytes_per_row the growth of the process's resident memory, which
+// also holds what the making of the rows took and freed.
+// Each row is a portrait missing for a general of the stress scenario, with the
+// checker's text (about 60 bytes).
+void BM_ListMemory(benchmark::State& state)
+{
+    constexpr std::size_t ROWS = 1000000;
+    DeleteAllRecords();
+    BuildStressScenario();
+    CRutmarkDoc doc;
+    double dBytes = 0;
+    double dResident = 0;
+    for (auto _ : state)
+    {
+        const std::size_t nBefore = HeapInUse();
+        const long nPagesBefore = ResidentPages();
+        {
+            CProblemsDock dock(&doc);
+            dock.resize(900, 400);
+            {
+                CProblemRows rows;
+                for (std::size_t i = 0; i < ROWS; ++i)
+                {
+                    CGeneral& general = *g_Generals[i % g_Generals.size()];
+                    CFoundProblem found;
+                    found.problem.strFile = SCENARIO_FILE;
+                    found.problem.nLine = static_cast<int>(20 + 30 * i);
+                    found.problem.kind = EProblem::MissingPicture;
+                    found.problem.strText = "the portrait Shape\\F" + std::to_string(i) + ".shp.bmp of " +
+                                            std::string(general.m_szName) + " is missing";
+                    found.record = EProblemRecord::General;
+                    found.pRecord = &general;
+                    rows.Add(found);
+                }
+                rows.Shrink();
+                dock.Model()->SetRows(std::move(rows));
+            }
+            dock.show();
+            QImage image(dock.size(), QImage::Format_RGB32);
+            dock.render(&image);
+            QApplication::processEvents();
+            dBytes = static_cast<double>(HeapInUse() - nBefore) / ROWS;
+            dResident = static_cast<double>(ResidentPages() - nPagesBefore) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / ROWS;
+            if (dock.Model()->rowCount() != static_cast<int>(ROWS))
+                state.SkipWithError("the list does not hold every row");
+        }
+        QApplication::processEvents();
+    }
+    state.counters["bytes_per_row"] = dBytes;
+    state.counters["resident_bytes_per_row"] = dResident;
+    DeleteAllRecords();
+}
+BENCHMARK(BM_ListMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
