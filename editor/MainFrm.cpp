@@ -19,6 +19,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -36,6 +37,7 @@
 #include "Global.h"
 #include "Platform.h"
 #include "ProblemsDock.h"
+#include "RecoveryFile.h"
 #include "Resource.h"
 #include "Rutmark.h"
 #include "RutmarkDoc.h"
@@ -459,6 +461,9 @@ void CMainFrame::CreateDocks()
             [this](const QString& strText) { SetPaneText(0, strText); });
 
     // The problems list, and where its rows lead.
+    m_pRecovery = new CRecoveryFile(m_pDocument, this);
+    connect(m_pRecovery, &CRecoveryFile::Message, this, [this](const QString& strText) { SetPaneText(0, strText); });
+
     m_pProblems = new CProblemsDock(m_pDocument, this);
     addDockWidget(Qt::BottomDockWidgetArea, m_pProblems);
     tabifyDockWidget(m_pGenerals, m_pProblems);
@@ -638,6 +643,7 @@ QString CMainFrame::DataFolder()
 void CMainFrame::LoadFolder()
 {
     m_pView->OnInitialUpdate();
+    QTimer::singleShot(0, this, [this] { m_pRecovery->Offer(this); });
     // "三国 - Times1.ini": which game's scenario this is.
     const QString strFolder = DataFolder();
     SetDocumentTitle(QDir(strFolder).dirName() + QStringLiteral(" - Times1.ini"));

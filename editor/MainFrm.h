@@ -13,6 +13,7 @@
 class CGeneralsDock;
 class CFindPopup;
 class CProblemsDock;
+class CRecoveryFile;
 class CRutmarkDoc;
 class CRutmarkView;
 class QAction;
@@ -40,6 +41,7 @@ public:
     CGeneralsDock* GetGeneralsDock() const { return m_pGenerals; }
     CFindPopup* GetFindPopup() const { return m_pFindPopup; }
     CProblemsDock* GetProblemsDock() const { return m_pProblems; }
+    CRecoveryFile* GetRecoveryFile() const { return m_pRecovery; }
 
     // The action of a command reachable from the enabled menus and the toolbar.
     QAction* FindAction(int nId) const;
@@ -55,7 +57,8 @@ public:
 
     // Loads the data folder, the current directory: its map and scenario. The
     // caption names the folder ("三国 - Times1.ini"), which becomes the first of
-    // the recent folders.
+    // the recent folders. Once the window is up, a recovery file the folder holds
+    // is offered.
     void LoadFolder();
     // Makes another folder the data folder and loads it, once the changes are saved
     // or given up as the user says. False when the user cancels or the folder
@@ -108,6 +111,7 @@ private:
     CFindIndex* m_pFindIndex = nullptr;
     CFindPopup* m_pFindPopup = nullptr;
     CProblemsDock* m_pProblems = nullptr;
+    CRecoveryFile* m_pRecovery = nullptr;
     std::map<int, QAction*> m_actions;
     std::vector<std::pair<QKeySequence, int>> m_arrAccelerators;
     QMenu* m_pRecentMenu = nullptr;

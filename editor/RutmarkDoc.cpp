@@ -92,6 +92,22 @@ bool CRutmarkDoc::LoadScenarioFile(QWidget* pWindow)
     return bFound;
 }
 
+bool CRutmarkDoc::LoadUnsaved(const std::string& strPath, int* pnError)
+{
+    DeleteAllRecords();
+    if (!LoadScenario(strPath.c_str(), pnError))
+    {
+        DeleteAllRecords();
+        LoadScenarioFile(nullptr);
+        return false;
+    }
+    m_bDragStep = false;
+    // No step of the history is what the file holds.
+    m_nSavedState = NO_SAVED_STATE;
+    Announce(Change::All, nullptr);
+    return true;
+}
+
 void CRutmarkDoc::ReportUnreadableFiles(QWidget* pWindow, const std::vector<CFileError>& arrCatalogErrors)
 {
     if (m_nScenarioReadError != 0)
@@ -352,6 +368,7 @@ bool CRutmarkDoc::CloseScenarioFile(QWidget* pWindow)
     m_bClosed = true;
     // The records are gone: what still points at them lets go.
     Announce(Change::All, nullptr);
+    emit Closed();
     return true;
 }
 

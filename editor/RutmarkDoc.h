@@ -54,6 +54,11 @@ public:
     // "Times1.ini" is a link out of the data folder, the user hears where it leads
     // and says yes once.
     bool SaveScenarioFile(QWidget* pWindow);
+    // Loads a scenario file of the editor's own (a recovery file) in place of the
+    // records, as changes not saved to "Times1.ini", which stays as it was read.
+    // False, with the error number, when it cannot be read: "Times1.ini" is read
+    // again.
+    bool LoadUnsaved(const std::string& strPath, int* pnError);
     // When the window closes or another folder is opened: the scenario goes to
     // "Temp.ini" and is released.
     // False when "Temp.ini" could not be written and the user keeps the window
@@ -150,6 +155,8 @@ signals:
     // A save waits for the check of what it would lose (true), or is done
     // waiting (false). Meanwhile the window paints but takes no input.
     void SaveWaiting(bool bWaiting);
+    // The scenario is released (see CloseScenarioFile).
+    void Closed();
     // A check started by StartCheck has ended.
     void CheckEnded();
     // The user did not save for what the next load would lose; the problems are
@@ -196,6 +203,8 @@ private:
     std::uint64_t m_nStateBefore = 0;
     // The history's state when the file was loaded or last saved.
     std::uint64_t m_nSavedState = 0;
+    // A state the history never reaches: the records hold what no file has.
+    static constexpr std::uint64_t NO_SAVED_STATE = ~std::uint64_t(0);
     bool m_bModified = false;
     // "Times1.ini" as it was loaded or last saved.
     CFileStamp m_stampScenario;

@@ -1095,11 +1095,16 @@ bool SaveScenario(const char* pszPath, int* pnError)
     return SaveScenarioAs(pszPath, true, pnError);
 }
 
+bool SaveEditorFile(const std::string& strName, int* pnError)
+{
+    // A link in its place (a downloaded folder may hold one) never leads the write
+    // elsewhere.
+    return SaveScenarioAs(ResolveDataPath(strName), false, pnError);
+}
+
 bool CloseScenario(int* pnError)
 {
-    // The editor's own file: a link in its place (a downloaded folder may hold one)
-    // never leads the write elsewhere.
-    if (!SaveScenarioAs(ResolveDataPath("Temp.ini"), false, pnError))
+    if (!SaveEditorFile("Temp.ini", pnError))
         return false;
     DeleteAllRecords();
     return true;

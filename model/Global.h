@@ -100,6 +100,10 @@ bool WriteFileSafely(const std::string& strPath, const std::string& strText, int
 // *pnError.
 bool SaveScenario(const char* pszPath, int* pnError = nullptr);
 
+// Writes the scenario as SaveScenario does to strName, a file of the editor's own
+// in the current directory: a symbolic link of that name is replaced, not followed.
+bool SaveEditorFile(const std::string& strName, int* pnError = nullptr);
+
 // Writes the scenario to "Temp.ini" as a regular file of the current directory (a
 // symbolic link of that name is replaced, not followed), then deletes every record. When "Temp.ini"
 // cannot be written the records stay, so that the caller can keep them: it returns

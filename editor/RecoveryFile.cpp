@@ -1,0 +1,119 @@
+#include "RecoveryFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cstring>
+
+#include "DataPath.h"
+#include "Global.h"
+#include "MessageBox.h"
+#include "RutmarkDoc.h"
+#include "UndoHistory.h"
+
+namespace
+{
+QString ScreenPath(const std::string& strPath)
+{
+    return QFile::decodeName(QByteArray::fromStdString(strPath));
+}
+} // namespace
+
+CRecoveryFile::CRecoveryFile(CRutmarkDoc* pDocument, QObject* pParent) : QObject(pParent), m_pDocument(pDocument)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(RECOVERY_INTERVAL);
+    connect(&m_timer, &QTimer::timeout, this, &CRecoveryFile::Write);
+    connect(m_pDocument, &CRutmarkDoc::Changed, this, &CRecoveryFile::OnChanged);
+    connect(m_pDocument, &CRutmarkDoc::Saved, this, &CRecoveryFile::Remove);
+    connect(m_pDocument, &CRutmarkDoc::Closed, this, &CRecoveryFile::Remove);
+    // Undone back to what was saved: nothing is left to keep. (A drag is an edit
+    // only once it ends.)
+    connect(m_pDocument, &CRutmarkDoc::ModifiedChanged, this, [this](bool bModified) {
+        if (!bModified)
+            Remove();
+        else if (!m_timer.isActive())
+            m_timer.start();
+    });
+}
+
+void CRecoveryFile::OnChanged()
+{
+    const std::size_t nUndoBytes = g_UndoHistory.SizeInBytes();
+    const bool bBig = nUndoBytes > m_nUndoBytes + BIG_EDIT_BYTES;
+    m_nUndoBytes = nUndoBytes;
+    if (!m_pDocument->IsModified())
+        return;
+    // Once the edit is over, which the announcement may still be part of.
+    if (bBig)
+        QTimer::singleShot(0, this, &CRecoveryFile::Write);
+    else if (!m_timer.isActive())
+        m_timer.start();
+}
+
+void CRecoveryFile::Write()
+{
+    m_timer.stop();
+    if (!m_pDocument->IsModified() || m_nWrittenChanges == m_pDocument->Changes())
+        return;
+    int nError = 0;
+    if (!SaveEditorFile(FILE_NAME, &nError))
+    {
+        // Tried again at the next interval; the edits themselves are untouched.
+        emit Message(tr("无法写入恢复文件 %1：%2").arg(QString::fromLatin1(FILE_NAME), QString::fromLocal8Bit(std::strerror(nError))));
+        m_timer.start();
+        return;
+    }
+    m_strWritten = QFileInfo(ScreenPath(ResolveDataPath(FILE_NAME))).absoluteFilePath().toStdString();
+    m_nWrittenChanges = m_pDocument->Changes();
+}
+
+void CRecoveryFile::Remove()
+{
+    m_timer.stop();
+    m_nWrittenChanges.reset();
+    m_nUndoBytes = g_UndoHistory.SizeInBytes();
+    if (m_strWritten.empty())
+        return;
+    QFile::remove(ScreenPath(m_strWritten));
+    m_strWritten.clear();
+}
+
+void CRecoveryFile::Offer(QWidget* pWindow)
+{
+    const std::string strPath = ResolveDataPath(FILE_NAME);
+    const QString strFile = QFileInfo(ScreenPath(strPath)).absoluteFilePath();
+    if (!QFileInfo(strFile).isFile())
+        return;
+    if (MessageBox(pWindow, tr("上次未保存的修改可以恢复，是否恢复？"), APP_TITLE, MB_YESNO) == IDYES)
+    {
+        int nError = 0;
+        if (!m_pDocument->LoadUnsaved(strPath, &nError))
+        {
+            MessageBox(pWindow,
+                       tr("无法读取恢复文件 %1。\n%2").arg(strFile, QString::fromLocal8Bit(std::strerror(nError))),
+                       tr("错误"));
+            return;
+        }
+        // It holds the changes now shown, until the next one is written.
+        m_strWritten = strFile.toStdString();
+        m_nWrittenChanges = m_pDocument->Changes();
+        m_nUndoBytes = g_UndoHistory.SizeInBytes();
+        return;
+    }
+    // Kept aside, under a name no later recovery takes.
+    const QFileInfo info(strFile);
+    const QString strStamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString strAside = info.dir().filePath(QStringLiteral("Rutmark-recovery-%1.ini").arg(strStamp));
+    for (int n = 2; QFileInfo::exists(strAside); ++n)
+        strAside = info.dir().filePath(QStringLiteral("Rutmark-recovery-%1-%2.ini").arg(strStamp).arg(n));
+    if (!QFile::rename(strFile, strAside))
+    {
+        MessageBox(pWindow, tr("无法重命名恢复文件 %1。").arg(strFile), tr("错误"));
+        return;
+    }
+    MessageBox(pWindow, tr("上次未保存的修改已另存为：\n%1").arg(strAside), APP_TITLE);
+}
