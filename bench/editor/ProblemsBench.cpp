@@ -308,8 +308,8 @@ void BM_ListMemory(benchmark::State& state)
                     found.problem.strFile = SCENARIO_FILE;
                     found.problem.nLine = static_cast<int>(20 + 30 * i);
                     found.problem.kind = EProblem::MissingPicture;
-                    found.problem.strText = "the portrait Shape\\F" + std::to_string(i) + ".shp.bmp of " +
-                                            std::string(general.m_szName) + " is missing";
+                    found.problem.message = EMessage::PortraitMissing;
+                    found.problem.arrValues = {"Shape\\F" + std::to_string(i) + ".shp.bmp", general.m_szName};
                     found.record = EProblemRecord::General;
                     found.pRecord = &general;
                     rows.Add(found);
