@@ -6,6 +6,8 @@
 
 #include "ComboBox.h"
 #include "DataExchange.h"
+#include "Edit.h"
+#include "EditRefusal.h"
 #include "GbkText.h"
 #include "Global.h"
 #include "MessageBox.h"
@@ -288,6 +290,7 @@ void CGeneralProperty::FillFromGeneral()
     // Eight rows of each skill kind show the general's list; the rest show level 0.
     const auto FillSkills = [this](const std::vector<CPoint>& arrSkills, int* anLevels, int nFirstList,
                                    std::size_t nCatalogSize) {
+        anLevels[SKILL_ROWS - 1] = 0;
         for (int k = 0; k < SKILL_ROWS - 1; ++k)
         {
             CComboBox* pList = List(nFirstList + 2 * k);
@@ -336,11 +339,21 @@ void CGeneralProperty::OnSaveGeneral()
     // Each save is a step of its own; opened from the city dialog, it is part of
     // that dialog's step.
     const CUndoScope step("武将属性");
-    g_UndoHistory.WillChange(m_pGeneral);
     // A non-integer stops the exchange; the general then keeps his former values
     // from that edit on, and the rest is saved all the same.
     UpdateData(true);
-    CGeneral& general = *m_pGeneral;
+    // The game reads eight skills of each kind: a ninth is said, not dropped.
+    for (const auto& [pnLevels, pszLabel] : {std::pair{m_anSkillLevels, "skills"}, std::pair{m_anWiseLevels, "wise_skills"}})
+    {
+        if (pnLevels[SKILL_ROWS - 1] != 0)
+        {
+            const CField<CGeneral>& field = *FieldOfColumn<CGeneral>(pszLabel);
+            MessageBox(this, ValueRefusalMessage(EEditRefusal::TooManyItems, QString::fromUtf8(field.pszLabel), {},
+                                                 QString::number(EditListLimit(field.pszKey))));
+            return;
+        }
+    }
+    CGeneral general = *m_pGeneral;
     general.m_nBaseHP = m_nBaseHP;
     general.m_nBaseMP = m_nBaseMP;
     general.m_nConstancy = m_nConstancy;
@@ -395,6 +408,13 @@ void CGeneralProperty::OnSaveGeneral()
             *ITEMS[i] = m_astrShownItems[i];
         else
             *ITEMS[i] = nSel < 0 ? std::string() : TextFromScreen(pList->GetLBText(nSel));
+    }
+    int nField = -1;
+    if (const EEditRefusal reason = SetRecord(*m_pGeneral, general, &nField); reason != EEditRefusal::None)
+    {
+        const CField<CGeneral>& field = Fields<CGeneral>()[static_cast<std::size_t>(nField)];
+        MessageBox(this, ValueRefusalMessage(reason, field.pszLabel ? QString::fromUtf8(field.pszLabel)
+                                                                    : QString::fromUtf8(field.pszKey)));
     }
 }
 

@@ -42,7 +42,7 @@ public:
     static constexpr int IDC_HORSE = 1124;
     static constexpr int IDC_THING = 1125;
     static constexpr int IDC_SAVE_GENERAL = 1127;
-    static constexpr int SKILL_ROWS = 9; // the ninth row is neither filled nor saved
+    static constexpr int SKILL_ROWS = 9; // the game reads eight: a level in the ninth is refused
     // The fewest entries the open skill and item lists show.
     static constexpr int MIN_VISIBLE_ENTRIES = 15;
 

@@ -8,6 +8,8 @@
 #include "ComboBox.h"
 #include "DataExchange.h"
 #include "DataPath.h"
+#include "Edit.h"
+#include "EditRefusal.h"
 #include "GbkText.h"
 #include "General.h"
 #include "GeneralProperty.h"
@@ -169,22 +171,25 @@ void CNewGeneralDlg::OnOK()
     // own general. Without one he is found by nobody; with another's, only the
     // first of the two is.
     QLineEdit* pEdit = Item<QLineEdit>(IDC_NAME);
-    if (m_pGeneral->m_szName[0] == '\0')
+    // A name too long for the field has lost its last characters already.
+    const std::string strBig5(m_pGeneral->m_szName, strnlen(m_pGeneral->m_szName, sizeof(m_pGeneral->m_szName)));
+    EEditRefusal reason = CheckName(static_cast<const CGeneral*>(nullptr), strBig5);
+    if (reason == EEditRefusal::NameTaken)
     {
-        RefuseName(pEdit, QStringLiteral("武将姓名不能为空：城池的太守、军师和君主都以姓名找到武将。"));
-        return;
-    }
-    if (const CGeneral* pSame = FindGeneral(m_pGeneral->m_szName))
-    {
-        const QString strQuestion = QStringLiteral("已有名为“%1”的武将：城池的太守、军师和君主以姓名找到武将，"
-                                                   "同名的只会找到第一个。\n仍然使用这个姓名吗？")
-                                        .arg(NameToScreen(pSame->m_szName));
-        if (MessageBox(this, strQuestion, APP_TITLE, MB_YESNO) != IDYES)
+        const CGeneral* pSame = FindGeneral(m_pGeneral->m_szName);
+        const QString strSame = pSame ? NameToScreen(pSame->m_szName) : m_strName;
+        if (MessageBox(this, NamesakeQuestion(strSame), APP_TITLE, MB_YESNO) != IDYES)
         {
             pEdit->setFocus(Qt::OtherFocusReason);
             pEdit->selectAll();
             return;
         }
+        reason = CheckName(static_cast<const CGeneral*>(nullptr), strBig5, ENamesake::Allowed);
+    }
+    if (reason != EEditRefusal::None)
+    {
+        RefuseName(pEdit, NameRefusalMessage(reason, ENameKind::General, m_strName, strBig5.size()));
+        return;
     }
     const CComboBox* pBox = Item<CComboBox>(IDC_FACE);
     const int nIndex = pBox->GetCurSel();

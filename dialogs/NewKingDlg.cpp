@@ -2,6 +2,8 @@
 
 #include "ComboBox.h"
 #include "DataExchange.h"
+#include "Edit.h"
+#include "EditRefusal.h"
 #include "GbkText.h"
 #include "Global.h"
 #include "MessageBox.h"
@@ -75,9 +77,10 @@ void CNewKingDlg::OnOK()
     }
     CGeneral* pGeneral = pBox->GetItemDataPtr<CGeneral>(nIndex);
     // A lord and his own general are found by their name.
-    if (pGeneral && pGeneral->m_szName[0] == '\0')
+    if (const EEditRefusal reason = pGeneral ? CheckNewLord(*pGeneral) : EEditRefusal::None;
+        reason != EEditRefusal::None)
     {
-        MessageBox(this, QStringLiteral("这名武将没有姓名，不能成为君主：游戏以姓名找到君主和他自己的武将。"));
+        MessageBox(this, NameRefusalMessage(reason, ENameKind::Lord, NameToScreen(pGeneral->m_szName)));
         return;
     }
     if (!pGeneral)

@@ -36,6 +36,14 @@ std::string_view FieldView(const char (&szField)[N])
     return std::string_view(szField, strnlen(szField, N));
 }
 
+// A typed name as the name dialogs store it: cut at a whole character to fit.
+std::string NameBytes(const QString& strText)
+{
+    char szName[sizeof(CGeneral::m_szName)] = {};
+    NameFromScreen(strText, szName);
+    return std::string(FieldView(szName));
+}
+
 std::string_view LordName(const CGeneral& general)
 {
     return general.m_pLoyalKing ? FieldView(general.m_pLoyalKing->m_szName) : std::string_view();
@@ -258,7 +266,7 @@ QString CGeneralsModel::NameRefusal(int nRow, const QString& strText, bool bName
     const QString strLacking = CharactersBig5Lacks(strText);
     if (!strLacking.isEmpty())
         return NameRefusalMessage(EEditRefusal::NotBig5, ENameKind::General, strText, 0, strLacking);
-    const std::string strBig5 = TextFromScreen(strText);
+    const std::string strBig5 = NameBytes(strText);
     const EEditRefusal reason =
         CheckName(GeneralAt(nRow), strBig5, bNamesakeAllowed ? ENamesake::Allowed : ENamesake::Refused);
     if (reason == EEditRefusal::NameTaken)
@@ -305,10 +313,10 @@ int CGeneralsModel::SetCells(const QList<CCellText>& arrCells, QString& strReaso
         if (!strReason.isEmpty())
             return i;
         const CGeneral* pGeneral = GeneralAt(cell.nRow);
-        if (cell.nColumn != COL_NAME || TextFromScreen(cell.strText) == FieldView(pGeneral->m_szName))
+        if (cell.nColumn != COL_NAME || NameBytes(cell.strText) == FieldView(pGeneral->m_szName))
             continue;
         bLords = bLords || LordOf(*pGeneral);
-        const auto [it, bNew] = mapNamed.emplace(FoldName(TextFromScreen(cell.strText)), pGeneral);
+        const auto [it, bNew] = mapNamed.emplace(FoldName(NameBytes(cell.strText)), pGeneral);
         if (!bNew && it->second != pGeneral)
         {
             strReason = NameRefusalMessage(EEditRefusal::NameTaken, ENameKind::General, cell.strText);
@@ -337,7 +345,7 @@ int CGeneralsModel::SetCells(const QList<CCellText>& arrCells, QString& strReaso
             SetNumber(general, GeneralTableField(cell.nColumn), nValue);
         }
         else if (cell.nColumn == COL_NAME)
-            RenameGeneral(general, TextFromScreen(cell.strText),
+            RenameGeneral(general, NameBytes(cell.strText),
                           bNamesakeAllowed ? ENamesake::Allowed : ENamesake::Refused);
     }
     return -1;

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "DataPath.h"
+#include "Edit.h"
 #include "Global.h"
 #include "MessageBox.h"
 #include "Platform.h"
@@ -557,9 +558,7 @@ CCity* CRutmarkDoc::NewCity(bool bSelect)
             pOther->m_bSelected = 0;
     }
     pCity->m_bSelected = bSelect ? 1 : 0;
-    CCity* pNew = pCity.get();
-    g_UndoHistory.Append(std::move(pCity));
-    return pNew;
+    return ::AddCity(std::move(pCity));
 }
 
 bool CRutmarkDoc::AddPathPoint(CPath& path, CPoint pt)

@@ -65,7 +65,7 @@ QString LordMessage(EEditRefusal reason, const QString& strName, std::size_t nBy
             .arg(nBytes)
             .arg(EditNameLimit<CKing>());
     case EEditRefusal::NameOfGeneral:
-        return Tr("已有名为“%1”的武将效力于别的君主：游戏读回时，会把他当作这位君主自己的武将。").arg(strName);
+        return Tr("已有另一名武将名为“%1”：游戏以名字找到君主自己的武将，读回时会把那名武将当作这位君主自己的武将。").arg(strName);
     default:
         return {};
     }

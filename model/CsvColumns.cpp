@@ -83,11 +83,19 @@ bool Refuse(std::string_view field, EEditRefusal reason, const char* pszWord, st
 
 // Text the game's file keeps as it is under the key: Big5, on one line of the
 // game's reader, and without white space at its end, which the reader drops.
+EEditRefusal CheckCsvText(const char* pszKey, std::string_view big5)
+{
+    const EEditRefusal reason = CheckText(pszKey, big5);
+    if (reason == EEditRefusal::None && !big5.empty() && std::string_view(" \t\v\f").find(big5.back()) != std::string_view::npos)
+        return EEditRefusal::EndsInSpace;
+    return reason;
+}
+
 bool ReadText(const char* pszKey, std::string_view field, std::string& strBig5, std::string& strError)
 {
     if (!Utf8ToBig5(field, strBig5))
         return Refuse(field, EEditRefusal::NotBig5, "", 0, strError);
-    return Refuse(field, CheckText(pszKey, strBig5), "", 0, strError);
+    return Refuse(field, CheckCsvText(pszKey, strBig5), "", 0, strError);
 }
 
 // A reference: the record the field names, or none for an empty field. The name
@@ -235,7 +243,7 @@ bool ReadTextField(const CColumn<T>& column, T& record, std::string_view field, 
     std::string strBig5;
     if (!Utf8ToBig5(field, strBig5))
         return Refuse(field, EEditRefusal::NotBig5, "", 0, strError);
-    if (strBig5 != strValue && !Refuse(field, CheckText(column.pField->pszKey, strBig5), "", 0, strError))
+    if (strBig5 != strValue && !Refuse(field, CheckCsvText(column.pField->pszKey, strBig5), "", 0, strError))
         return false;
     strValue = std::move(strBig5);
     return true;

@@ -142,8 +142,6 @@ EEditRefusal CheckText(const char* pszKey, std::string_view value)
 {
     if (HoldsLineEnd(value))
         return EEditRefusal::ControlCharacter;
-    if (EndsInWhite(value))
-        return EEditRefusal::EndsInSpace;
     // "key=value" and its line feed within one piece of the reader.
     if (std::strlen(pszKey) + 1 + value.size() + 1 > INI_MAX_LINE)
         return EEditRefusal::LineTooLong;
@@ -219,6 +217,18 @@ EEditRefusal CheckName(const CKing* pKing, std::string_view name, ENamesake name
     const CGeneral* pOwn = pKing ? OwnGeneralOf(*pKing) : nullptr;
     if (const CGeneral* pOther = OtherNamed(g_Generals, pOwn, name);
         pOther && (pOwn || !pKing || pOther->m_pLoyalKing != pKing))
+        return EEditRefusal::NameOfGeneral;
+    return EEditRefusal::None;
+}
+
+EEditRefusal CheckNewLord(const CGeneral& general)
+{
+    const std::string_view name = FieldView(general.m_szName);
+    if (const EEditRefusal reason = CheckNameText<CKing>(name); reason != EEditRefusal::None)
+        return reason;
+    if (OtherNamed(g_Kings, static_cast<const CKing*>(nullptr), name))
+        return EEditRefusal::NameTaken;
+    if (OtherNamed(g_Generals, &general, name))
         return EEditRefusal::NameOfGeneral;
     return EEditRefusal::None;
 }

@@ -65,12 +65,17 @@ EEditRefusal CheckName(const CKing* pKing, std::string_view name, ENamesake name
 // The name rules that need no other record: empty, length, line ends, white space.
 template <typename T>
 EEditRefusal CheckNameText(std::string_view name);
-// A text value of the key: no NUL, CR or LF, no white space at its end, and short
-// enough that "key=value" is read as one line.
+// A text value of the key: no NUL, CR or LF, and short enough that "key=value" is
+// read as one line. (White space at its end goes at the next load; the lists of
+// troop types and formations end in a space as the game writes them.)
 EEditRefusal CheckText(const char* pszKey, std::string_view value);
 // A number as a user or a table writes it: white space before it, a sign, digits,
 // within the int range the game's atoi reads. nValue is set when it is good.
 EEditRefusal CheckNumber(std::string_view text, int& nValue);
+
+// Whether the general may become a new lord of his name (MakeKing): a name no lord
+// has, and no other general.
+EEditRefusal CheckNewLord(const CGeneral& general);
 
 // The general whose name is the lord's and who serves him, or none.
 CGeneral* OwnGeneralOf(const CKing& king);

@@ -610,3 +610,28 @@ TEST_F(GeneralPropertyTest, NoGeneralEndsTheDialogAtOnce)
     EXPECT_EQ(catcher.m_captions, QStringList{QStringLiteral("错误")});
     EXPECT_FALSE(dlg.isVisible());
 }
+
+// The game reads eight skills of each kind: a level in the ninth row is refused
+// with a message, and nothing of the save is stored, instead of the row dropped.
+TEST_F(GeneralPropertyTest, ANinthSkillIsRefusedNotDropped)
+{
+    for (const int nRow : {G::IDC_SKILL_LEVEL1 + 16, G::IDC_WISE_LEVEL1 + 16})
+    {
+        Fill(m_pFirst);
+        const CGeneral before = *m_pFirst;
+        Open(m_pFirst);
+        Type(G::IDC_STR, "99");
+        Type(nRow, "3");
+        CMessageCatcher catcher;
+        Click(G::IDC_SAVE_GENERAL);
+        EXPECT_EQ(catcher.m_texts, QStringList{nRow == G::IDC_WISE_LEVEL1 + 16
+                                                   ? QStringLiteral("军师技最多 8 项：游戏只读这么多。")
+                                                   : QStringLiteral("武将技最多 8 项：游戏只读这么多。")});
+        EXPECT_TRUE(*m_pFirst == before);
+        EXPECT_TRUE(m_pDlg->isVisible());
+        // Back to 0, it saves.
+        Type(nRow, "0");
+        Click(G::IDC_SAVE_GENERAL);
+        EXPECT_EQ(m_pFirst->m_nStr, 99);
+    }
+}

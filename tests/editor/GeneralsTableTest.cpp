@@ -516,8 +516,7 @@ TEST_F(GeneralsTableTest, ARenameKeepsALordAndHisGeneralTogetherAndABlockGivesAN
         {"Pang\nPang\n", "粘贴被拒绝：第 3 行第 1 列（名称）：已有名为“Pang”的武将：城池的太守、军师和君主以姓名找到武将，"
                          "同名的只会找到第一个。"},
         {"\"Pang\nDe\"\n", "粘贴被拒绝：第 2 行第 1 列（名称）：“Pang\nDe”含有换行或空字符：游戏读到那里就结束这一行。"},
-        {"ABCDEFGHIJKLMNOPQRST\n",
-         "粘贴被拒绝：第 2 行第 1 列（名称）：武将姓名“ABCDEFGHIJKLMNOPQRST”在 Big5 中占 20 字节：游戏只读回 19 字节。"},
+        {"Pang \n", "粘贴被拒绝：第 2 行第 1 列（名称）：“Pang ”以空白结尾：游戏读回时会去掉它。"},
     };
     for (const auto& test : CASES)
     {

@@ -89,7 +89,7 @@ TEST_F(EditTest, NamesTextsAndNumbersAreCheckedByOneSetOfRules)
         {"a text a byte longer", CheckText("Weapon", LONG_VALUE + "x"), R::LineTooLong},
         {"a text with a NUL", CheckText("Weapon", std::string("x\0y", 3)), R::ControlCharacter},
         {"a text with a CR", CheckText("BLOOD", "x\ry"), R::ControlCharacter},
-        {"a text ending in a tab", CheckText("BLOOD", "x\t"), R::EndsInSpace},
+        {"a list ending in a space, as the game writes it", CheckText("Force", "x y "), R::None},
     };
     for (const auto& c : CASES)
         EXPECT_EQ(c.reason, c.expected) << c.pszWhat;
