@@ -17,36 +17,53 @@ void CProblemRows::Add(const CFoundProblem& found, bool bOnDisk)
     const CProblem& problem = found.problem;
     CRow row;
     row.pRecord = found.pRecord;
-    row.nText = m_strTexts.size();
+    row.nValues = m_strValues.size();
     row.nLine = problem.nLine;
     row.nFile = FileIndex(problem.strFile);
     row.kind = problem.kind;
+    row.message = problem.message;
+    row.nValueCount = static_cast<std::uint8_t>(std::min<std::size_t>(problem.arrValues.size(), 255));
     row.record = found.record;
     row.bLosesData = problem.bLosesData;
     row.bOnDisk = bOnDisk;
-    m_strTexts.append(problem.Text()).push_back('\0');
+    for (std::size_t k = 0; k < row.nValueCount; ++k)
+        m_strValues.append(problem.arrValues[k]).push_back('\0');
     m_arrRows.push_back(row);
 }
 
 void CProblemRows::Add(const CProblemRows& other, std::size_t i, bool bOnDisk)
 {
     CRow row = other.m_arrRows[i];
-    row.nText = m_strTexts.size();
+    row.nValues = m_strValues.size();
     row.nFile = FileIndex(other.File(i));
     row.bOnDisk = bOnDisk;
-    m_strTexts.append(other.Text(i)).push_back('\0');
+    for (const std::string& strValue : other.Values(i))
+        m_strValues.append(strValue).push_back('\0');
     m_arrRows.push_back(row);
 }
 
 void CProblemRows::Shrink()
 {
     m_arrRows.shrink_to_fit();
-    m_strTexts.shrink_to_fit();
+    m_strValues.shrink_to_fit();
 }
 
-std::string_view CProblemRows::Text(std::size_t i) const
+std::vector<std::string> CProblemRows::Values(std::size_t i) const
 {
-    return std::string_view(m_strTexts.c_str() + m_arrRows[i].nText);
+    std::vector<std::string> arrValues;
+    arrValues.reserve(m_arrRows[i].nValueCount);
+    const char* pszValue = m_strValues.c_str() + m_arrRows[i].nValues;
+    for (std::size_t k = 0; k < m_arrRows[i].nValueCount; ++k)
+    {
+        arrValues.emplace_back(pszValue);
+        pszValue += arrValues.back().size() + 1;
+    }
+    return arrValues;
+}
+
+std::string CProblemRows::Text(std::size_t i) const
+{
+    return Sentence(m_arrRows[i].message, Values(i), MessageLanguage());
 }
 
 std::string CProblemRows::CompilerLine(std::size_t i) const
@@ -61,5 +78,5 @@ std::string CProblemRows::CompilerLine(std::size_t i) const
 
 std::size_t CProblemRows::Capacity() const
 {
-    return sizeof(*this) + m_arrRows.capacity() * sizeof(CRow) + m_strTexts.capacity();
+    return sizeof(*this) + m_arrRows.capacity() * sizeof(CRow) + m_strValues.capacity();
 }

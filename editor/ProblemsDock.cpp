@@ -369,8 +369,7 @@ void CProblemsDock::OnActivated(const QModelIndex& index)
     const bool bThere = row.record == EProblemRecord::None || StillThere(row);
     if (!bThere)
         return;
-    const std::string_view text = rows.Text(i);
-    const QString strText = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const QString strText = QString::fromStdString(rows.Text(i));
     const QString strFile = FileOf(rows, i);
     if (!strFile.isEmpty())
     {

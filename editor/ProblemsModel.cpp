@@ -56,11 +56,7 @@ QString CProblemsModel::Cell(std::size_t i, int nColumn) const
     switch (nColumn)
     {
     case COL_RECORD: return RecordText(m_rows, i);
-    case COL_TEXT:
-    {
-        const std::string_view text = m_rows.Text(i);
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    }
+    case COL_TEXT: return QString::fromStdString(m_rows.Text(i));
     case COL_PLACE:
     {
         QString strPlace = QString::fromStdString(m_rows.File(i));
@@ -146,14 +142,22 @@ void CProblemsModel::Arrange()
     {
     case COL_RECORD:
     {
-        // The names are made once for the sort, not at each comparison.
+        // The names, as the texts below, are made once for the sort, not at each
+        // comparison.
         std::vector<QString> arrNames(m_rows.size());
         for (const std::uint32_t i : m_arrOrder)
             arrNames[i] = RecordText(m_rows, i);
         sortBy([&](std::uint32_t a, std::uint32_t b) { return arrNames[a] < arrNames[b]; });
         break;
     }
-    case COL_TEXT: sortBy([&](std::uint32_t a, std::uint32_t b) { return m_rows.Text(a) < m_rows.Text(b); }); break;
+    case COL_TEXT:
+    {
+        std::vector<std::string> arrTexts(m_rows.size());
+        for (const std::uint32_t i : m_arrOrder)
+            arrTexts[i] = m_rows.Text(i);
+        sortBy([&](std::uint32_t a, std::uint32_t b) { return arrTexts[a] < arrTexts[b]; });
+        break;
+    }
     case COL_PLACE:
         sortBy([&](std::uint32_t a, std::uint32_t b) {
             const int nFile = m_rows.File(a).compare(m_rows.File(b));
