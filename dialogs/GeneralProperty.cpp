@@ -1,5 +1,7 @@
 #include "GeneralProperty.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QPushButton>
 
 #include <cstring>
@@ -8,10 +10,12 @@
 #include "DataExchange.h"
 #include "Edit.h"
 #include "EditRefusal.h"
+#include "FacePickerDlg.h"
 #include "GbkText.h"
 #include "Global.h"
 #include "MessageBox.h"
 #include "Picture.h"
+#include "Text.h"
 #include "UndoHistory.h"
 
 namespace
@@ -62,6 +66,9 @@ DLGTEMPLATE GeneralTemplate()
     Labelled("物品:", G::IDC_THING, K::DropList, 97, 128, 92, 89, 24, 88, 9, 53);
     Labelled("武将形象:", G::IDC_TYPE, K::Edit, 230, 271, 61, 59, 38, 33, 8, 12);
     Labelled("经验:", G::IDC_BASE_EXP, K::Edit, 241, 271, 80, 78, 26, 76, 8, 12);
+    // Under the portrait, last of the group: the focus starts on the numbers.
+    items.emplace_back(G::IDC_CHOOSE_FACE, K::PushButton, QCoreApplication::translate("CGeneralProperty", "更换头像..."),
+                       13, 94, 60, 14);
 
     // Skill rows: level edit and list; the edit's label names the row further.
     const auto SkillRows = [&items](const char* pszGroup, int nFirstLevel, int xLabel, int xEdit, int xList,
@@ -117,6 +124,7 @@ CGeneralProperty::CGeneralProperty() : CDialog(GeneralTemplate())
     connect(Item<QPushButton>(IDC_SAVE_GENERAL), &QPushButton::clicked, this, [this] { OnSaveGeneral(); });
     connect(Item<QPushButton>(IDC_PREV_GENERAL), &QPushButton::clicked, this, [this] { OnPrevGeneral(); });
     connect(Item<QPushButton>(IDC_NEXT_GENERAL), &QPushButton::clicked, this, [this] { OnNextGeneral(); });
+    connect(Item<QPushButton>(IDC_CHOOSE_FACE), &QPushButton::clicked, this, [this] { OnChooseFace(); });
     // Catalogs of a hundred entries and more: the open lists show a good part of them.
     for (int k = 0; k < SKILL_ROWS; ++k)
     {
@@ -326,6 +334,7 @@ void CGeneralProperty::FillFromGeneral()
     }
 
     // "FACE\FACE001" names Shape\FACE\FACE001.shp.bmp.
+    m_strChosenFace.clear();
     const std::string strFace(general.m_szFace, strnlen(general.m_szFace, sizeof(general.m_szFace)));
     Item<CPicture>(IDC_PORTRAIT)->LoadBitmap("Shape\\" + strFace + ".shp.bmp");
 
@@ -394,6 +403,8 @@ void CGeneralProperty::OnSaveGeneral()
                 arrSkills.emplace_back(anLevels[k], static_cast<int>(pList->GetItemData(pList->GetCurSel())));
         }
     };
+    if (!m_strChosenFace.empty())
+        StoreName(general.m_szFace, m_strChosenFace);
     StoreSkills(general.m_arrSkills, m_anSkillLevels, IDC_SKILL1);
     StoreSkills(general.m_arrWiseSkills, m_anWiseLevels, IDC_WISE1);
 
@@ -416,6 +427,19 @@ void CGeneralProperty::OnSaveGeneral()
         MessageBox(this, ValueRefusalMessage(reason, field.pszLabel ? QString::fromUtf8(field.pszLabel)
                                                                     : QString::fromUtf8(field.pszKey)));
     }
+}
+
+void CGeneralProperty::OnChooseFace()
+{
+    if (!m_pGeneral)
+        return;
+    std::string strFace = m_strChosenFace.empty() ? std::string(m_pGeneral->m_szFace) : m_strChosenFace;
+    strFace.erase(0, strFace.find('\\') + 1);
+    CFacePickerDlg dlg(QFile::decodeName(QByteArray::fromStdString(strFace)), this);
+    if (dlg.exec() != QDialog::Accepted || dlg.Face().isEmpty())
+        return;
+    m_strChosenFace = "FACE\\" + QFile::encodeName(dlg.Face()).toStdString();
+    Item<CPicture>(IDC_PORTRAIT)->LoadBitmap("Shape\\" + m_strChosenFace + ".shp.bmp");
 }
 
 void CGeneralProperty::OnPrevGeneral()

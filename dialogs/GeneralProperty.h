@@ -42,6 +42,7 @@ public:
     static constexpr int IDC_HORSE = 1124;
     static constexpr int IDC_THING = 1125;
     static constexpr int IDC_SAVE_GENERAL = 1127;
+    static constexpr int IDC_CHOOSE_FACE = 1128;
     static constexpr int SKILL_ROWS = 9; // the game reads eight: a level in the ninth is refused
     // The fewest entries the open skill and item lists show.
     static constexpr int MIN_VISIBLE_ENTRIES = 15;
@@ -64,6 +65,8 @@ protected:
     void OnSaveGeneral();
     void OnPrevGeneral();
     void OnNextGeneral();
+    // The portrait picker: the face chosen shows at once and is saved with the rest.
+    void OnChooseFace();
 
 private:
     void FillSkillLists();
@@ -102,4 +105,6 @@ private:
     // chosen, "保存" stores the general's own bytes as they were then.
     int m_anShownItems[3] = {-1, -1, -1};
     std::string m_astrShownItems[3];
+    // The face field chosen in the picker ("FACE\FACE001"), empty while none was.
+    std::string m_strChosenFace;
 };

@@ -1,5 +1,6 @@
 #include "NewGeneralDlg.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -7,9 +8,9 @@
 #include "Big5Name.h"
 #include "ComboBox.h"
 #include "DataExchange.h"
-#include "DataPath.h"
 #include "Edit.h"
 #include "EditRefusal.h"
+#include "FacePickerDlg.h"
 #include "GbkText.h"
 #include "General.h"
 #include "GeneralProperty.h"
@@ -41,6 +42,8 @@ const DLGTEMPLATE& NewGeneralTemplate()
             {D::IDC_NAME, K::Edit, QString(), 166, 14, 85, 12},
             {IDC_STATIC, K::Label, QStringLiteral("头像："), 134, 33, 25, 8},
             {D::IDC_FACE, K::ComboBox, QString(), 166, 32, 86, 85, DLG_SORT},
+            {D::IDC_CHOOSE_FACE, K::PushButton, QStringLiteral("..."), 255, 31, 21, 14, 0,
+             QCoreApplication::translate("CNewGeneralDlg", "选择头像")},
             {D::IDC_ATTRIBUTES, K::PushButton, QStringLiteral("属性设置"), 171, 53, 71, 15},
             {IDOK, K::DefPushButton, QStringLiteral("OK"), 149, 75, 50, 14},
             {IDCANCEL, K::PushButton, QStringLiteral("Cancel"), 203, 75, 50, 14},
@@ -65,6 +68,8 @@ CNewGeneralDlg::CNewGeneralDlg(QWidget* pParent) : CDialog(NewGeneralTemplate(),
     m_pGeneral->InitDefaults();
     connect(Item<CComboBox>(IDC_FACE), &QComboBox::activated, this, [this] { OnFaceSelChange(); });
     connect(Item<QPushButton>(IDC_ATTRIBUTES), &QPushButton::clicked, this, [this] { OnAttributes(); });
+    connect(Item<QPushButton>(IDC_CHOOSE_FACE), &QPushButton::clicked, this, [this] { OnChooseFace(); });
+    Item<QPushButton>(IDC_CHOOSE_FACE)->setToolTip(QCoreApplication::translate("CNewGeneralDlg", "选择头像"));
 }
 
 CNewGeneralDlg::~CNewGeneralDlg()
@@ -88,12 +93,8 @@ void CNewGeneralDlg::FillFaceList()
 {
     CComboBox* pBox = Item<CComboBox>(IDC_FACE);
     pBox->ResetContent();
-    for (const std::string& strFile : FindDataFiles("SHAPE\\FACE\\*.shp.bmp"))
-    {
-        // FACE001.shp.bmp, and A.B.shp.bmp too, name their faces by what stands before the first dot.
-        const std::string strName = strFile.substr(0, strFile.rfind('.'));
-        pBox->AddString(FaceToScreen(strName.substr(0, strName.find('.'))));
-    }
+    for (const std::string& strFace : CFacePickerDlg::FaceNames())
+        pBox->AddString(FaceToScreen(strFace));
     pBox->SetCurSel(0);
 }
 
@@ -120,6 +121,18 @@ bool CNewGeneralDlg::OnInitDialog()
 void CNewGeneralDlg::ShowPortrait(const std::string& strFace)
 {
     Item<CPicture>(IDC_PORTRAIT)->LoadBitmap("Shape\\FACE\\" + strFace + ".shp.bmp");
+}
+
+void CNewGeneralDlg::OnChooseFace()
+{
+    CComboBox* pBox = Item<CComboBox>(IDC_FACE);
+    CFacePickerDlg dlg(pBox->currentText(), this);
+    if (dlg.exec() != QDialog::Accepted || dlg.Face().isEmpty())
+        return;
+    // An imported face joins the list.
+    FillFaceList();
+    pBox->SetCurSel(pBox->findText(dlg.Face()));
+    OnFaceSelChange();
 }
 
 void CNewGeneralDlg::OnFaceSelChange()

@@ -21,6 +21,7 @@ public:
     static constexpr int IDC_PORTRAIT = 1122;
     static constexpr int IDC_FACE = 1130;
     static constexpr int IDC_ATTRIBUTES = 1131;
+    static constexpr int IDC_CHOOSE_FACE = 1132;
 
     explicit CNewGeneralDlg(QWidget* pParent = nullptr);
     ~CNewGeneralDlg() override;
@@ -42,6 +43,8 @@ protected:
 
 private:
     void OnFaceSelChange();
+    // The portrait picker; the face chosen there is chosen here.
+    void OnChooseFace();
     void OnAttributes();
     // The name into the general; false, with a message, for one Big5 cannot hold.
     bool WriteName();

@@ -2,7 +2,11 @@
 
 #include <QPixmap>
 
+#include <cstdint>
+#include <span>
+
 #include "DataPath.h"
+#include "Shape.h"
 #include "Text.h"
 
 QImage LoadBitmapFile(const std::string& strPath)
@@ -20,6 +24,25 @@ QImage LoadBitmapFile(const std::string& strPath)
     else if (image.format() != QImage::Format_RGB32)
         image = image.convertToFormat(QImage::Format_RGB32);
     return image;
+}
+
+QImage LoadDataBitmap(const std::string& strName)
+{
+    const std::string strPath = ResolveDataPath(strName);
+    QImage image = LoadBitmapFile(strPath);
+    static const std::string SHAPE_BITMAP = ".shp.bmp";
+    if (!image.isNull() || strName.size() < SHAPE_BITMAP.size() ||
+        strName.compare(strName.size() - SHAPE_BITMAP.size(), SHAPE_BITMAP.size(), SHAPE_BITMAP) != 0)
+        return image;
+    std::string strShape;
+    if (!ReadFileBytes(ResolveDataPath(strName.substr(0, strName.size() - 4)).c_str(), strShape))
+        return image;
+    CMemorySink bitmap;
+    const auto* pBytes = reinterpret_cast<const std::uint8_t*>(strShape.data());
+    if (!ShapeToBitmap(std::span<const std::uint8_t>(pBytes, strShape.size()), bitmap))
+        return image;
+    image.loadFromData(bitmap.m_arrBytes.data(), static_cast<int>(bitmap.m_arrBytes.size()), "BMP");
+    return image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32);
 }
 
 CPicture::CPicture(QWidget* pParent) : QLabel(pParent)
@@ -44,5 +67,5 @@ void CPicture::SetBitmap(const QImage& bitmap)
 
 void CPicture::LoadBitmap(const std::string& strName)
 {
-    SetBitmap(LoadBitmapFile(ResolveDataPath(strName)));
+    SetBitmap(LoadDataBitmap(strName));
 }

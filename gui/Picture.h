@@ -9,6 +9,11 @@
 // is not a readable bitmap.
 QImage LoadBitmapFile(const std::string& strPath);
 
+// A picture of the data folder named as the game names it ("Shape\FACE\..."),
+// found as ResolveDataPath finds it. A portrait bitmap "X.shp.bmp" that is missing is
+// drawn from its shape image "X.shp" beside it, as the converter would make it.
+QImage LoadDataBitmap(const std::string& strName);
+
 // A picture control: shows a bitmap at its own pixel size with its top-left corner
 // at the control's place, without scaling, as a Windows bitmap control does.
 class CPicture : public QLabel
@@ -18,9 +23,8 @@ public:
 
     // A null image empties the control.
     void SetBitmap(const QImage& bitmap);
-    // Loads a file of the data folder named as the game names it ("Shape\FACE\..."),
-    // found without regard to letter case and never outside the folder. A file that
-    // cannot be loaded empties the control.
+    // Loads a picture of the data folder (see LoadDataBitmap). One that cannot be
+    // loaded empties the control.
     void LoadBitmap(const std::string& strName);
 
     const QImage& GetBitmap() const { return m_bitmap; }
