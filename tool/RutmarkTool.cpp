@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -72,9 +73,8 @@ int Resave(const char* pszIn, const char* pszOut)
     // The catalogs do not go into what is written.
     for (const CFileError& error : arrCatalogErrors)
         PrintError(EMessage::WarningCannotRead, error.m_strPath, std::strerror(error.m_nError));
-    const bool bSaved = SaveScenario(pszOut, &nError);
-    DeleteAllRecords();
-    if (!bSaved)
+    // The records go with the process (see main).
+    if (!SaveScenario(pszOut, &nError))
     {
         PrintError(EMessage::CannotWrite, pszOut, std::strerror(nError));
         return 1;
@@ -112,7 +112,6 @@ int Export(ECsvKind kind, const char* pszFile, const std::string& strScenario)
     if (!LoadForTable(strScenario))
         return 1;
     const std::string strText = ExportCsv(kind);
-    DeleteAllRecords();
     if (!pszFile)
         return WriteStdout(strText, EMessage::CannotWriteTable) ? 0 : 1;
     int nError = 0;
@@ -146,7 +145,6 @@ int Import(ECsvKind kind, const char* pszFile, const std::string& strScenario)
     importer.Apply();
     // Rows that change nothing leave the file as it is, byte for byte.
     const bool bSaved = importer.Changed() + importer.Added() == 0 || SaveScenario(strScenario.c_str(), &nError);
-    DeleteAllRecords();
     if (!bSaved)
     {
         PrintError(EMessage::CannotWrite, strScenario, std::strerror(nError));
@@ -315,9 +313,7 @@ bool TakeLanguage(std::vector<std::string>& arrArgs)
     }
     return true;
 }
-} // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     std::vector<std::string> arrArgs = CommandLineArguments(argc, argv);
     if (!TakeLanguage(arrArgs))
@@ -354,4 +350,16 @@ int main(int argc, char** argv)
         return Import(kind, pszFile, strScenario);
     PrintUsage(stderr);
     return 2;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int nStatus = Run(argc, argv);
+    // The records of a large scenario are hundreds of thousands of blocks: freeing
+    // them one by one, as the registries' destructors would, takes a tenth of a
+    // command's time, and the system takes them back with the process at once.
+    // What the streams hold is written first.
+    std::fflush(nullptr);
+    std::_Exit(nStatus);
 }

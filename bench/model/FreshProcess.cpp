@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -66,8 +67,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "fresh_process: cannot load %s\n", argv[2]);
             return 1;
         }
+        // The records go with the process, as rutmark-tool leaves them.
         std::printf("%zu generals\n", g_Generals.size());
-        return 0;
+        std::fflush(nullptr);
+        std::_Exit(0);
     }
     std::string strText;
     if (strMode == "read" && argc == 3)
