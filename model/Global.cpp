@@ -448,6 +448,11 @@ bool ReadScenarioRecords(CIniText& ini, CLoadReport* pReport)
     {
         if (++nRecords > nMaxRecords)
             return false;
+        // The generals are most of a file, read once front to back: what has been
+        // read goes back to the system while his record takes memory. A report
+        // may look back at any line.
+        if (!pReport)
+            ini.ReleaseBehindCursor();
         auto pGeneral = std::make_unique<CGeneral>();
         r.Name(pGeneral->m_szName, "NAME", 19);
         r.Name(pGeneral->m_szFace, "Face", 63, EValueUse::Face);
@@ -674,7 +679,9 @@ public:
 
     [[gnu::always_inline]] void Append(std::string_view text)
     {
-        if (text.size() > static_cast<std::size_t>(m_pFull - m_p))
+        // The key before the text may have taken the cursor past m_pFull, into
+        // the slack: then no text fits.
+        if (m_p > m_pFull || text.size() > static_cast<std::size_t>(m_pFull - m_p))
             AppendLong(text);
         else
             PutText(text);

@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 
+#include "Platform.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -177,6 +179,9 @@ void CIniText::LoadText(std::string strText)
     m_keys = CKeyIndex();
     m_arrNumbers.clear();
     m_arrPieces.clear();
+    m_nReleasedLines = 0;
+    m_nReleasedText = 0;
+    m_arrHeaderFirstLines.clear();
     m_nCurLine = 0;
     m_strText = std::move(strText);
     // Lines are kept by 32-bit positions; Load never reads more than this.
@@ -324,6 +329,44 @@ std::vector<std::string_view> CIniText::HeadersFromCursor() const
             arrHeaders.push_back(Line(header.nLine));
     }
     return arrHeaders;
+}
+
+void CIniText::ReleaseBehindCursor()
+{
+    // The section at the cursor starts at its header, at or before the line
+    // before the cursor.
+    if (m_nCurLine <= 0 || static_cast<std::size_t>(m_nCurLine) > m_arrLines.size())
+        return;
+    const std::size_t nLine = static_cast<std::size_t>(m_nCurLine) - 1;
+    const std::size_t nText = m_arrLines[nLine].nStart;
+    if (nText < m_nReleasedText + RELEASE_STEP)
+        return;
+    if (m_arrHeaderFirstLines.empty())
+    {
+        for (const CHeader& header : m_arrHeaders)
+            m_arrHeaderFirstLines.push_back(header.nLine);
+        std::sort(m_arrHeaderFirstLines.begin(), m_arrHeaderFirstLines.end());
+    }
+    // Whole pages between the kept lines go; the page of a kept line stays.
+    const auto release = [this](std::size_t nFromLine, std::size_t nToLine, std::size_t nFromText, std::size_t nToText) {
+        if (nFromLine < nToLine)
+            ReleasePages(m_arrLines.data() + nFromLine, (nToLine - nFromLine) * sizeof(CLine));
+        if (nFromText < nToText)
+            ReleasePages(m_strText.data() + nFromText, nToText - nFromText);
+    };
+    std::size_t nFromLine = m_nReleasedLines;
+    std::size_t nFromText = m_nReleasedText;
+    for (auto it = std::lower_bound(m_arrHeaderFirstLines.begin(), m_arrHeaderFirstLines.end(), nFromLine);
+         it != m_arrHeaderFirstLines.end() && *it < nLine; ++it)
+    {
+        const CLine& kept = m_arrLines[*it];
+        release(nFromLine, *it, nFromText, kept.nStart);
+        nFromLine = *it + 1;
+        nFromText = kept.nStart + kept.nLength;
+    }
+    release(nFromLine, nLine, nFromText, nText);
+    m_nReleasedLines = nLine;
+    m_nReleasedText = nText;
 }
 
 int CIniText::FindKeyLineInBucket(std::string_view key, std::string_view* pValue) const

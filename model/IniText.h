@@ -57,6 +57,14 @@ public:
         return value;
     }
 
+    // Gives the memory of the text and the lines before the section at the cursor
+    // back to the system, a few megabytes at a time, for a reader that reads a huge
+    // file once, front to back: a load then holds what is left to read beside the
+    // records made so far, instead of the whole file beside them all. Nothing before
+    // that section is read again but its header texts (the first line of each),
+    // which stay.
+    void ReleaseBehindCursor();
+
     // Splits a line at its first "=" as the key lookups do: the key trimmed, the value
     // as it stands. False for a line without "=".
     static bool SplitKeyLine(std::string_view line, std::string_view& key, std::string_view& value);
@@ -238,4 +246,10 @@ private:
     mutable std::vector<std::uint32_t> m_arrNumbers;
     // The lines that are later pieces of a long line, ascending.
     std::vector<std::uint32_t> m_arrPieces;
+    // What ReleaseBehindCursor gave back: the lines before the first, the text
+    // before the second; and the first line of each header, ascending, which it keeps.
+    static constexpr std::size_t RELEASE_STEP = std::size_t{4} << 20;
+    std::size_t m_nReleasedLines = 0;
+    std::size_t m_nReleasedText = 0;
+    std::vector<std::uint32_t> m_arrHeaderFirstLines;
 };

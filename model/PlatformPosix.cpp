@@ -7,6 +7,7 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -178,6 +179,15 @@ void ReturnFreeMemory()
 #if defined(__GLIBC__)
     ::malloc_trim(0);
 #endif
+}
+
+void ReleasePages(void* p, std::size_t n)
+{
+    static const auto nPage = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto nFrom = (reinterpret_cast<std::uintptr_t>(p) + nPage - 1) & ~(nPage - 1);
+    const auto nTo = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(nPage - 1);
+    if (nFrom < nTo)
+        ::madvise(reinterpret_cast<void*>(nFrom), nTo - nFrom, MADV_DONTNEED);
 }
 
 bool CReadFile::OpenKind(const std::string& strPath, bool bRegularOnly, int* pnError)

@@ -258,6 +258,11 @@ std::string UserLocaleName()
     return Utf8(wszName);
 }
 
+void ReleasePages(void*, std::size_t)
+{
+    // The pages stay until their block is freed.
+}
+
 std::vector<std::string> CommandLineArguments(int argc, char** argv)
 {
     int nArgs = 0;

@@ -203,6 +203,41 @@ TEST(LoadScenario, LoadAndSaveIsAFixedPoint)
     EXPECT_EQ(Saved(), Golden());
 }
 
+// A file of many megabytes gives back the memory of what the load has read while it
+// reads on: every general still loads, each as the file holds him, and a save
+// writes the file again byte for byte.
+TEST(LoadScenario, HugeFileLoadsWholeWhileItsReadPartGoesBack)
+{
+    CTempFolder folder;
+    BuildSmallScenario();
+    // Pages of cities before the generals: the first general's header, by which
+    // the others are found, lies in memory that goes back.
+    for (int i = 0; i < 300; ++i)
+        AddCity(("c" + std::to_string(i)).c_str(), i, i);
+    for (int i = 0; i < 12000; ++i)
+    {
+        CGeneral* pGeneral = AddGeneral(("g" + std::to_string(i)).c_str(), g_Cities[i % 2].get(), STATUS_ENLISTED);
+        pGeneral->m_strForce = std::string(static_cast<std::size_t>(300 + i % 700), static_cast<char>('a' + i % 26));
+        pGeneral->m_arrSkills = {{i % 9, i}};
+    }
+    const std::size_t nGenerals = g_Generals.size();
+    const std::string strSaved = Saved();
+    // Several times what a load gives back at once; each line within the 1023
+    // bytes the reader reads whole.
+    ASSERT_GT(strSaved.size(), std::size_t{8} << 20);
+    DeleteAllRecords();
+    LoadText(strSaved);
+    ASSERT_EQ(g_Generals.size(), nGenerals);
+    for (int i = 0; i < 12000; ++i)
+    {
+        const CGeneral& general = *g_Generals[nGenerals - 12000 + static_cast<std::size_t>(i)];
+        ASSERT_EQ(general.m_strForce, std::string(static_cast<std::size_t>(300 + i % 700), static_cast<char>('a' + i % 26)))
+            << i;
+        ASSERT_EQ(general.m_arrSkills, (std::vector<CPoint>{{i % 9, i}})) << i;
+    }
+    EXPECT_TRUE(Saved() == strSaved);
+}
+
 TEST(LoadScenario, RewritesWhatTheGameDerives)
 {
     CTempFolder folder;
