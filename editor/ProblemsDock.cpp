@@ -280,8 +280,15 @@ void CProblemsDock::StartCheck()
         {
             const std::vector<CFoundProblem> arrProblems = pSnapshot->Check();
             pResult->rows = Compact(arrProblems);
+            // A save waiting for this check goes on now, before the file on disk is
+            // checked too.
             if (bText)
-                pResult->arrLosses = LossesOf(arrProblems);
+                QMetaObject::invokeMethod(
+                    m_pDocument,
+                    [pDocument = m_pDocument, nChanges, arrLosses = LossesOf(arrProblems)]() mutable {
+                        pDocument->KeepCheck(nChanges, std::move(arrLosses));
+                    },
+                    Qt::QueuedConnection);
         }
         // A file that is not there, or not as the editor left it, has nothing of its own to list.
         if (pDisk)
@@ -323,10 +330,8 @@ void CProblemsDock::ShowProblems(std::uint64_t nChanges, bool bText, CResult res
         return;
     }
     m_nShownChanges = nChanges;
-    // The text a save would write: the save asks about its losses from this check.
     if (bText)
     {
-        m_pDocument->KeepCheck(nChanges, std::move(result.arrLosses));
         if (m_nDiskFile == m_pDocument->FileVersion())
         {
             for (std::size_t i = 0; i < m_diskRows.size(); ++i)

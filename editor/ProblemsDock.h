@@ -76,8 +76,6 @@ private:
     struct CResult
     {
         CProblemRows rows;
-        // The losses of the text a save would write (see CRutmarkDoc::KeepCheck).
-        std::vector<std::string> arrLosses;
         // For a check of the text, the file on disk's own problems when it was
         // checked too.
         std::optional<CProblemRows> diskRows;

@@ -281,12 +281,14 @@ void CRutmarkDoc::WaitForLossCheck(bool bReuse)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     emit SaveWaiting(true);
     QEventLoop loop;
+    m_pLossWait = &loop;
     const QMetaObject::Connection ended = connect(this, &CRutmarkDoc::CheckEnded, &loop, [&] {
         if (kept() || !running())
             loop.quit();
     });
     // The window's events go on meanwhile, bar the user's input.
     loop.exec();
+    m_pLossWait = nullptr;
     disconnect(ended);
     emit SaveWaiting(false);
     QApplication::restoreOverrideCursor();
@@ -296,6 +298,8 @@ void CRutmarkDoc::KeepCheck(std::uint64_t nChanges, std::vector<std::string> arr
 {
     m_nLossesChanges = nChanges;
     m_arrKeptLosses = std::move(arrLosses);
+    if (m_pLossWait && nChanges == m_nChanges)
+        m_pLossWait->quit();
 }
 
 bool CRutmarkDoc::MaySaveLosses(QWidget* pWindow)

@@ -18,6 +18,7 @@ struct CFileError;
 struct CFoundProblem;
 class CGeneral;
 class CPath;
+class QEventLoop;
 class QThreadPool;
 class QWidget;
 
@@ -86,9 +87,9 @@ public:
     void StartCheck(std::function<void()> fnCheck, std::optional<std::uint64_t> nTextChanges = std::nullopt);
     // Counts the changes announced: while it stays the same, so do the records.
     std::uint64_t Changes() const { return m_nChanges; }
-    // The problems a check found in the text a save would write, taken when
-    // Changes() was nChanges: a save before the next change asks about their
-    // losses without checking again.
+    // The losses a check found in the text a save would write (see LossesOf),
+    // taken when Changes() was nChanges: a save before the next change asks about
+    // them without checking again, and a save waiting for them goes on.
     void KeepCheck(std::uint64_t nChanges, std::vector<std::string> arrLosses);
     // The path of "Times1.ini" while the records are what it holds (read or
     // saved, unchanged since, and the file untouched by others); empty otherwise.
@@ -225,4 +226,6 @@ private:
     // The checks started and not yet ended, in order, each with the count of
     // changes of its text when it is one.
     std::deque<std::optional<std::uint64_t>> m_arrRunningChecks;
+    // The loop of a save waiting for its check, which KeepCheck ends.
+    QEventLoop* m_pLossWait = nullptr;
 };
