@@ -36,6 +36,7 @@
 #include "GbkText.h"
 #include "Global.h"
 #include "Platform.h"
+#include "DiffDock.h"
 #include "ProblemsDock.h"
 #include "RecoveryFile.h"
 #include "Resource.h"
@@ -209,6 +210,7 @@ void CMainFrame::CreateMenus()
         m_pRecentMenu->addAction(pRecent);
     }
     pFile->addAction(AddCommand(ID_FILE_RELOAD, tr("重新载入"), tr("从磁盘重新读取数据文件夹中的剧本")));
+    pFile->addAction(AddCommand(ID_FILE_COMPARE, tr("比较(&D)..."), tr("列出本剧本与另一剧本文件的差异")));
     pFile->addSeparator();
     pFile->addAction(AddCommand(ID_FILE_SAVE, QStringLiteral("保存(&S)\tCtrl+S"), QStringLiteral("保存活动文档"),
                                 QStringLiteral("保存")));
@@ -481,6 +483,19 @@ void CMainFrame::CreateDocks()
     connect(m_pProblems, &CProblemsDock::Message, this, [this](const QString& strText) { SetPaneText(0, strText); });
     // A save held back for its losses shows them.
     connect(m_pDocument, &CRutmarkDoc::SaveHeldForLosses, m_pProblems, &CProblemsDock::CheckNow);
+
+    // The compare list, beside the problems; its rows lead where theirs do.
+    m_pDiff = new CDiffDock(m_pDocument, this);
+    addDockWidget(Qt::BottomDockWidgetArea, m_pDiff);
+    tabifyDockWidget(m_pProblems, m_pDiff);
+    m_pDiff->hide();
+    connect(m_pDiff, &CDiffDock::RecordChosen, this, &CMainFrame::GoTo);
+    connect(m_pDiff, &CDiffDock::PathChosen, this, [this](CPath* pPath) {
+        if (!m_pView->m_bShowPaths)
+            FindAction(ID_TOGGLE_PATHS)->trigger();
+        m_pView->ShowPath(*pPath);
+    });
+    connect(m_pDiff, &CDiffDock::Message, this, [this](const QString& strText) { SetPaneText(0, strText); });
 }
 
 void CMainFrame::ConnectCommands()
@@ -526,6 +541,7 @@ void CMainFrame::ConnectCommands()
         dlg.exec();
     });
     connect(FindAction(ID_FILE_OPEN_FOLDER), &QAction::triggered, this, &CMainFrame::OnFileOpenFolder);
+    connect(FindAction(ID_FILE_COMPARE), &QAction::triggered, this, &CMainFrame::OnFileCompare);
     connect(FindAction(ID_FILE_RELOAD), &QAction::triggered, this, &CMainFrame::ReloadFolder);
     UpdateRecentFolders();
     connect(FindAction(ID_EDIT_FIND), &QAction::triggered, m_pFindPopup, &CFindPopup::Open);
@@ -699,6 +715,17 @@ void CMainFrame::OnFileOpenFolder()
     const QString strFolder = QFileDialog::getExistingDirectory(this, tr("打开游戏的数据文件夹"), DataFolder());
     if (!strFolder.isEmpty())
         OpenFolder(strFolder);
+}
+
+void CMainFrame::OnFileCompare()
+{
+    const QString strFile = QFileDialog::getOpenFileName(this, tr("与哪个剧本文件比较"), DataFolder(),
+                                                         tr("剧本文件 (*.ini);;所有文件 (*)"));
+    if (strFile.isEmpty())
+        return;
+    QString strReason;
+    if (!m_pDiff->Compare(strFile, strReason))
+        MessageBox(this, tr("无法读取 %1。\n%2").arg(strFile, strReason), tr("错误"));
 }
 
 void CMainFrame::ReloadFolder()

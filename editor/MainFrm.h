@@ -10,6 +10,7 @@
 #include "FindIndex.h"
 #include "HelpDlg.h"
 
+class CDiffDock;
 class CGeneralsDock;
 class CFindPopup;
 class CProblemsDock;
@@ -27,7 +28,7 @@ class QToolButton;
 QPixmap DrawAppIcon(int nSize);
 
 // The main window: menu, accelerators, toolbar, status bar, the map view and the
-// table of generals and the problems list beside it.
+// table of generals, the problems list and the compare list beside it.
 class CMainFrame : public QMainWindow
 {
     Q_OBJECT
@@ -42,6 +43,7 @@ public:
     CFindPopup* GetFindPopup() const { return m_pFindPopup; }
     CProblemsDock* GetProblemsDock() const { return m_pProblems; }
     CRecoveryFile* GetRecoveryFile() const { return m_pRecovery; }
+    CDiffDock* GetDiffDock() const { return m_pDiff; }
 
     // The action of a command reachable from the enabled menus and the toolbar.
     QAction* FindAction(int nId) const;
@@ -101,6 +103,8 @@ private:
     // Saves or gives up the changes, as the user says; false when he cancels.
     bool MaySaveChanges();
     void OnFileOpenFolder();
+    // Compares the scenario with another file the user picks.
+    void OnFileCompare();
     // The pictures of the data folder and then the folder.
     void ReloadData();
     void UpdateRecentFolders();
@@ -112,6 +116,7 @@ private:
     CFindPopup* m_pFindPopup = nullptr;
     CProblemsDock* m_pProblems = nullptr;
     CRecoveryFile* m_pRecovery = nullptr;
+    CDiffDock* m_pDiff = nullptr;
     std::map<int, QAction*> m_actions;
     std::vector<std::pair<QKeySequence, int>> m_arrAccelerators;
     QMenu* m_pRecentMenu = nullptr;

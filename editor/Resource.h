@@ -33,6 +33,7 @@ constexpr int ID_FILE_OPEN_FOLDER = 32792;
 constexpr int ID_FILE_RELOAD = 32793;
 constexpr int ID_HELP_SHORTCUTS = 32794;
 constexpr int ID_HELP_EDITING = 32795;
+constexpr int ID_FILE_COMPARE = 32796;
 // The recent data folders of the File menu: ID_FILE_RECENT_FOLDER1 + i.
 constexpr int ID_FILE_RECENT_FOLDER1 = 32800;
 constexpr int RECENT_FOLDER_COUNT = 4;

@@ -1,0 +1,146 @@
+// The compare dock: 比较 lists what differs from another scenario file, its rows
+// follow the edits, lead to their records, and take the other file's values as
+// one undo step.
+#include <QAction>
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "DataFolder.h"
+#include "DiffDock.h"
+#include "DiffModel.h"
+#include "Global.h"
+#include "ImageUtil.h"
+#include "MainFrm.h"
+#include "MessageCatcher.h"
+#include "Resource.h"
+#include "RutmarkDoc.h"
+#include "RutmarkView.h"
+#include "UndoHistory.h"
+
+#ifdef SAMPLE_DIR
+
+namespace
+{
+class DiffDockTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::copy(SAMPLE_DIR, m_folder.Path(),
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        // The other file: three generals changed, one field each.
+        ASSERT_TRUE(LoadScenario("Times1.ini"));
+        g_Generals[2]->m_nStr += 1;
+        g_Generals[10]->m_nInt += 1;
+        g_Generals[20]->m_strWeapon.clear();
+        m_arrNames = {g_Generals[2]->m_szName, g_Generals[10]->m_szName, g_Generals[20]->m_szName};
+        ASSERT_TRUE(SaveScenario("Other.ini"));
+        DeleteAllRecords();
+
+        m_pFrame = std::make_unique<CMainFrame>();
+        LoadCityIcons();
+        m_pFrame->GetView()->OnInitialUpdate();
+        m_pFrame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pFrame.get()));
+        QString strError;
+        ASSERT_TRUE(Dock().Compare(QString::fromStdString(m_folder.Path() + "/Other.ini"), strError))
+            << strError.toStdString();
+    }
+    void TearDown() override { m_pFrame.reset(); }
+
+    CDiffDock& Dock() { return *m_pFrame->GetDiffDock(); }
+    CDiffModel& Model() { return *Dock().Model(); }
+    QString Cell(int nRow, int nColumn) { return Model().index(nRow, nColumn).data().toString(); }
+    void Select(int nRow)
+    {
+        Dock().List()->selectionModel()->select(Model().index(nRow, 0), QItemSelectionModel::ClearAndSelect |
+                                                                            QItemSelectionModel::Rows);
+    }
+
+    CDataFolder m_folder;
+    std::unique_ptr<CMainFrame> m_pFrame;
+    std::vector<std::string> m_arrNames;
+};
+
+TEST_F(DiffDockTest, ListsTheChangedGenerals)
+{
+    EXPECT_TRUE(Dock().isVisible());
+    ASSERT_EQ(Model().rowCount(), 3);
+    EXPECT_EQ(Dock().windowTitle(), "差异 (3)");
+    EXPECT_TRUE(Cell(0, CDiffModel::COL_RECORD).startsWith("武将 "));
+    const int nStr = g_Generals[2]->m_nStr;
+    EXPECT_EQ(Cell(0, CDiffModel::COL_THIS), QString::number(nStr));
+    EXPECT_EQ(Cell(0, CDiffModel::COL_OTHER), QString::number(nStr + 1));
+    EXPECT_EQ(Cell(2, CDiffModel::COL_OTHER), "");
+
+    // The filter lets the rows of one field through.
+    Dock().FilterEdit()->setText(Cell(1, CDiffModel::COL_FIELD));
+    EXPECT_EQ(Model().rowCount(), 1);
+    Dock().FilterEdit()->clear();
+    EXPECT_EQ(Model().rowCount(), 3);
+
+    // Enter on a row asks for its general (which the window opens in his dialog).
+    QObject::disconnect(&Dock(), &CDiffDock::RecordChosen, m_pFrame.get(), nullptr);
+    Dock().List()->setCurrentIndex(Model().index(1, 0));
+    const void* pChosen = nullptr;
+    QObject::connect(&Dock(), &CDiffDock::RecordChosen, [&](CFindIndex::CFound found) { pChosen = found.pRecord; });
+    QTest::keyClick(Dock().List(), Qt::Key_Return);
+    EXPECT_EQ(pChosen, g_Generals[10].get());
+}
+
+TEST_F(DiffDockTest, TakesTheOtherValueAsOneStepAndFollowsEdits)
+{
+    const int nStr = g_Generals[2]->m_nStr;
+    Select(0);
+    Dock().TakeOtherValues();
+    EXPECT_EQ(g_Generals[2]->m_nStr, nStr + 1);
+    Dock().RefreshNow();
+    ASSERT_EQ(Model().rowCount(), 2);
+    EXPECT_EQ(Dock().windowTitle(), "差异 (2)");
+
+    m_pFrame->GetDocument()->Undo();
+    EXPECT_EQ(g_Generals[2]->m_nStr, nStr);
+    Dock().RefreshNow();
+    EXPECT_EQ(Model().rowCount(), 3);
+
+    // Several rows at once are one step too; an edit elsewhere that makes the values
+    // agree takes a row away as well.
+    Dock().List()->selectAll();
+    Dock().TakeOtherValues();
+    Dock().RefreshNow();
+    EXPECT_EQ(Model().rowCount(), 0);
+    m_pFrame->GetDocument()->Undo();
+    Dock().RefreshNow();
+    EXPECT_EQ(Model().rowCount(), 3);
+    {
+        const CRutmarkDoc::CEdit edit(*m_pFrame->GetDocument(), "test", CRutmarkDoc::Change::General,
+                                      g_Generals[10].get());
+        g_UndoHistory.WillChange(g_Generals[10].get());
+        g_Generals[10]->m_nInt += 1;
+    }
+    EXPECT_TRUE(Dock().IsRefreshing());
+    Dock().RefreshNow();
+    EXPECT_EQ(Model().rowCount(), 2);
+}
+
+TEST_F(DiffDockTest, MenuCommandAndUnreadableFile)
+{
+    QAction* pCompare = m_pFrame->FindAction(ID_FILE_COMPARE);
+    ASSERT_NE(pCompare, nullptr);
+    EXPECT_EQ(pCompare->text(), "比较(&D)...");
+    QString strError;
+    EXPECT_FALSE(Dock().Compare(QString::fromStdString(m_folder.Path() + "/Missing.ini"), strError));
+    EXPECT_FALSE(strError.isEmpty());
+    EXPECT_EQ(Model().rowCount(), 3);
+}
+} // namespace
+
+#endif
