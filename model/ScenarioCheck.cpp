@@ -437,6 +437,7 @@ public:
     void KingRead(const CKing& king) override
     {
         CheckDuplicate(m_kingNames, king.m_szName, Find("NAME"), EMessage::DuplicateLord);
+        m_arrKingLines.emplace_back(&king, LineOf("NAME"));
         char szFlag[48];
         std::snprintf(szFlag, sizeof(szFlag), "Flag\\Flag%.2d01.bmp", king.m_nFlagNum);
         auto [it, bNew] = m_mapPictures.try_emplace(szFlag);
@@ -571,6 +572,7 @@ public:
         FinishSection();
         CheckHeadersAndLines();
         CheckCities();
+        CheckLordsHaveGenerals();
         ReportUnknownNames();
         CheckCatalogReferences();
         m_pIni = nullptr;
@@ -592,6 +594,25 @@ private:
         if (!it->second.empty() && IsRegularFile(it->second + "/" + strName.substr(nSlash + 1)))
             return true;
         return DataFileExists(strName);
+    }
+
+    // A lord and his own general are one name: a lord whom generals serve but
+    // none is (his general renamed alone) leads them without a general of his own.
+    void CheckLordsHaveGenerals()
+    {
+        std::unordered_set<std::string> setNames;
+        std::unordered_set<const CKing*> setServed;
+        for (const auto& pGeneral : g_Generals)
+        {
+            setNames.insert(FoldName(pGeneral->m_szName));
+            setServed.insert(pGeneral->m_pLoyalKing);
+        }
+        for (const auto& [pKing, nLine] : m_arrKingLines)
+        {
+            if (pKing->m_szName[0] != '\0' && setServed.contains(pKing) &&
+                !setNames.contains(FoldName(pKing->m_szName)))
+                Add(nLine, EProblem::LordWithoutGeneral, EMessage::LordWithoutGeneral, {Utf8(pKing->m_szName)});
+        }
     }
 
     // Problems of the scenario file at a line index, or at a line number.
@@ -1064,6 +1085,7 @@ private:
     int m_nCityStopFrom = 0;
 
     CFirstLines m_kingNames;
+    std::vector<std::pair<const CKing*, int>> m_arrKingLines; // each lord and the line of his NAME
     CFirstLines m_cityNames;
     CFirstLines m_generalNames;
     std::unordered_map<std::string, bool> m_mapPictures;  // whether each flag picture exists

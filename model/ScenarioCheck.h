@@ -30,6 +30,7 @@ enum class EProblem
     UnknownItem,       // equipment that no catalog item begins with
     UnknownCode,       // a troop-type or formation code not in the tables
     DuplicateName,     // a later record that lookups by name never find
+    LordWithoutGeneral, // a lord whom no general of his name is
     UnmappedBytes,     // a name with bytes Big5 does not map
     MissingPicture,    // a picture the editor or the game will not find
     OffMap,            // a position outside the map

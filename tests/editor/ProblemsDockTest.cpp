@@ -193,6 +193,8 @@ TEST_F(ProblemsTest, F7ListsEachPlantedProblemWithItsRecordAndTheCheckersText)
     const CRow ROWS[] = {
         {"文件 Magic.ini", "is missing; skill numbers are not checked", false},
         {"君主 NOFLAG", "the flag picture Flag\\Flag0701.bmp of NOFLAG is missing", false},
+        {"君主 LORD", "the lord LORD has no general of his name", false},
+        {"君主 NOFLAG", "the lord NOFLAG has no general of his name", false},
         {"城市 C", "the governor G2 does not serve in C", false},
         {"城市 A", "a second city named A (the first is at line ", false},
         {"路径 B - C", "Length 30240: the loader drops a path whose Length is 30000 or more", true},
@@ -212,7 +214,7 @@ TEST_F(ProblemsTest, F7ListsEachPlantedProblemWithItsRecordAndTheCheckersText)
         EXPECT_EQ(index.data(Qt::ToolTipRole).toString() == QStringLiteral("下次读取时会丢失数据"), row.bLosesData)
             << row.pszRecord;
     }
-    EXPECT_EQ(Dock().windowTitle(), QStringLiteral("问题 (7)"));
+    EXPECT_EQ(Dock().windowTitle(), QStringLiteral("问题 (9)"));
 
     // The same list as the file check of what a save writes, bar the lines.
     ASSERT_FALSE(m_frame.GetDocument()->SaveScenarioFile(nullptr));
@@ -276,11 +278,13 @@ TEST_F(ProblemsTest, DoubleClickOrEnterTakesTheUserToTheRecord)
         const char* pszRecord;
         const char* pszFile;
     } FILES[] = {{"君主 NOFLAG", "Flag\\Flag0701.bmp"}, {"武将 G2", "Shape\\NOFACE.shp.bmp"}, {"文件 Magic.ini", "Magic.ini"}};
-    for (const auto& file : FILES)
+    const char* const FILE_TEXTS[] = {"flag picture", "portrait", ""};
+    for (std::size_t i = 0; i < std::size(FILES); ++i)
     {
+        const auto& file = FILES[i];
         m_frame.SetPaneText(0, {});
         List().setFocus();
-        List().setCurrentIndex(Row(QString::fromUtf8(file.pszRecord), ""));
+        List().setCurrentIndex(Row(QString::fromUtf8(file.pszRecord), FILE_TEXTS[i]));
         QTest::keyClick(&List(), Qt::Key_Return);
         EXPECT_TRUE(m_frame.GetPaneText(0).contains(QString::fromUtf8(file.pszFile))) << file.pszRecord;
     }
@@ -291,19 +295,19 @@ TEST_F(ProblemsTest, AnEditThatFixesAProblemTakesItsRowAwayAndUndoBringsItBack)
 {
     Edit();
     PressF7();
-    ASSERT_EQ(RowCount(), 7);
+    ASSERT_EQ(RowCount(), 9);
     CRutmarkDoc& doc = *m_frame.GetDocument();
 
     doc.DeletePath(*g_Paths[1]);
     WaitForCheck();
-    EXPECT_EQ(RowCount(), 6);
-    EXPECT_EQ(Dock().windowTitle(), QStringLiteral("问题 (6)"));
+    EXPECT_EQ(RowCount(), 8);
+    EXPECT_EQ(Dock().windowTitle(), QStringLiteral("问题 (8)"));
     for (const std::string& strRow : Rows())
         EXPECT_EQ(strRow.find("路径"), std::string::npos) << strRow;
 
     m_frame.FindAction(ID_EDIT_UNDO)->trigger();
     WaitForCheck();
-    EXPECT_EQ(RowCount(), 7);
+    EXPECT_EQ(RowCount(), 9);
     EXPECT_TRUE(Row(QStringLiteral("路径 B - C"), "Length").isValid());
 
     // Edits in quick succession are checked once, after the pause.
@@ -320,14 +324,14 @@ TEST_F(ProblemsTest, AListShownAgainChecksWhatChangedWhileItWasHidden)
 {
     Edit();
     PressF7();
-    ASSERT_EQ(RowCount(), 7);
+    ASSERT_EQ(RowCount(), 9);
     Dock().hide();
     m_frame.GetDocument()->DeletePath(*g_Paths[1]);
     EXPECT_FALSE(Dock().IsChecking());
 
     Dock().show();
     WaitForCheck();
-    EXPECT_EQ(RowCount(), 6);
+    EXPECT_EQ(RowCount(), 8);
 
     // Shown again with nothing changed, it keeps its list.
     Dock().hide();
@@ -467,7 +471,7 @@ TEST_F(ProblemsTest, TheFilterNarrowsTheRowsByTextAndKindAndAClickOnATitleSorts)
 {
     Edit();
     PressF7();
-    ASSERT_EQ(RowCount(), 7);
+    ASSERT_EQ(RowCount(), 9);
     const auto filter = [&](const QString& strText, int nKind) {
         Dock().FilterEdit()->setText(strText);
         Dock().KindBox()->setCurrentIndex(nKind);
@@ -482,14 +486,19 @@ TEST_F(ProblemsTest, TheFilterNarrowsTheRowsByTextAndKindAndAClickOnATitleSorts)
         std::vector<std::string> arrRows;
     } CASES[] = {
         {"noflag", 0,
-         {"君主 NOFLAG | the flag picture Flag\\Flag0701.bmp of NOFLAG is missing",
+         {"君主 NOFLAG | the lord NOFLAG has no general of his name: the game finds a lord's own general by the "
+          "lord's name",
+          "君主 NOFLAG | the flag picture Flag\\Flag0701.bmp of NOFLAG is missing",
           "武将 G1 | G1 serves NOFLAG, but his city A belongs to LORD"}},
         {"", 1, {"路径 B - C | Length 30240: the loader drops a path whose Length is 30000 or more, or below 0"}},
         {"", 2,
          {"文件 Magic.ini | is missing; skill numbers are not checked",
           "君主 NOFLAG | the flag picture Flag\\Flag0701.bmp of NOFLAG is missing",
           "武将 G2 | the portrait Shape\\NOFACE.shp.bmp of G2 is missing"}},
-        {"NOFLAG", 3, {"武将 G1 | G1 serves NOFLAG, but his city A belongs to LORD"}},
+        {"NOFLAG", 3,
+         {"君主 NOFLAG | the lord NOFLAG has no general of his name: the game finds a lord's own general by the "
+          "lord's name",
+          "武将 G1 | G1 serves NOFLAG, but his city A belongs to LORD"}},
         {"城市", 3,
          {"城市 C | the governor G2 does not serve in C",
           "城市 A | a second city named A (the first is at line 20); lookups by name find only the first"}},
@@ -498,7 +507,7 @@ TEST_F(ProblemsTest, TheFilterNarrowsTheRowsByTextAndKindAndAClickOnATitleSorts)
     for (const auto& c : CASES)
         EXPECT_EQ(filter(QString::fromUtf8(c.pszText), c.nKind), c.arrRows) << c.pszText << " " << c.nKind;
     filter({}, 0);
-    ASSERT_EQ(RowCount(), 7);
+    ASSERT_EQ(RowCount(), 9);
 
     // Sorted by the text, both ways; the current row stays on its problem.
     List().setCurrentIndex(Row(QStringLiteral("武将 G2"), "portrait"));
@@ -559,20 +568,20 @@ TEST_F(ProblemsTest, ProblemsOnlyTheFileOnDiskHasStayListedUntilTheSave)
         EXPECT_TRUE(index.siblingAtColumn(1).data(Qt::FontRole).value<QFont>().italic());
     }
     EXPECT_FALSE(Row(QStringLiteral("城市 C"), "governor").siblingAtColumn(1).data(Qt::FontRole).value<QFont>().italic());
-    EXPECT_EQ(RowCount(), 9);
+    EXPECT_EQ(RowCount(), 11);
     // They lose nothing more at a save: the save does not ask about them.
     EXPECT_EQ(Model().Rows()[Model().RowAt(rate.row())].bLosesData, true);
 
     // Further edits keep them.
     Edit();
     WaitForCheck();
-    EXPECT_EQ(RowCount(), 9);
+    EXPECT_EQ(RowCount(), 11);
 
     // The save that writes the file again drops them.
     m_messages.m_nAnswer = IDYES;
     ASSERT_TRUE(m_frame.GetDocument()->SaveScenarioFile(nullptr));
     WaitForCheck();
-    EXPECT_EQ(RowCount(), 7) << testing::PrintToString(Rows());
+    EXPECT_EQ(RowCount(), 9) << testing::PrintToString(Rows());
     for (const std::string& strRow : Rows())
         EXPECT_EQ(strRow.find("RATE"), std::string::npos) << strRow;
 }

@@ -9,6 +9,7 @@
 #include "CsvImporter.h"
 #include "CsvReader.h"
 #include "Edit.h"
+#include "ScenarioCheck.h"
 #include "TestSupport.h"
 #include "UndoHistory.h"
 
@@ -258,4 +259,34 @@ TEST_F(EditTest, ImportRefusesWhatTheGameCannotReadBack)
     ASSERT_TRUE(importer.Check(strTable)) << importer.Problems().front();
     importer.Apply();
     EXPECT_EQ(FindGeneral("YANG")->m_pLoyalKing, FindKing("YANG"));
+}
+
+// A lord whom generals serve but no general is, as a rename of his general alone
+// left him: the check and rutmark-tool say so.
+TEST(LordCheck, ALordWithoutAGeneralOfHisNameIsReported)
+{
+    CTempFolder folder;
+    std::string strScenario = SCENARIO;
+    const std::string strOwn = "[GENERAL]\r\nNAME=DONG\r\n";
+    strScenario.replace(strScenario.find(strOwn), strOwn.size(), "[GENERAL]\r\nNAME=Dong Zhuo\r\n");
+    WriteFile("Times1.ini", strScenario);
+    std::vector<CProblem> arrProblems;
+    std::string strError;
+    ASSERT_TRUE(CheckScenario("Times1.ini", arrProblems, strError)) << strError;
+    std::vector<std::string> arrLords;
+    for (const CProblem& problem : arrProblems)
+    {
+        if (problem.kind == EProblem::LordWithoutGeneral)
+            arrLords.push_back(std::to_string(problem.nLine) + ": " + problem.Text(ELanguage::English));
+    }
+    // ZHANG has no general of his name either, and YANG serves him.
+    EXPECT_EQ(arrLords, (std::vector<std::string>{
+                            "7: the lord DONG has no general of his name: the game finds a lord's own general by "
+                            "the lord's name",
+                            "13: the lord ZHANG has no general of his name: the game finds a lord's own general by "
+                            "the lord's name"}));
+    const ToolResult result = RunTool("check --lang en");
+    EXPECT_EQ(result.nStatus, 1);
+    EXPECT_NE(ReadFile("out.txt").find("Times1.ini:7: the lord DONG has no general of his name"), std::string::npos)
+        << ReadFile("out.txt");
 }
