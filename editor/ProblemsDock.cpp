@@ -57,10 +57,14 @@ private:
 
 // The problems of what the load passes over, so that the records the editor holds
 // cannot show them again: only the file on disk has them, until it is saved.
-bool PassedOverAtLoad(EProblem kind)
+bool PassedOverAtLoad(const CProblemRows::CRow& row)
 {
-    switch (kind)
+    switch (row.kind)
     {
+    case EProblem::PathDropped:
+        // A path this load dropped, not one it kept whose points measure too much:
+        // the editor holds that one, and the text a save would write shows it.
+        return row.message == EMessage::PathDropped;
     case EProblem::SectionNotRead:
     case EProblem::CountMismatch:
     case EProblem::NameTooLong:
@@ -91,7 +95,7 @@ CProblemRows PassedOver(const CProblemRows& rows)
     CProblemRows passed;
     for (std::size_t i = 0; i < rows.size(); ++i)
     {
-        if (PassedOverAtLoad(rows[i].kind))
+        if (PassedOverAtLoad(rows[i]))
             passed.Add(rows, i, true);
     }
     passed.Shrink();

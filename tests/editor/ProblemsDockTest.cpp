@@ -552,6 +552,10 @@ TEST_F(ProblemsTest, ProblemsOnlyTheFileOnDiskHasStayListedUntilTheSave)
         strSkills += "SKILL=1, 1\r\n";
     const std::string strFace = "FACE=FACE001\r\n";
     strScenario.insert(strScenario.find(strFace) + strFace.size(), strSkills);
+    // A path the load drops for its Length: in the file only.
+    const std::string strGenerals = "[GENERAL]";
+    strScenario.insert(strScenario.find(strGenerals),
+                       "[PATH003]\r\nStart=A\r\nEnd=C\r\nLength=30500\r\nPoint=40,60 180,60 \r\n\r\n");
     m_folder.Write("Times1.ini", strScenario);
     DeleteAllRecords();
     ASSERT_TRUE(m_frame.GetDocument()->LoadScenarioFile(nullptr));
@@ -561,21 +565,22 @@ TEST_F(ProblemsTest, ProblemsOnlyTheFileOnDiskHasStayListedUntilTheSave)
     PressF7();
     const QModelIndex rate = Row(QStringLiteral("城市 B"), "RATE");
     const QModelIndex skill = Row(QStringLiteral("武将 G1"), "SKILL");
-    ASSERT_TRUE(rate.isValid() && skill.isValid());
-    for (const QModelIndex& index : {rate, skill})
+    const QModelIndex path = Row(QStringLiteral("剧本第 56 行"), "Length 30500");
+    ASSERT_TRUE(rate.isValid() && skill.isValid() && path.isValid());
+    for (const QModelIndex& index : {rate, skill, path})
     {
         EXPECT_TRUE(Cell(index.row(), 2).endsWith(QStringLiteral("（磁盘上）"))) << Cell(index.row(), 2).toStdString();
         EXPECT_TRUE(index.siblingAtColumn(1).data(Qt::FontRole).value<QFont>().italic());
     }
     EXPECT_FALSE(Row(QStringLiteral("城市 C"), "governor").siblingAtColumn(1).data(Qt::FontRole).value<QFont>().italic());
-    EXPECT_EQ(RowCount(), 11);
+    EXPECT_EQ(RowCount(), 12) << testing::PrintToString(Rows());
     // They lose nothing more at a save: the save does not ask about them.
     EXPECT_EQ(Model().Rows()[Model().RowAt(rate.row())].bLosesData, true);
 
     // Further edits keep them.
     Edit();
     WaitForCheck();
-    EXPECT_EQ(RowCount(), 11);
+    EXPECT_EQ(RowCount(), 12);
 
     // The save that writes the file again drops them.
     m_messages.m_nAnswer = IDYES;
@@ -583,7 +588,10 @@ TEST_F(ProblemsTest, ProblemsOnlyTheFileOnDiskHasStayListedUntilTheSave)
     WaitForCheck();
     EXPECT_EQ(RowCount(), 9) << testing::PrintToString(Rows());
     for (const std::string& strRow : Rows())
+    {
         EXPECT_EQ(strRow.find("RATE"), std::string::npos) << strRow;
+        EXPECT_EQ(strRow.find("30500"), std::string::npos) << strRow;
+    }
 }
 
 // A save that waits for the check of its losses keeps the window's events going,
