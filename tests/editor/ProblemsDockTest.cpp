@@ -632,3 +632,19 @@ TEST_F(ProblemsTest, ASaveWaitingForItsCheckKeepsTheWindowGoingAndTakesNoInput)
     EXPECT_FALSE(m_frame.findChild<QProgressBar*>(QStringLiteral("SaveProgress"))->isVisible());
     EXPECT_EQ(m_messages.m_texts.size(), 1) << "the loss of the long path is asked about";
 }
+
+// The list's check of the same records, already running, is the one a save waits
+// for: it never waits for a second check after it.
+TEST_F(ProblemsTest, ASaveTakesTheListsRunningCheckInsteadOfCheckingAgain)
+{
+    CRutmarkDoc& doc = *m_frame.GetDocument();
+    Edit();
+    PressF7();
+    Edit();
+    Dock().CheckNow();
+    QSignalSpy ended(&doc, &CRutmarkDoc::CheckEnded);
+    m_messages.m_nAnswer = IDYES;
+    EXPECT_TRUE(doc.SaveScenarioFile(&m_frame));
+    EXPECT_LE(ended.count(), 1);
+    EXPECT_EQ(m_messages.m_texts.size(), 1) << "the list's check found the long path";
+}
