@@ -350,8 +350,12 @@ void CCityPropertyDlg::OnOK()
         RefuseName(Item<QLineEdit>(IDC_NAME), NameRefusalMessage(reason, ENameKind::City, m_strName));
         return;
     }
+    // The serving generals are stored again only when they or the lord changed:
+    // storing them sets their lord, status and first POS city.
+    const bool bLordChosen = m_pKingList->GetCurSel() != m_nShownKing;
     StoreChoices();
-    StoreCityGenerals();
+    if (bLordChosen || !ServesAsShown())
+        StoreCityGenerals();
     EndDialog(IDOK);
 }
 
@@ -384,6 +388,18 @@ void CCityPropertyDlg::StoreCityGenerals()
     for (int i = 0; i < m_pCityGenerals->GetItemCount(); ++i)
         arrGenerals.push_back(m_pCityGenerals->GetItemDataPtr<CGeneral>(i));
     m_pCity->StoreGenerals(arrGenerals);
+}
+
+bool CCityPropertyDlg::ServesAsShown() const
+{
+    if (m_pCityGenerals->GetItemCount() != m_pCity->m_nGenerals)
+        return false;
+    for (int i = 0; i < m_pCity->m_nGenerals; ++i)
+    {
+        if (m_pCityGenerals->GetItemDataPtr<CGeneral>(i) != m_pCity->m_apGenerals[i])
+            return false;
+    }
+    return true;
 }
 
 bool CCityPropertyDlg::IsServing(const CGeneral* pGeneral) const

@@ -62,6 +62,8 @@ public:
     void StoreChoices();
     // Writes the serving generals of list 1009 into the city and the generals.
     void StoreCityGenerals();
+    // Whether list 1009 holds the city's serving generals as they are.
+    bool ServesAsShown() const;
     // With a lord, the governor and strategist serve in the city: "保存" puts the
     // first serving general in a post held by one who does not serve here, and,
     // with bFillEmpty (the user changed the lord or the generals), in an empty post.

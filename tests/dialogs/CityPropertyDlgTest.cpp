@@ -682,6 +682,8 @@ TEST_F(CityDialogTest, NoCityEndsTheDialogAtOnce)
 TEST_F(CityDialogTest, APostLeftEmptyStaysEmptyAndASaveWithoutAChangeChangesNothing)
 {
     m_pB->m_pWise = nullptr;
+    // His first POS city is another: a save that stores the generals again would set it.
+    m_pT1->m_apPos[0] = m_pA;
     std::string strBefore, strAfter;
     ScenarioText(strBefore);
     {
