@@ -10,6 +10,8 @@
 
 namespace
 {
+constexpr std::size_t SAMPLE_RECORDS = 256;
+
 // The name a path's end is written with in the file: its city's, else the name
 // the file gave it.
 std::string_view EndName(const CCity* pCity, const CUnresolvedNames& unresolved, int nRef)
@@ -114,6 +116,11 @@ void CRecordRows::TakeRecords(const std::vector<std::unique_ptr<T>>& registry)
             EndField();
         }
         m_arrKeys.push_back(KeyOf(*registry[nIndex]));
+        // Room for the rest as the first records measure them, and a little more, so
+        // that a big scenario's text is not made twice as large as it needs by
+        // doubling while the scenario itself still takes its memory.
+        if (nIndex + 1 == SAMPLE_RECORDS && registry.size() > 2 * SAMPLE_RECORDS)
+            m_strText.reserve(m_strText.size() / SAMPLE_RECORDS * registry.size() * 9 / 8);
     }
 }
 

@@ -1,6 +1,6 @@
 // rutmark-tool diff and merge on the scenario of 200,000 generals, beside loading
-// the files they read (x_load), with the heap a merge takes beside that of the three
-// loads (x_heap).
+// the files they read (x_load), with the most heap a merge takes beside the sum of
+// the most each of the three loads takes (x_heap).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -79,17 +79,18 @@ double Seconds(F&& fn)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Loads each file in turn; the heap each load takes goes to *pnHeap.
+// Loads each file in turn; the most heap each load takes on its way goes to *pnHeap.
 double LoadSeconds(const std::vector<std::string>& arrPaths, std::size_t* pnHeap = nullptr)
 {
     return Seconds([&] {
         for (const std::string& strPath : arrPaths)
         {
             const std::size_t nBefore = g_nHeapNow;
+            g_nHeapPeak = nBefore;
             if (!LoadScenario(strPath.c_str()))
                 Fail("cannot read " + strPath);
             if (pnHeap)
-                *pnHeap += g_nHeapNow - nBefore;
+                *pnHeap += g_nHeapPeak - nBefore;
             DeleteAllRecords();
         }
     });
