@@ -93,6 +93,10 @@ TEST_F(GitRepository, BranchesChangingDifferentGeneralsMergeCleanly)
     Edit(expected, {{3, 11}, {7, 22}});
     EXPECT_EQ(ReadText(m_path / "Times1.ini"), ReadText(expected));
     fs::remove(expected);
+    // The merge checks as clean as the sample, with the sample's catalogs and pictures.
+    const std::string strCheck = "cd '" + std::string(SAMPLE_DIR) + "' && " + RUTMARK_TOOL + " check '" +
+                                 (m_path / "Times1.ini").string() + "' >/dev/null 2>&1";
+    EXPECT_EQ(WEXITSTATUS(std::system(strCheck.c_str())), 0);
 
     // The same general changed on both branches is a conflict that git reports.
     ASSERT_EQ(Git("checkout -q -b theirs2"), 0);
