@@ -390,6 +390,9 @@ bool ReadScenarioRecords(CIniText& ini, CLoadReport* pReport)
             break;
         if (++nRecords > nMaxRecords)
             return false;
+        // See the generals below.
+        if (!pReport)
+            ini.ReleaseBehindCursor();
         auto pCity = std::make_unique<CCity>();
         r.TwoInts("POS", pCity->m_nX, pCity->m_nY);
         r.TwoInts("FLAGPOS", pCity->m_nFlagX, pCity->m_nFlagY);
@@ -448,9 +451,9 @@ bool ReadScenarioRecords(CIniText& ini, CLoadReport* pReport)
     {
         if (++nRecords > nMaxRecords)
             return false;
-        // The generals are most of a file, read once front to back: what has been
-        // read goes back to the system while his record takes memory. A report
-        // may look back at any line.
+        // The cities and generals are most of a file, read once front to back:
+        // what has been read goes back to the system while their records take
+        // memory. A report may look back at any line.
         if (!pReport)
             ini.ReleaseBehindCursor();
         auto pGeneral = std::make_unique<CGeneral>();

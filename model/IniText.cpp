@@ -107,7 +107,7 @@ void CIniText::AddHeader(std::size_t i)
                 const std::size_t nMask = arrSlots.size() - 1;
                 for (std::size_t k = 0; k < m_arrHeaders.size(); ++k)
                 {
-                    std::size_t nSlot = HashText(Line(m_arrHeaders[k].nLine)) & nMask;
+                    std::size_t nSlot = HashText(HeaderText(m_arrHeaders[k])) & nMask;
                     while (arrSlots[nSlot] != 0)
                         nSlot = (nSlot + 1) & nMask;
                     arrSlots[nSlot] = static_cast<std::uint32_t>(k + 1);
@@ -120,7 +120,9 @@ void CIniText::AddHeader(std::size_t i)
                 nSlot = (nSlot + 1) & nMask;
             m_nLastHeader = static_cast<std::uint32_t>(m_arrHeaders.size());
             m_arrHeaderSlots[nSlot] = m_nLastHeader + 1;
-            m_arrHeaders.push_back({static_cast<std::uint32_t>(i), 0, 0, 0});
+            m_arrHeaders.push_back({static_cast<std::uint32_t>(m_strHeaderTexts.size()),
+                                    static_cast<std::uint32_t>(header.size()), 0, 0, 0});
+            m_strHeaderTexts += header;
         }
         m_lastHeader = header;
     }
@@ -136,7 +138,7 @@ std::uint32_t CIniText::FindHeader(std::string_view text) const
     for (std::size_t nSlot = HashText(text) & nMask; m_arrHeaderSlots[nSlot] != 0; nSlot = (nSlot + 1) & nMask)
     {
         const std::uint32_t nHeader = m_arrHeaderSlots[nSlot] - 1;
-        if (EqualNoCase(Line(m_arrHeaders[nHeader].nLine), text))
+        if (EqualNoCase(HeaderText(m_arrHeaders[nHeader]), text))
             return nHeader;
     }
     return NO_HEADER;
@@ -181,7 +183,7 @@ void CIniText::LoadText(std::string strText)
     m_arrPieces.clear();
     m_nReleasedLines = 0;
     m_nReleasedText = 0;
-    m_arrHeaderFirstLines.clear();
+    m_strHeaderTexts.clear();
     m_nCurLine = 0;
     m_strText = std::move(strText);
     // Lines are kept by 32-bit positions; Load never reads more than this.
@@ -326,7 +328,7 @@ std::vector<std::string_view> CIniText::HeadersFromCursor() const
     for (const CHeader& header : m_arrHeaders)
     {
         if (m_arrHeaderLines[header.nFirst + header.nCount - 1] >= static_cast<std::uint32_t>(m_nCurLine))
-            arrHeaders.push_back(Line(header.nLine));
+            arrHeaders.push_back(HeaderText(header));
     }
     return arrHeaders;
 }
@@ -341,30 +343,9 @@ void CIniText::ReleaseBehindCursor()
     const std::size_t nText = m_arrLines[nLine].nStart;
     if (nText < m_nReleasedText + RELEASE_STEP)
         return;
-    if (m_arrHeaderFirstLines.empty())
-    {
-        for (const CHeader& header : m_arrHeaders)
-            m_arrHeaderFirstLines.push_back(header.nLine);
-        std::sort(m_arrHeaderFirstLines.begin(), m_arrHeaderFirstLines.end());
-    }
-    // Whole pages between the kept lines go; the page of a kept line stays.
-    const auto release = [this](std::size_t nFromLine, std::size_t nToLine, std::size_t nFromText, std::size_t nToText) {
-        if (nFromLine < nToLine)
-            ReleasePages(m_arrLines.data() + nFromLine, (nToLine - nFromLine) * sizeof(CLine));
-        if (nFromText < nToText)
-            ReleasePages(m_strText.data() + nFromText, nToText - nFromText);
-    };
-    std::size_t nFromLine = m_nReleasedLines;
-    std::size_t nFromText = m_nReleasedText;
-    for (auto it = std::lower_bound(m_arrHeaderFirstLines.begin(), m_arrHeaderFirstLines.end(), nFromLine);
-         it != m_arrHeaderFirstLines.end() && *it < nLine; ++it)
-    {
-        const CLine& kept = m_arrLines[*it];
-        release(nFromLine, *it, nFromText, kept.nStart);
-        nFromLine = *it + 1;
-        nFromText = kept.nStart + kept.nLength;
-    }
-    release(nFromLine, nLine, nFromText, nText);
+    if (m_nReleasedLines < nLine)
+        ReleasePages(m_arrLines.data() + m_nReleasedLines, (nLine - m_nReleasedLines) * sizeof(CLine));
+    ReleasePages(m_strText.data() + m_nReleasedText, nText - m_nReleasedText);
     m_nReleasedLines = nLine;
     m_nReleasedText = nText;
 }

@@ -61,8 +61,7 @@ public:
     // back to the system, a few megabytes at a time, for a reader that reads a huge
     // file once, front to back: a load then holds what is left to read beside the
     // records made so far, instead of the whole file beside them all. Nothing before
-    // that section is read again but its header texts (the first line of each),
-    // which stay.
+    // that section is read again but the header texts, which are kept apart.
     void ReleaseBehindCursor();
 
     // Splits a line at its first "=" as the key lookups do: the key trimmed, the value
@@ -199,11 +198,19 @@ private:
     // few dozen bytes, so that a file of a million different ones stays small.
     struct CHeader
     {
-        std::uint32_t nLine;  // its first line, which spells it
-        std::uint32_t nFirst; // where its lines start in m_arrHeaderLines
-        std::uint32_t nCount; // how many lines read like it
-        std::uint32_t nNext;  // the line after the last one found, from nFirst
+        std::uint32_t nText;   // where m_strHeaderTexts spells it, as its first line does
+        std::uint32_t nLength;
+        std::uint32_t nFirst;  // where its lines start in m_arrHeaderLines
+        std::uint32_t nCount;  // how many lines read like it
+        std::uint32_t nNext;   // the line after the last one found, from nFirst
     };
+    std::string_view HeaderText(const CHeader& header) const
+    {
+        return std::string_view(m_strHeaderTexts.data() + header.nText, header.nLength);
+    }
+    // The text of each header apart from the lines: it stays when they go (see
+    // ReleaseBehindCursor).
+    std::string m_strHeaderTexts;
     static constexpr std::uint32_t NO_HEADER = UINT32_MAX;
     std::vector<CHeader> m_arrHeaders;
     // An open hash table of the headers by their folded text: each slot holds an
@@ -247,9 +254,8 @@ private:
     // The lines that are later pieces of a long line, ascending.
     std::vector<std::uint32_t> m_arrPieces;
     // What ReleaseBehindCursor gave back: the lines before the first, the text
-    // before the second; and the first line of each header, ascending, which it keeps.
+    // before the second.
     static constexpr std::size_t RELEASE_STEP = std::size_t{4} << 20;
     std::size_t m_nReleasedLines = 0;
     std::size_t m_nReleasedText = 0;
-    std::vector<std::uint32_t> m_arrHeaderFirstLines;
 };
