@@ -281,7 +281,8 @@ std::size_t HeapInUse()
 // bytes_per_row is the memory the list keeps for them (its rows, the view's),
 // heap in use after less before, with the check's own list of problems gone;
 // resident_bytes_per_row the growth of the process's resident memory, which
-// also holds what the making of the rows took and freed.
+// also holds what the making of the rows took and freed; filter_ms a filter text
+// applied to them, sort_text_ms a sort by the problem's text.
 // Each row is a portrait missing for a general of the stress scenario, with the
 // checker's text (about 60 bytes).
 void BM_ListMemory(benchmark::State& state)
@@ -292,6 +293,8 @@ void BM_ListMemory(benchmark::State& state)
     CRutmarkDoc doc;
     double dBytes = 0;
     double dResident = 0;
+    double dFilterMs = 0;
+    double dSortMs = 0;
     for (auto _ : state)
     {
         const std::size_t nBefore = HeapInUse();
@@ -325,11 +328,22 @@ void BM_ListMemory(benchmark::State& state)
             dResident = static_cast<double>(ResidentPages() - nPagesBefore) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / ROWS;
             if (dock.Model()->rowCount() != static_cast<int>(ROWS))
                 state.SkipWithError("the list does not hold every row");
+            // A filter that keeps a tenth of the rows, and a sort by the text.
+            QElapsedTimer clock;
+            clock.start();
+            dock.Model()->SetFilter(QStringLiteral("F12"), CProblemsModel::EKind::All);
+            dFilterMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            dock.Model()->SetFilter({}, CProblemsModel::EKind::All);
+            clock.restart();
+            dock.Model()->sort(CProblemsModel::COL_TEXT, Qt::AscendingOrder);
+            dSortMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         }
         QApplication::processEvents();
     }
     state.counters["bytes_per_row"] = dBytes;
     state.counters["resident_bytes_per_row"] = dResident;
+    state.counters["filter_ms"] = dFilterMs;
+    state.counters["sort_text_ms"] = dSortMs;
     DeleteAllRecords();
 }
 BENCHMARK(BM_ListMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
