@@ -120,3 +120,8 @@ std::string ReferenceKeptLine(const CConflict& conflict)
 {
     return "warning: " + ConflictLine(conflict) + "; the name is kept";
 }
+
+std::string CannotMergeLine(const std::string& strError)
+{
+    return "cannot merge: " + strError;
+}

@@ -22,3 +22,5 @@ std::string ConflictLine(const CConflict& conflict);
 // The line that says that nothing was written, and the one that says what --prefer did.
 std::string ConflictsNotWrittenLine(std::size_t nConflicts);
 std::string ReferenceKeptLine(const CConflict& conflict);
+// A merge that could not be made: a value a side holds that cannot be read back.
+std::string CannotMergeLine(const std::string& strError);

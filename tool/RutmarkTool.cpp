@@ -198,7 +198,7 @@ int Merge(const std::vector<std::string>& arrPaths, const std::string& strOut, E
     std::string strError;
     const bool bBuilt = merge.Conflicts().empty() && merge.Build(strError);
     if (!bBuilt && !strError.empty())
-        std::fprintf(stderr, "rutmark-tool: cannot merge: %s\n", strError.c_str());
+        std::fprintf(stderr, "rutmark-tool: %s\n", CannotMergeLine(strError).c_str());
     for (const CConflict& conflict : merge.Conflicts())
     {
         const std::string strLine = prefer == EPrefer::None ? ConflictLine(conflict) : ReferenceKeptLine(conflict);
@@ -207,8 +207,9 @@ int Merge(const std::vector<std::string>& arrPaths, const std::string& strOut, E
     if (!bBuilt || (prefer == EPrefer::None && !merge.Conflicts().empty()))
     {
         DeleteAllRecords();
-        if (strError.empty())
-            std::fprintf(stderr, "rutmark-tool: %s\n", ConflictsNotWrittenLine(merge.Conflicts().size()).c_str());
+        if (!strError.empty())
+            return 2;
+        std::fprintf(stderr, "rutmark-tool: %s\n", ConflictsNotWrittenLine(merge.Conflicts().size()).c_str());
         return 1;
     }
     int nError = 0;
