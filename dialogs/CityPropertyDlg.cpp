@@ -28,6 +28,12 @@ namespace
 using K = DlgItemKind;
 using C = CCityPropertyDlg;
 
+// A city's field under its label in the field table.
+QString Label(const char* pszColumn)
+{
+    return QString::fromUtf8(FieldOfColumn<CCity>(pszColumn)->pszLabel) + QStringLiteral("：");
+}
+
 const DLGTEMPLATE& CityPropertyTemplate()
 {
     static const DLGTEMPLATE dialog = {
@@ -38,25 +44,25 @@ const DLGTEMPLATE& CityPropertyTemplate()
         9,
         {
             {IDC_STATIC, K::GroupBox, QStringLiteral("城池基本属性"), 7, 7, 125, 89},
-            {IDC_STATIC, K::Label, QStringLiteral("名称："), 14, 21, 33, 8},
+            {IDC_STATIC, K::Label, Label("name"), 14, 21, 33, 8},
             {C::IDC_NAME, K::Edit, {}, 62, 19, 66, 12},
-            {IDC_STATIC, K::Label, QStringLiteral("人口："), 14, 36, 33, 8},
+            {IDC_STATIC, K::Label, Label("population"), 14, 36, 33, 8},
             {C::IDC_POPULATION, K::Edit, {}, 62, 34, 66, 12},
-            {IDC_STATIC, K::Label, QStringLiteral("金钱："), 14, 51, 33, 8},
+            {IDC_STATIC, K::Label, Label("money"), 14, 51, 33, 8},
             {C::IDC_MONEY, K::Edit, {}, 62, 49, 66, 12},
-            {IDC_STATIC, K::Label, QStringLiteral("城防："), 14, 66, 33, 8},
+            {IDC_STATIC, K::Label, Label("defense"), 14, 66, 33, 8},
             {C::IDC_DEFENSE, K::Edit, {}, 62, 64, 66, 12},
             {C::IDC_PASS, K::RadioButton, QStringLiteral("关卡"), 20, 81, 43, 12, DLG_GROUP},
             {C::IDC_CITY, K::RadioButton, QStringLiteral("城池"), 76, 81, 43, 12},
 
             {IDC_STATIC, K::GroupBox, QStringLiteral("城池高级属性"), 7, 150, 125, 93},
-            {IDC_STATIC, K::Label, QStringLiteral("君主："), 13, 165, 33, 8},
+            {IDC_STATIC, K::Label, Label("king"), 13, 165, 33, 8},
             {C::IDC_KING, K::DropList, {}, 59, 164, 69, 52},
-            {IDC_STATIC, K::Label, QStringLiteral("太守："), 13, 181, 33, 8},
+            {IDC_STATIC, K::Label, Label("major"), 13, 181, 33, 8},
             {C::IDC_MAJOR, K::DropList, {}, 59, 180, 69, 52},
-            {IDC_STATIC, K::Label, QStringLiteral("军师："), 13, 197, 33, 8},
+            {IDC_STATIC, K::Label, Label("wise"), 13, 197, 33, 8},
             {C::IDC_WISE, K::DropList, {}, 59, 196, 69, 52},
-            {IDC_STATIC, K::Label, QStringLiteral("坐标："), 13, 217, 33, 8},
+            {IDC_STATIC, K::Label, Label("x"), 13, 217, 33, 8},
             {C::IDC_POS_X, K::Edit, {}, 59, 214, 28, 12, 0, QStringLiteral("x")},
             {C::IDC_POS_Y, K::Edit, {}, 97, 214, 28, 12, 0, QStringLiteral("坐标：y")},
 

@@ -37,35 +37,43 @@ constexpr int HIDDEN_BATTLE_ARRAY_RADIOS = 4;
 
 using G = CGeneralProperty;
 
+// A general's field under its label in the field table.
+QString FieldLabel(const char* pszColumn)
+{
+    return QString::fromUtf8(FieldOfColumn<CGeneral>(pszColumn)->pszLabel);
+}
+
 DLGTEMPLATE GeneralTemplate()
 {
     DLGTEMPLATE dialog{QStringLiteral("武将属性"), 477, 290, QStringLiteral("宋体"), 9, {}};
     std::vector<DLGITEM>& items = dialog.items;
-    const auto Labelled = [&items](const char* pszLabel, int nId, K kind, int xLabel, int xControl, int yLabel,
+    const auto Labelled = [&items](const QString& strLabel, int nId, K kind, int xLabel, int xControl, int yLabel,
                                    int yControl, int cxLabel, int cxControl, int cyLabel, int cyControl) {
-        items.emplace_back(IDC_STATIC, K::Label, QString::fromUtf8(pszLabel), xLabel, yLabel, cxLabel, cyLabel);
+        items.emplace_back(IDC_STATIC, K::Label, strLabel, xLabel, yLabel, cxLabel, cyLabel);
         items.emplace_back(nId, kind, QString(), xControl, yControl, cxControl, cyControl);
     };
+    // The labels of the general's fields, as the table and CSV know them.
+    const auto Label = [](const char* pszColumn) { return FieldLabel(pszColumn) + u':'; };
 
     items.emplace_back(IDC_STATIC, K::GroupBox, QStringLiteral("基本属性"), 7, 7, 463, 105);
     items.emplace_back(G::IDC_PORTRAIT, K::Picture, QString(), 13, 18, 50, 53, 0, QStringLiteral("武将头像"));
-    Labelled("姓名:", G::IDC_NAME, K::DisabledEdit, 98, 128, 20, 18, 22, 31, 8, 12);
-    Labelled("忠诚:", G::IDC_LOYAL, K::Edit, 174, 197, 20, 18, 22, 23, 8, 12);
-    Labelled("HP:", G::IDC_BASE_HP, K::Edit, 235, 251, 20, 18, 15, 23, 8, 12);
-    Labelled("MP:", G::IDC_BASE_MP, K::Edit, 285, 302, 19, 17, 15, 23, 8, 12);
-    Labelled("士气:", G::IDC_SPIRIT, K::Edit, 338, 368, 20, 18, 26, 33, 8, 12);
-    Labelled("武力:", G::IDC_STR, K::Edit, 169, 199, 40, 38, 26, 33, 8, 12);
-    Labelled("智力:", G::IDC_INT, K::Edit, 242, 272, 39, 37, 26, 33, 8, 12);
-    Labelled("节操:", G::IDC_CONSTANCY, K::Edit, 317, 347, 39, 37, 26, 33, 8, 12);
+    Labelled(QStringLiteral("姓名:"), G::IDC_NAME, K::DisabledEdit, 98, 128, 20, 18, 22, 31, 8, 12);
+    Labelled(Label("loyal"), G::IDC_LOYAL, K::Edit, 174, 197, 20, 18, 22, 23, 8, 12);
+    Labelled(Label("base_hp"), G::IDC_BASE_HP, K::Edit, 235, 251, 20, 18, 15, 23, 8, 12);
+    Labelled(Label("base_mp"), G::IDC_BASE_MP, K::Edit, 285, 302, 19, 17, 15, 23, 8, 12);
+    Labelled(Label("spirit"), G::IDC_SPIRIT, K::Edit, 338, 368, 20, 18, 26, 33, 8, 12);
+    Labelled(Label("str"), G::IDC_STR, K::Edit, 169, 199, 40, 38, 26, 33, 8, 12);
+    Labelled(Label("int"), G::IDC_INT, K::Edit, 242, 272, 39, 37, 26, 33, 8, 12);
+    Labelled(Label("constancy"), G::IDC_CONSTANCY, K::Edit, 317, 347, 39, 37, 26, 33, 8, 12);
     items.emplace_back(G::IDC_PREV_GENERAL, K::PushButton, QStringLiteral("<-"), 372, 53, 19, 16, 0,
                        QStringLiteral("上一个武将"));
     items.emplace_back(G::IDC_NEXT_GENERAL, K::PushButton, QStringLiteral("->"), 390, 53, 19, 16, 0,
                        QStringLiteral("下一个武将"));
-    Labelled("武器:", G::IDC_WEAPON, K::DropList, 97, 128, 60, 57, 24, 88, 9, 53);
-    Labelled("马匹:", G::IDC_HORSE, K::DropList, 97, 128, 75, 73, 24, 88, 9, 53);
-    Labelled("物品:", G::IDC_THING, K::DropList, 97, 128, 92, 89, 24, 88, 9, 53);
-    Labelled("武将形象:", G::IDC_TYPE, K::Edit, 230, 271, 61, 59, 38, 33, 8, 12);
-    Labelled("经验:", G::IDC_BASE_EXP, K::Edit, 241, 271, 80, 78, 26, 76, 8, 12);
+    Labelled(Label("weapon"), G::IDC_WEAPON, K::DropList, 97, 128, 60, 57, 24, 88, 9, 53);
+    Labelled(Label("horse"), G::IDC_HORSE, K::DropList, 97, 128, 75, 73, 24, 88, 9, 53);
+    Labelled(Label("thing"), G::IDC_THING, K::DropList, 97, 128, 92, 89, 24, 88, 9, 53);
+    Labelled(Label("type"), G::IDC_TYPE, K::Edit, 230, 271, 61, 59, 38, 33, 8, 12);
+    Labelled(Label("base_exp"), G::IDC_BASE_EXP, K::Edit, 241, 271, 80, 78, 26, 76, 8, 12);
     // Under the portrait, last of the group: the focus starts on the numbers.
     items.emplace_back(G::IDC_CHOOSE_FACE, K::PushButton, QCoreApplication::translate("CGeneralProperty", "更换头像..."),
                        13, 94, 60, 14);
@@ -83,9 +91,9 @@ DLGTEMPLATE GeneralTemplate()
                                54, 0, strRow);
         }
     };
-    items.emplace_back(IDC_STATIC, K::GroupBox, QStringLiteral("武将技"), 7, 116, 135, 137);
+    items.emplace_back(IDC_STATIC, K::GroupBox, FieldLabel("skills"), 7, 116, 135, 137);
     SkillRows("武将技", G::IDC_SKILL_LEVEL1, 15, 41, 64, 69);
-    items.emplace_back(IDC_STATIC, K::GroupBox, QStringLiteral("军师技"), 147, 116, 157, 137);
+    items.emplace_back(IDC_STATIC, K::GroupBox, FieldLabel("wise_skills"), 147, 116, 157, 137);
     SkillRows("军师技", G::IDC_WISE_LEVEL1, 154, 180, 203, 90);
 
     // Code rows: the radio button marks the code in use, the check box the codes held.
@@ -106,10 +114,10 @@ DLGTEMPLATE GeneralTemplate()
     int anBattleArrayY[BATTLE_ARRAY_CODE_COUNT];
     for (int i = 0; i < BATTLE_ARRAY_CODE_COUNT; ++i)
         anBattleArrayY[i] = 127 + 14 * i;
-    items.emplace_back(IDC_STATIC, K::GroupBox, QStringLiteral("兵种"), 313, 115, 72, 138);
+    items.emplace_back(IDC_STATIC, K::GroupBox, FieldLabel("force"), 313, 115, 72, 138);
     CodeRows("使用兵种：", FORCE_NAMES, FORCE_CODE_COUNT, G::IDC_USE_FORCE1, G::IDC_FORCE1, 319, 330, FORCE_ROW_Y,
              HIDDEN_FORCE_RADIOS, 256);
-    items.emplace_back(IDC_STATIC, K::GroupBox, QStringLiteral("阵型"), 388, 115, 75, 138);
+    items.emplace_back(IDC_STATIC, K::GroupBox, FieldLabel("battle_array"), 388, 115, 75, 138);
     CodeRows("使用阵型：", BATTLE_ARRAY_NAMES, BATTLE_ARRAY_CODE_COUNT, G::IDC_USE_BATTLE_ARRAY1,
              G::IDC_BATTLE_ARRAY1, 393, 403, anBattleArrayY, HIDDEN_BATTLE_ARRAY_RADIOS, 266);
 

@@ -65,17 +65,9 @@ std::string_view TextKey(const CGeneral& general, int nColumn)
         return LordName(general);
     case Model::COL_CITY:
         return CityName(general);
-    case Model::COL_FORCE:
-        return general.m_strForce;
-    case Model::COL_BATTLE_ARRAY:
-        return general.m_strBattleArray;
-    case Model::COL_WEAPON:
-        return general.m_strWeapon;
-    case Model::COL_HORSE:
-        return general.m_strHorse;
-    case Model::COL_THING:
-        return general.m_strThing;
     default:
+        if (std::string CGeneral::* pstrText = GeneralTableField(nColumn).pstrText)
+            return general.*pstrText;
         return {};
     }
 }
@@ -83,7 +75,7 @@ std::string_view TextKey(const CGeneral& general, int nColumn)
 bool IsTextColumn(int nColumn)
 {
     return nColumn == Model::COL_NAME || nColumn == Model::COL_LORD || nColumn == Model::COL_CITY ||
-           (nColumn >= Model::COL_FORCE && nColumn <= Model::COL_THING);
+           (nColumn >= 0 && nColumn < Model::COLUMN_COUNT && GeneralTableField(nColumn).pstrText);
 }
 
 int NumberKey(const CGeneral& general, int nColumn)

@@ -446,11 +446,10 @@ std::string EditRefusalText(EEditRefusal reason, const char* pszWord, std::size_
     case EEditRefusal::EmptyName:
         return "is empty: a " + strWord + " needs a name";
     case EEditRefusal::NameTooLong:
-    case EEditRefusal::LineTooLong:
-        if (reason == EEditRefusal::LineTooLong)
-            return "is too long: the game reads a line of at most " + std::to_string(INI_MAX_LINE - 1) +
-                   " bytes, and what follows as a line of its own";
         return "is longer than " + std::to_string(nLimit) + " bytes in Big5";
+    case EEditRefusal::LineTooLong:
+        return "is too long: the game reads a line of at most " + std::to_string(INI_MAX_LINE - 1) +
+               " bytes, and what follows as a line of its own";
     case EEditRefusal::NotBig5:
         return "has a character Big5 cannot hold";
     case EEditRefusal::ControlCharacter:
