@@ -110,6 +110,22 @@ TEST(ScenarioMerge, Cases)
              General(ZHAO)->m_nInt = 60;
              General("Lu")->m_strWeapon = "Halberd";
          }},
+        {"a path on one side, a city and a lord on the other",
+         [] {
+             g_Paths[0]->m_arrPoints[1] = {160, 120};
+             g_Paths[0]->ComputeLength();
+         },
+         [] {
+             g_Cities[0]->m_nMoney = 10;
+             g_Kings[0]->m_nSelect = 4;
+         },
+         nullptr, 0,
+         [] {
+             g_Paths[0]->m_arrPoints[1] = {160, 120};
+             g_Paths[0]->ComputeLength();
+             g_Cities[0]->m_nMoney = 10;
+             g_Kings[0]->m_nSelect = 4;
+         }},
         {"both sides alike", [] { General(ZHAO)->m_nStr = 80; }, [] { General(ZHAO)->m_nStr = 80; }, nullptr, 0,
          [] { General(ZHAO)->m_nStr = 80; }},
         {"conflict", [] { General(ZHAO)->m_nStr = 80; }, [] { General(ZHAO)->m_nStr = 85; }, nullptr, 1, nullptr,
