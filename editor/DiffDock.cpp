@@ -163,8 +163,19 @@ bool CDiffDock::Compare(const QString& strPath, QString& strError)
 
 void CDiffDock::OnDocumentChanged()
 {
-    if (m_bCompared)
+    if (!m_bCompared)
+        return;
+    if (isVisible())
         m_delay.start();
+    else
+        m_bStale = true;
+}
+
+void CDiffDock::showEvent(QShowEvent* pEvent)
+{
+    QDockWidget::showEvent(pEvent);
+    if (m_bStale)
+        Refresh();
 }
 
 void CDiffDock::RefreshNow()
@@ -176,6 +187,7 @@ void CDiffDock::RefreshNow()
 void CDiffDock::Refresh()
 {
     m_delay.stop();
+    m_bStale = false;
     // The rows refer to the records as they are now; the model lets go of the old
     // ones in the same step.
     m_thisRows = CScenarioRows::Take();

@@ -19,7 +19,7 @@ class QTreeView;
 // scenario file, a row a field (record, field, this scenario's value, the other's),
 // or a record only one of them has, the count in the title. The list follows the
 // edits: a short pause after each change of the document it compares again, so that
-// a row goes once the values agree. A row activated (double click, Enter) asks for
+// a row goes once the values agree (a hidden list, when it shows again). A row activated (double click, Enter) asks for
 // its record; "采用对方的值" takes the other file's value for the selected rows, one
 // undo step. A filter box narrows the rows, a click on a column's title sorts by it.
 class CDiffDock : public QDockWidget
@@ -56,6 +56,9 @@ signals:
     // For the message line.
     void Message(const QString& strText);
 
+protected:
+    void showEvent(QShowEvent* pEvent) override;
+
 private:
     void OnDocumentChanged();
     void Refresh();
@@ -69,6 +72,8 @@ private:
     QTimer m_delay;
     QString m_strOtherPath;
     bool m_bCompared = false;
+    // A change came while the dock was hidden: it compares again when shown.
+    bool m_bStale = false;
     CScenarioRows m_thisRows;
     CScenarioRows m_otherRows;
 };

@@ -129,6 +129,14 @@ TEST_F(DiffDockTest, TakesTheOtherValueAsOneStepAndFollowsEdits)
     EXPECT_TRUE(Dock().IsRefreshing());
     Dock().RefreshNow();
     EXPECT_EQ(Model().rowCount(), 2);
+
+    // A hidden list compares again once it shows.
+    Dock().hide();
+    m_pFrame->GetDocument()->Undo();
+    EXPECT_FALSE(Dock().IsRefreshing());
+    EXPECT_EQ(Model().rowCount(), 2);
+    Dock().show();
+    EXPECT_EQ(Model().rowCount(), 3);
 }
 
 TEST_F(DiffDockTest, MenuCommandAndUnreadableFile)
