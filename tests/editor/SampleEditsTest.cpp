@@ -176,3 +176,64 @@ TEST(SampleEdits, NoEditOfTheMapLeavesAProblemBehind)
 }
 
 #endif
+
+#ifdef SAMPLE_DIR
+#include <QPushButton>
+
+#include <fstream>
+#include <sstream>
+
+#include "CityPropertyDlg.h"
+#include "ModalRun.h"
+#include "UndoHistory.h"
+
+namespace
+{
+std::string Bytes(const std::string& strPath)
+{
+    std::ifstream file(strPath, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+} // namespace
+
+// Each city of the sample opened from the map and saved without a change changes
+// nothing: no undo step, the same bytes after Ctrl+S (新野 and the other cities with
+// a lord and no strategist keep none).
+TEST(SampleEdits, ACityDialogSavedWithoutAChangeChangesNothing)
+{
+    CDataFolder folder;
+    fs::copy(SAMPLE_DIR, folder.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    {
+        CMainFrame frame;
+        LoadCityIcons();
+        frame.GetView()->OnInitialUpdate();
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        const CUser user{frame.GetView()};
+        int nWithoutStrategist = 0;
+        std::vector<CCity*> arrCities;
+        for (const auto& pCity : g_Cities)
+            arrCities.push_back(pCity.get());
+        for (CCity* pCity : arrCities)
+        {
+            nWithoutStrategist += pCity->m_pKing && pCity->m_nGenerals > 0 && !pCity->m_pWise ? 1 : 0;
+            bool bOpened = false;
+            WhenModal<CCityPropertyDlg>([&](CCityPropertyDlg& dlg) {
+                bOpened = dlg.m_pCity == pCity;
+                QTest::mouseClick(dlg.Item<QPushButton>(IDOK), Qt::LeftButton);
+            });
+            frame.GetView()->ShowCity(*pCity);
+            user.Send(QEvent::MouseButtonDblClick, CPoint(pCity->m_nX, pCity->m_nY), Qt::LeftButton, Qt::LeftButton);
+            EXPECT_TRUE(bOpened) << pCity->m_szName;
+        }
+        EXPECT_GT(nWithoutStrategist, 5);
+        EXPECT_FALSE(g_UndoHistory.CanUndo());
+        EXPECT_FALSE(frame.isWindowModified());
+        user.Key(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(frame.close());
+    }
+    EXPECT_EQ(Bytes("Times1.ini"), Bytes(std::string(SAMPLE_DIR) + "/Times1.ini"));
+}
+#endif
