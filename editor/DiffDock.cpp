@@ -8,6 +8,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <unordered_set>
@@ -70,6 +71,22 @@ std::string TakeFields(T& record, const std::vector<std::pair<std::size_t, std::
     {
         const char* pszColumn = nRefused >= 0 ? arrColumns[static_cast<std::size_t>(nRefused)].pszName : "";
         return std::string(pszColumn) + ": " + EditRefusalText(reason, "");
+    }
+    return {};
+}
+
+// A record made from the other file's row of it. Empty when every field is read,
+// else what is wrong.
+template <typename T>
+std::string ReadRecord(T& record, const CRecordRows& rows, std::size_t nRecord, const CCsvLookups& lookups)
+{
+    const std::vector<CCsvColumn<T>>& arrColumns = CsvColumns<T>();
+    const std::size_t nFirst = arrColumns.size() - rows.FieldCount();
+    for (std::size_t nField = 0; nField < rows.FieldCount(); ++nField)
+    {
+        std::string strError;
+        if (!arrColumns[nField + nFirst].Read(record, rows.Field(nRecord, nField), lookups, strError))
+            return rows.Name(nRecord) + ": " + arrColumns[nField + nFirst].pszName + ": " + strError;
     }
     return {};
 }
@@ -203,28 +220,36 @@ void CDiffDock::Refresh()
 
 void CDiffDock::TakeOtherValues()
 {
-    // The records of the rows, each with its fields: one edit each.
+    // The records of the rows, each with its fields: one edit each; and the records
+    // only one side has.
     std::map<void*, std::pair<ECsvKind, std::vector<std::pair<std::size_t, std::string_view>>>> mapTakes;
-    int nWhole = 0;
+    std::vector<const CRecordChange*> arrAdded;
+    std::vector<std::pair<ECsvKind, void*>> arrRemoved;
     for (const QModelIndex& index : m_pList->selectionModel()->selectedRows())
     {
         const CDiffModel::CRow& row = m_pModel->RowAt(index.row());
         const CRecordChange& change = m_pModel->ChangeOf(row);
-        if (row.nField == CDiffModel::WHOLE_RECORD || !row.pRecord)
+        if (row.nField != CDiffModel::WHOLE_RECORD && row.pRecord)
         {
-            ++nWhole;
-            continue;
+            auto& take = mapTakes[row.pRecord];
+            take.first = change.kind;
+            take.second.emplace_back(row.nField, m_pModel->OtherValue(row));
         }
-        auto& take = mapTakes[row.pRecord];
-        take.first = change.kind;
-        take.second.emplace_back(row.nField, m_pModel->OtherValue(row));
+        else if (change.change == EChange::Added)
+            arrAdded.push_back(&change);
+        else if (change.change == EChange::Removed)
+            arrRemoved.emplace_back(change.kind, row.pRecord);
     }
-    if (mapTakes.empty())
+    if (mapTakes.empty() && arrAdded.empty() && arrRemoved.empty())
     {
-        emit Message(nWhole > 0 ? tr("整条记录的增删请用新建和删除命令") : tr("请先选择要采用的行"));
+        emit Message(tr("请先选择要采用的行"));
         return;
     }
-    QString strProblems;
+    QStringList arrProblems;
+    const auto problem = [&](const std::string& strProblem) {
+        if (!strProblem.empty())
+            arrProblems.push_back(QString::fromStdString(strProblem));
+    };
     {
         const CRutmarkDoc::CEdit edit(*m_pDocument, "采用对方的值", CRutmarkDoc::Change::All, nullptr);
         const CCsvLookups lookups;
@@ -234,7 +259,6 @@ void CDiffDock::TakeOtherValues()
             if (!StillThere(kind, pRecord))
                 continue;
             const std::size_t nFields = m_otherRows[kind].FieldCount();
-            std::string strProblem;
             switch (kind)
             {
             case ECsvKind::Generals:
@@ -242,21 +266,63 @@ void CDiffDock::TakeOtherValues()
                 auto& general = *static_cast<CGeneral*>(pRecord);
                 CCity* pBefore = general.m_pCity;
                 const int nStatusBefore = general.m_nStatus;
-                strProblem = TakeFields(general, take.second, nFields, lookups);
+                problem(TakeFields(general, take.second, nFields, lookups));
                 if (general.m_pCity != pBefore || general.m_nStatus != nStatusBefore)
                     FollowCities(pBefore, general.m_pCity);
                 break;
             }
-            case ECsvKind::Cities: strProblem = TakeFields(*static_cast<CCity*>(pRecord), take.second, nFields, lookups); break;
-            case ECsvKind::Lords: strProblem = TakeFields(*static_cast<CKing*>(pRecord), take.second, nFields, lookups); break;
-            case ECsvKind::Paths: strProblem = TakeFields(*static_cast<CPath*>(pRecord), take.second, nFields, lookups); break;
+            case ECsvKind::Cities: problem(TakeFields(*static_cast<CCity*>(pRecord), take.second, nFields, lookups)); break;
+            case ECsvKind::Lords: problem(TakeFields(*static_cast<CKing*>(pRecord), take.second, nFields, lookups)); break;
+            case ECsvKind::Paths: problem(TakeFields(*static_cast<CPath*>(pRecord), take.second, nFields, lookups)); break;
             }
-            if (!strProblem.empty())
-                strProblems += (strProblems.isEmpty() ? QString() : QStringLiteral("；")) + QString::fromStdString(strProblem);
+        }
+        // Cities first, so that the generals added with them find them.
+        std::stable_partition(arrAdded.begin(), arrAdded.end(),
+                              [](const CRecordChange* p) { return p->kind == ECsvKind::Cities; });
+        for (const CRecordChange* pChange : arrAdded)
+            problem(AddOther(*pChange));
+        for (const auto& [kind, pRecord] : arrRemoved)
+        {
+            if (!StillThere(kind, pRecord))
+                continue;
+            if (kind == ECsvKind::Cities)
+                m_pDocument->DeleteCity(*static_cast<CCity*>(pRecord));
+            else if (kind == ECsvKind::Paths)
+                m_pDocument->DeletePath(*static_cast<CPath*>(pRecord));
+            else
+                arrProblems.push_back(tr("请用删除命令删去这条记录"));
         }
     }
-    if (!strProblems.isEmpty())
-        emit Message(tr("有的值未能采用：%1").arg(strProblems));
+    if (!arrProblems.isEmpty())
+        emit Message(tr("有的值未能采用：%1").arg(arrProblems.join(QStringLiteral("；"))));
+}
+
+std::string CDiffDock::AddOther(const CRecordChange& change)
+{
+    const CRecordRows& rows = m_otherRows[change.kind];
+    const CCsvLookups lookups;
+    EEditRefusal reason = EEditRefusal::None;
+    std::string strProblem;
+    if (change.kind == ECsvKind::Generals)
+    {
+        auto pGeneral = std::make_unique<CGeneral>();
+        strProblem = ReadRecord(*pGeneral, rows, change.nNew, lookups);
+        if (!strProblem.empty())
+            return strProblem;
+        if (CGeneral* pAdded = AddGeneral(std::move(pGeneral), &reason, ENamesake::Allowed))
+            FollowCities(nullptr, pAdded->m_pCity);
+    }
+    else if (change.kind == ECsvKind::Cities)
+    {
+        auto pCity = std::make_unique<CCity>();
+        strProblem = ReadRecord(*pCity, rows, change.nNew, lookups);
+        if (!strProblem.empty())
+            return strProblem;
+        AddCity(std::move(pCity), &reason);
+    }
+    else
+        return tr("新的君主或路径请用新建命令添加").toStdString();
+    return reason == EEditRefusal::None ? std::string() : rows.Name(change.nNew) + ": " + EditRefusalText(reason, "");
 }
 
 void CDiffDock::OnActivated(const QModelIndex& index)

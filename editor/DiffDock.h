@@ -4,9 +4,11 @@
 #include <QString>
 #include <QTimer>
 
+#include <string>
+
 #include "FindIndex.h"
 #include "RutmarkDoc.h"
-#include "ScenarioRows.h"
+#include "ScenarioDiff.h"
 
 class CDiffModel;
 class CPath;
@@ -40,8 +42,8 @@ public:
     bool IsRefreshing() const { return m_delay.isActive(); }
 
     // The other file's values for the fields of the selected rows, as one undo step.
-    // Rows of a record only one side has are left: adding and deleting records has
-    // its own commands.
+    // A general or city only the other file has is added, a city or path only this
+    // scenario has is deleted; other whole records are left to their own commands.
     void TakeOtherValues();
 
     QTreeView* List() const { return m_pList; }
@@ -63,6 +65,9 @@ private:
     void OnDocumentChanged();
     void Refresh();
     void OnActivated(const QModelIndex& index);
+    // Adds the general or city the other file has and this scenario lacks; empty
+    // when done, else what is wrong.
+    std::string AddOther(const CRecordChange& change);
 
     CRutmarkDoc* m_pDocument;
     CDiffModel* m_pModel;

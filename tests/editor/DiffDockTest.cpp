@@ -11,11 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "DataFolder.h"
 #include "DiffDock.h"
 #include "DiffModel.h"
 #include "Global.h"
+#include "Text.h"
 #include "ImageUtil.h"
 #include "MainFrm.h"
 #include "MessageCatcher.h"
@@ -137,6 +139,42 @@ TEST_F(DiffDockTest, TakesTheOtherValueAsOneStepAndFollowsEdits)
     EXPECT_EQ(Model().rowCount(), 2);
     Dock().show();
     EXPECT_EQ(Model().rowCount(), 3);
+}
+
+// A general only the other file has is added, a path only this scenario has is
+// deleted, both in the one step.
+TEST_F(DiffDockTest, TakesWholeRecords)
+{
+    // The registries are the thread's own: the other file is made beside the editor's.
+    std::thread([] {
+        ASSERT_TRUE(LoadScenario("Times1.ini"));
+        auto pGeneral = std::make_unique<CGeneral>(*g_Generals[5]);
+        StoreName(pGeneral->m_szName, "Newcomer");
+        AppendGeneral(std::move(pGeneral));
+        g_Paths.erase(g_Paths.begin() + 1);
+        ASSERT_TRUE(SaveScenario("Other2.ini"));
+        DeleteAllRecords();
+    }).join();
+    QString strError;
+    ASSERT_TRUE(Dock().Compare(QString::fromStdString(m_folder.Path() + "/Other2.ini"), strError));
+    ASSERT_EQ(Model().rowCount(), 2);
+    const std::size_t nGenerals = g_Generals.size(), nPaths = g_Paths.size();
+    CPath* pPath = g_Paths[1].get();
+    Dock().List()->selectAll();
+    Dock().TakeOtherValues();
+    ASSERT_EQ(g_Generals.size(), nGenerals + 1);
+    EXPECT_STREQ(g_Generals.back()->m_szName, "Newcomer");
+    EXPECT_EQ(g_Generals.back()->m_pCity, g_Generals[5]->m_pCity);
+    EXPECT_EQ(g_Paths.size(), nPaths - 1);
+    Dock().RefreshNow();
+    EXPECT_EQ(Model().rowCount(), 0);
+
+    m_pFrame->GetDocument()->Undo();
+    EXPECT_EQ(g_Generals.size(), nGenerals);
+    ASSERT_EQ(g_Paths.size(), nPaths);
+    EXPECT_EQ(g_Paths[1].get(), pPath);
+    Dock().RefreshNow();
+    EXPECT_EQ(Model().rowCount(), 2);
 }
 
 TEST_F(DiffDockTest, MenuCommandAndUnreadableFile)
