@@ -129,17 +129,107 @@ bool HasSkill(const std::vector<CPoint>& arrSkills, int nSequence)
 }
 } // namespace
 
+// How many generals use each skill, strategist skill and item, counted by catalog
+// position a part of the generals at a time, and only then kept by record. A
+// general's skill numbers name the first catalog entry of that number, as his
+// dialog shows them; his items, the first entry of that name. The catalogs stay as
+// they are while it counts: they change only with a load, which starts a new count.
+class CFindIndex::CUseCounter
+{
+public:
+    CUseCounter()
+        : m_skills(g_Magics), m_wiseSkills(g_WiseSkills), m_arrSkillUses(g_Magics.size()),
+          m_arrWiseUses(g_WiseSkills.size()), m_arrItemUses(g_Items.size()),
+          m_arrSkillLast(g_Magics.size(), SIZE_MAX), m_arrWiseLast(g_WiseSkills.size(), SIZE_MAX)
+    {
+        for (std::size_t i = 0; i < g_Items.size(); ++i)
+        {
+            const CItem& item = *g_Items[i];
+            if (item.m_nType == ITEM_WEAPON || item.m_nType == ITEM_HORSE || item.m_nType == ITEM_THING)
+                m_mapItems[static_cast<int>(ItemKind(item.m_nType)) - static_cast<int>(Kind::Weapon)].try_emplace(
+                    FoldName(GbkToBig5String(item.m_strName.c_str())), static_cast<int>(i));
+        }
+    }
+
+    // Counts up to nGenerals more generals; true once every one is counted.
+    bool Count(std::size_t nGenerals)
+    {
+        const std::size_t nEnd = g_Generals.size() - m_nNext > nGenerals ? m_nNext + nGenerals : g_Generals.size();
+        for (; m_nNext < nEnd; ++m_nNext)
+        {
+            const CGeneral& general = *g_Generals[m_nNext];
+            CountSkills(general.m_arrSkills, m_skills, m_arrSkillUses, m_arrSkillLast);
+            CountSkills(general.m_arrWiseSkills, m_wiseSkills, m_arrWiseUses, m_arrWiseLast);
+            const std::string* apCarried[3] = {&general.m_strWeapon, &general.m_strHorse, &general.m_strThing};
+            for (int i = 0; i < 3; ++i)
+            {
+                if (apCarried[i]->empty() || m_mapItems[i].empty())
+                    continue;
+                if (const auto it = m_mapItems[i].find(FoldName(*apCarried[i])); it != m_mapItems[i].end())
+                    ++m_arrItemUses[static_cast<std::size_t>(it->second)];
+            }
+        }
+        return m_nNext == g_Generals.size();
+    }
+
+    void Store(std::unordered_map<const void*, int>& mapUses) const
+    {
+        mapUses.clear();
+        for (std::size_t i = 0; i < g_Magics.size(); ++i)
+            mapUses[g_Magics[i].get()] = m_arrSkillUses[i];
+        for (std::size_t i = 0; i < g_WiseSkills.size(); ++i)
+            mapUses[g_WiseSkills[i].get()] = m_arrWiseUses[i];
+        for (std::size_t i = 0; i < g_Items.size(); ++i)
+            mapUses[g_Items[i].get()] = m_arrItemUses[i];
+    }
+
+private:
+    // Each general counts once for an entry: arrLast holds the general last counted.
+    void CountSkills(const std::vector<CPoint>& arrSkills, const CSkillNumbers& numbers, std::vector<int>& arrUses,
+                     std::vector<std::size_t>& arrLast) const
+    {
+        for (const CPoint& pt : arrSkills)
+        {
+            const int nEntry = numbers.Find(pt.y);
+            if (nEntry >= 0 && arrLast[static_cast<std::size_t>(nEntry)] != m_nNext)
+            {
+                arrLast[static_cast<std::size_t>(nEntry)] = m_nNext;
+                ++arrUses[static_cast<std::size_t>(nEntry)];
+            }
+        }
+    }
+
+    CSkillNumbers m_skills;
+    CSkillNumbers m_wiseSkills;
+    std::unordered_map<std::string, int> m_mapItems[3];
+    std::vector<int> m_arrSkillUses, m_arrWiseUses, m_arrItemUses;
+    std::vector<std::size_t> m_arrSkillLast, m_arrWiseLast;
+    std::size_t m_nNext = 0; // the next general to count
+};
+
 CFindIndex::CFindIndex(CRutmarkDoc* pDocument, QObject* pParent) : QObject(pParent)
 {
     // Any change may rename, add or remove records: the next search builds anew.
     connect(pDocument, &CRutmarkDoc::Changed, this, [this](CRutmarkDoc::Change what) {
         m_bStale = true;
         m_bCitiesCounted = false;
-        // Only an edit of generals changes what skills and items they use.
+        // Only an edit of generals changes what skills and items they use. Once the
+        // counts have been shown they are counted again while the window is idle,
+        // a slice at a time: a huge scenario's generals take longer than a frame.
         if (what == CRutmarkDoc::Change::General || what == CRutmarkDoc::Change::All)
+        {
             m_bUsesCounted = false;
+            m_pCounter.reset();
+            if (m_bUsesWanted)
+                m_idleCount.start();
+        }
     });
+    m_idleCount.setSingleShot(true);
+    m_idleCount.setInterval(0);
+    connect(&m_idleCount, &QTimer::timeout, this, &CFindIndex::CountInIdle);
 }
+
+CFindIndex::~CFindIndex() = default;
 
 void CFindIndex::Update()
 {
@@ -304,56 +394,31 @@ void CFindIndex::CountUses()
 {
     if (m_bUsesCounted)
         return;
-    // Counted by catalog position, and only then kept by record.
-    // A general's skill numbers name the first catalog entry of that number, as his
-    // dialog shows them; his items, the first entry of that name.
-    CSkillNumbers skills(g_Magics);
-    CSkillNumbers wiseSkills(g_WiseSkills);
-    std::unordered_map<std::string, int> mapItems[3];
-    for (std::size_t i = 0; i < g_Items.size(); ++i)
-    {
-        const CItem& item = *g_Items[i];
-        if (item.m_nType == ITEM_WEAPON || item.m_nType == ITEM_HORSE || item.m_nType == ITEM_THING)
-            mapItems[static_cast<int>(ItemKind(item.m_nType)) - static_cast<int>(Kind::Weapon)].try_emplace(
-                FoldName(GbkToBig5String(item.m_strName.c_str())), static_cast<int>(i));
-    }
-    std::vector<int> arrSkillUses(g_Magics.size()), arrWiseUses(g_WiseSkills.size()), arrItemUses(g_Items.size());
-    // The general last counted for each entry: each general counts once for an entry.
-    std::vector<std::size_t> arrSkillLast(g_Magics.size(), SIZE_MAX), arrWiseLast(g_WiseSkills.size(), SIZE_MAX);
-    const auto countSkills = [](const std::vector<CPoint>& arrSkills, const CSkillNumbers& numbers,
-                                std::vector<int>& arrUses, std::vector<std::size_t>& arrLast, std::size_t nGeneral) {
-        for (const CPoint& pt : arrSkills)
-        {
-            const int nEntry = numbers.Find(pt.y);
-            if (nEntry >= 0 && arrLast[static_cast<std::size_t>(nEntry)] != nGeneral)
-            {
-                arrLast[static_cast<std::size_t>(nEntry)] = nGeneral;
-                ++arrUses[static_cast<std::size_t>(nEntry)];
-            }
-        }
-    };
-    for (std::size_t nGeneral = 0; nGeneral < g_Generals.size(); ++nGeneral)
-    {
-        const CGeneral& general = *g_Generals[nGeneral];
-        countSkills(general.m_arrSkills, skills, arrSkillUses, arrSkillLast, nGeneral);
-        countSkills(general.m_arrWiseSkills, wiseSkills, arrWiseUses, arrWiseLast, nGeneral);
-        const std::string* apCarried[3] = {&general.m_strWeapon, &general.m_strHorse, &general.m_strThing};
-        for (int i = 0; i < 3; ++i)
-        {
-            if (apCarried[i]->empty() || mapItems[i].empty())
-                continue;
-            if (const auto it = mapItems[i].find(FoldName(*apCarried[i])); it != mapItems[i].end())
-                ++arrItemUses[static_cast<std::size_t>(it->second)];
-        }
-    }
-    m_mapUses.clear();
-    for (std::size_t i = 0; i < g_Magics.size(); ++i)
-        m_mapUses[g_Magics[i].get()] = arrSkillUses[i];
-    for (std::size_t i = 0; i < g_WiseSkills.size(); ++i)
-        m_mapUses[g_WiseSkills[i].get()] = arrWiseUses[i];
-    for (std::size_t i = 0; i < g_Items.size(); ++i)
-        m_mapUses[g_Items[i].get()] = arrItemUses[i];
+    m_bUsesWanted = true;
+    if (!m_pCounter)
+        m_pCounter = std::make_unique<CUseCounter>();
+    m_pCounter->Count(SIZE_MAX);
+    FinishCount();
+}
+
+void CFindIndex::CountInIdle()
+{
+    if (m_bUsesCounted)
+        return;
+    if (!m_pCounter)
+        m_pCounter = std::make_unique<CUseCounter>();
+    if (m_pCounter->Count(IDLE_GENERALS))
+        FinishCount();
+    else
+        m_idleCount.start();
+}
+
+void CFindIndex::FinishCount()
+{
+    m_pCounter->Store(m_mapUses);
+    m_pCounter.reset();
     m_bUsesCounted = true;
+    m_idleCount.stop();
 }
 
 QString CFindIndex::Describe(const CFound& found)

@@ -3,8 +3,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -52,6 +54,7 @@ public:
     };
 
     explicit CFindIndex(CRutmarkDoc* pDocument, QObject* pParent = nullptr);
+    ~CFindIndex() override;
 
     // The records whose name contains one of the texts, letter case ignored: whole
     // names first, then names that begin with a text, then the rest; each group
@@ -87,6 +90,10 @@ private:
     // How many cities each lord holds, and how many generals use each catalog entry.
     void CountCities();
     void CountUses();
+    // The generals counted a slice at a time while the window is idle.
+    void CountInIdle();
+    void FinishCount();
+    static constexpr std::size_t IDLE_GENERALS = 16384; // about a millisecond's worth
 
     bool m_bStale = true;
     std::u16string m_strNames; // the folded names, each ended by a NUL
@@ -102,4 +109,9 @@ private:
     // Kept while generals do not change: a city moved on the map does not recount them.
     bool m_bUsesCounted = false;
     std::unordered_map<const void*, int> m_mapUses;
+    // Counts are counted again after an edit once they have been shown.
+    class CUseCounter;
+    bool m_bUsesWanted = false;
+    std::unique_ptr<CUseCounter> m_pCounter; // a count under way
+    QTimer m_idleCount;
 };

@@ -10,6 +10,9 @@
 // of their generals) as the first key after an edit of the document, so that the
 // index is built again: after a city moved (general:0), and after a general's
 // dialog saved (general:1), which has the generals' skills and items counted again.
+// The key comes a tenth of a second after the edit, as a user's comes at the
+// soonest; idle_cpu_ms is what the window's thread did meanwhile (the count of the
+// skills and items, a slice at a time).
 //
 // The time is the wall clock; cpu_ms is this thread's processor time for the same
 // span (with search_cpu_ms of it before the paint), which is what the work costs
@@ -20,10 +23,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -210,12 +215,21 @@ void BM_FindKeystrokeAfterEdit(benchmark::State& state)
 {
     CFindScene scene(state);
     scene.Frame().FindAction(ID_EDIT_FIND)->trigger();
+    double dIdleCpu = 0;
     for (auto _ : state)
     {
         scene.Edit(state.range(0) != 0);
+        // A user's next key comes a tenth of a second after the edit at the
+        // soonest: the window is idle meanwhile, and does what it does when idle.
+        const double dIdleStart = ThreadCpuSeconds();
+        QEventLoop idle;
+        QTimer::singleShot(100, &idle, &QEventLoop::quit);
+        idle.exec();
+        dIdleCpu += ThreadCpuSeconds() - dIdleStart;
         state.SetIterationTime(scene.TypeLast(QStringLiteral("s")));
     }
     ReportMatches(state, scene);
+    state.counters["idle_cpu_ms"] = 1000 * dIdleCpu / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FindKeystrokeAfterEdit)->ArgName("general")->Arg(0)->Arg(1)->UseManualTime()->Iterations(50)->Unit(
     benchmark::kMillisecond);

@@ -372,3 +372,47 @@ TEST_F(FindTest, TheIndexFollowsNewAndDeletedRecords)
     Type(QStringLiteral("长安"));
     EXPECT_EQ(Rows(), QStringList({"城池 長安 (董卓)", "城池 新長安"}));
 }
+
+// After an edit the counts of a skill's generals are counted again while the window
+// is idle, a slice of the generals at a time; a search that comes first counts the
+// rest at once. Each count tells what the generals hold when it ends.
+TEST_F(FindTest, SkillCountsFollowEditsWhetherCountedWhileIdleOrAtOnce)
+{
+    Type(QStringLiteral("狂风"));
+    ASSERT_EQ(Rows(), QStringList({"技能 狂風斬: 2 名武将"}));
+    QTest::keyClick(m_pPopup->Edit(), Qt::Key_Escape);
+    CRutmarkDoc& doc = *m_frame.GetDocument();
+    // More generals than one slice counts, then an edit that has them counted.
+    constexpr int ADDED = 20000;
+    for (int i = 0; i < ADDED; ++i)
+    {
+        auto pGeneral = std::make_unique<CGeneral>();
+        std::snprintf(pGeneral->m_szName, sizeof(pGeneral->m_szName), "g%d", i);
+        pGeneral->m_arrSkills = {{1, 1}};
+        AppendGeneral(std::move(pGeneral));
+    }
+    CGeneral& liu = *FindGeneral(Big5("劉備").c_str());
+    {
+        const CRutmarkDoc::CEdit edit(doc, "武将属性", CRutmarkDoc::Change::General, &liu);
+        g_UndoHistory.WillChange(&liu);
+        ++liu.m_nStr;
+    }
+    // Part of the count is done when another general changes.
+    QCoreApplication::processEvents();
+    CGeneral& zhao = *FindGeneral(Big5("趙雲").c_str());
+    {
+        const CRutmarkDoc::CEdit edit(doc, "武将属性", CRutmarkDoc::Change::General, &zhao);
+        g_UndoHistory.WillChange(&zhao);
+        zhao.m_arrSkills.clear();
+    }
+    QCoreApplication::processEvents();
+    Type(QStringLiteral("狂风"));
+    EXPECT_EQ(Rows(), QStringList({QStringLiteral("技能 狂風斬: %1 名武将").arg(ADDED + 1)}));
+    QTest::keyClick(m_pPopup->Edit(), Qt::Key_Escape);
+
+    // An undo, and the window idle long enough for the whole count.
+    m_frame.FindAction(ID_EDIT_UNDO)->trigger();
+    QTest::qWait(200);
+    Type(QStringLiteral("狂风"));
+    EXPECT_EQ(Rows(), QStringList({QStringLiteral("技能 狂風斬: %1 名武将").arg(ADDED + 2)}));
+}
