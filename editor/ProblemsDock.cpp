@@ -334,14 +334,12 @@ void CProblemsDock::ShowProblems(std::uint64_t nChanges, bool bText, CResult res
         return;
     }
     m_nShownChanges = nChanges;
-    if (bText)
+    // Edited: what only the file on disk has is listed beside the text's problems.
+    if (bText && m_nDiskFile == m_pDocument->FileVersion())
     {
-        if (m_nDiskFile == m_pDocument->FileVersion())
-        {
-            for (std::size_t i = 0; i < m_diskRows.size(); ++i)
-                result.rows.Add(m_diskRows, i, true);
-            result.rows.Shrink();
-        }
+        for (std::size_t i = 0; i < m_diskRows.size(); ++i)
+            result.rows.Add(m_diskRows, i, true);
+        result.rows.Shrink();
     }
     m_pModel->SetRows(std::move(result.rows));
     setWindowTitle(QStringLiteral("问题 (%1)").arg(Problems().size()));
