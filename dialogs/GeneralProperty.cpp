@@ -2,10 +2,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstring>
 
+#include "Big5Name.h"
 #include "ComboBox.h"
 #include "DataExchange.h"
 #include "Edit.h"
@@ -57,7 +60,7 @@ DLGTEMPLATE GeneralTemplate()
 
     items.emplace_back(IDC_STATIC, K::GroupBox, QStringLiteral("基本属性"), 7, 7, 463, 105);
     items.emplace_back(G::IDC_PORTRAIT, K::Picture, QString(), 13, 18, 50, 53, 0, QStringLiteral("武将头像"));
-    Labelled(QStringLiteral("姓名:"), G::IDC_NAME, K::DisabledEdit, 98, 128, 20, 18, 22, 31, 8, 12);
+    Labelled(QStringLiteral("姓名:"), G::IDC_NAME, K::Edit, 98, 128, 20, 18, 22, 44, 8, 12);
     Labelled(Label("loyal"), G::IDC_LOYAL, K::Edit, 174, 197, 20, 18, 22, 23, 8, 12);
     Labelled(Label("base_hp"), G::IDC_BASE_HP, K::Edit, 235, 251, 20, 18, 15, 23, 8, 12);
     Labelled(Label("base_mp"), G::IDC_BASE_MP, K::Edit, 285, 302, 19, 17, 15, 23, 8, 12);
@@ -74,6 +77,14 @@ DLGTEMPLATE GeneralTemplate()
     Labelled(Label("thing"), G::IDC_THING, K::DropList, 97, 128, 92, 89, 24, 88, 9, 53);
     Labelled(Label("type"), G::IDC_TYPE, K::Edit, 230, 271, 61, 59, 38, 33, 8, 12);
     Labelled(Label("base_exp"), G::IDC_BASE_EXP, K::Edit, 241, 271, 80, 78, 26, 76, 8, 12);
+    // Where he is and whom he serves.
+    const auto Placement = [&items](const char* pszColumn, int nId, int y) {
+        items.emplace_back(IDC_STATIC, K::Label, FieldLabel(pszColumn) + u':', 355, y + 2, 26, 8);
+        items.emplace_back(nId, K::DropList, QString(), 383, y, 80, 100);
+    };
+    Placement("city", G::IDC_CITY, 72);
+    Placement("loyal_king", G::IDC_LORD, 85);
+    Placement("status", G::IDC_STATUS, 98);
     // Under the portrait, last of the group: the focus starts on the numbers.
     items.emplace_back(G::IDC_CHOOSE_FACE, K::PushButton, QCoreApplication::translate("CGeneralProperty", "更换头像..."),
                        13, 94, 60, 14);
@@ -139,8 +150,10 @@ CGeneralProperty::CGeneralProperty() : CDialog(GeneralTemplate())
         List(IDC_SKILL1 + 2 * k)->SetMinVisibleItems(MIN_VISIBLE_ENTRIES);
         List(IDC_WISE1 + 2 * k)->SetMinVisibleItems(MIN_VISIBLE_ENTRIES);
     }
-    for (const int nId : {IDC_WEAPON, IDC_HORSE, IDC_THING})
+    for (const int nId : {IDC_WEAPON, IDC_HORSE, IDC_THING, IDC_CITY, IDC_LORD})
         List(nId)->SetMinVisibleItems(MIN_VISIBLE_ENTRIES);
+    connect(List(IDC_CITY), &QComboBox::activated, this, [this] { OnCityChosen(); });
+    connect(List(IDC_STATUS), &QComboBox::activated, this, [this] { OnStatusChosen(); });
 }
 
 CComboBox* CGeneralProperty::List(int nId) const
@@ -154,6 +167,7 @@ bool CGeneralProperty::OnInitDialog()
     FillSkillLists();
     FillWiseLists();
     FillItemLists();
+    FillPlaceLists();
     FillFromGeneral();
     return true;
 }
@@ -225,6 +239,75 @@ void CGeneralProperty::FillItemLists()
         }
         m_anItemCatalogSizes[i] = pList->GetCount();
     }
+}
+
+void CGeneralProperty::FillPlaceLists()
+{
+    const QString strNone = QCoreApplication::translate("CGeneralProperty", "（无）");
+    CComboBox* pCities = List(IDC_CITY);
+    pCities->ResetContent();
+    pCities->AddString(strNone, 0);
+    for (const auto& pCity : g_Cities)
+        pCities->AddString(NameToScreen(pCity->m_szName), reinterpret_cast<qintptr>(pCity.get()));
+    CComboBox* pLords = List(IDC_LORD);
+    pLords->ResetContent();
+    pLords->AddString(strNone, 0);
+    for (const auto& pKing : g_Kings)
+        pLords->AddString(NameToScreen(pKing->m_szName), reinterpret_cast<qintptr>(pKing.get()));
+    CComboBox* pStatus = List(IDC_STATUS);
+    pStatus->ResetContent();
+    for (const int nStatus : {STATUS_ENLISTED, STATUS_WILD, STATUS_UNSET})
+    {
+        CGeneral status;
+        status.m_nStatus = nStatus;
+        pStatus->AddString(TextToScreen(status.GetStatusLetter()), nStatus);
+    }
+}
+
+void CGeneralProperty::ShowPlace(const CCity* pCity, const CKing* pKing, int nStatus)
+{
+    SelectByItemData(List(IDC_STATUS), nStatus);
+    const auto Select = [](CComboBox* pList, const void* pRecord) {
+        for (int i = 0; i < pList->GetCount(); ++i)
+        {
+            if (pList->GetItemDataPtr<const void>(i) == pRecord)
+            {
+                pList->SetCurSel(i);
+                return;
+            }
+        }
+        pList->SetCurSel(0);
+    };
+    Select(List(IDC_CITY), pCity);
+    Select(List(IDC_LORD), pKing);
+    // A lord's own general serves him wherever he is; only a serving general has a lord.
+    const bool bOwnGeneral = m_pGeneral && LordOf(*m_pGeneral);
+    List(IDC_CITY)->setEnabled(nStatus != STATUS_UNSET);
+    List(IDC_LORD)->setEnabled(!bOwnGeneral && nStatus == STATUS_ENLISTED);
+    List(IDC_STATUS)->setEnabled(!bOwnGeneral);
+}
+
+void CGeneralProperty::OnCityChosen()
+{
+    const CComboBox* pCities = List(IDC_CITY);
+    const auto* pCity = pCities->GetItemDataPtr<CCity>(pCities->GetCurSel());
+    const int nStatus = static_cast<int>(List(IDC_STATUS)->GetItemData(List(IDC_STATUS)->GetCurSel()));
+    const CComboBox* pLords = List(IDC_LORD);
+    const CKing* pKing = pLords->GetItemDataPtr<CKing>(pLords->GetCurSel());
+    if (m_pGeneral && LordOf(*m_pGeneral))
+        pKing = LordOf(*m_pGeneral);
+    else if (nStatus == STATUS_ENLISTED && pCity)
+        pKing = pCity->m_pKing;
+    ShowPlace(pCity, pKing, nStatus);
+}
+
+void CGeneralProperty::OnStatusChosen()
+{
+    const int nStatus = static_cast<int>(List(IDC_STATUS)->GetItemData(List(IDC_STATUS)->GetCurSel()));
+    const CComboBox* pCities = List(IDC_CITY);
+    const auto* pCity = nStatus == STATUS_UNSET ? nullptr : pCities->GetItemDataPtr<CCity>(pCities->GetCurSel());
+    const CKing* pKing = nStatus == STATUS_ENLISTED && pCity ? pCity->m_pKing : nullptr;
+    ShowPlace(pCity, pKing, nStatus);
 }
 
 namespace
@@ -331,6 +414,11 @@ void CGeneralProperty::FillFromGeneral()
     for (int i = 0; i < BATTLE_ARRAY_CODE_COUNT; ++i)
         m_anBattleArrays[i] = general.HasBattleArray(i) ? 1 : 0;
 
+    ShowPlace(general.m_pCity, general.m_pLoyalKing, general.m_nStatus);
+    // A general still being made is named by the new general dialog.
+    Item<QLineEdit>(IDC_NAME)->setEnabled(std::ranges::any_of(
+        g_Generals, [&general](const auto& pGeneral) { return pGeneral.get() == &general; }));
+
     GetDlgItem(IDC_PREV_GENERAL)->setVisible(general.m_pPrev != nullptr);
     GetDlgItem(IDC_NEXT_GENERAL)->setVisible(general.m_pNext != nullptr);
 
@@ -371,6 +459,24 @@ void CGeneralProperty::OnSaveGeneral()
         }
     }
     CGeneral general = *m_pGeneral;
+    bool bNamesake = false;
+    if (Item<QLineEdit>(IDC_NAME)->isEnabled() && !ReadName(general, bNamesake))
+        return;
+    const CComboBox* pCities = List(IDC_CITY);
+    const CComboBox* pLords = List(IDC_LORD);
+    const CComboBox* pStatus = List(IDC_STATUS);
+    auto* pCity = pCities->GetItemDataPtr<CCity>(pCities->GetCurSel());
+    auto* pKing = pLords->GetItemDataPtr<CKing>(pLords->GetCurSel());
+    const int nStatus = pStatus->GetCurSel() < 0 ? m_pGeneral->m_nStatus
+                                                 : static_cast<int>(pStatus->GetItemData(pStatus->GetCurSel()));
+    const bool bPlaceChanged =
+        pCity != m_pGeneral->m_pCity || pKing != m_pGeneral->m_pLoyalKing || nStatus != m_pGeneral->m_nStatus;
+    if (const EEditRefusal reason = bPlaceChanged ? CheckPlace(*m_pGeneral, pCity, nStatus, pKing) : EEditRefusal::None;
+        reason != EEditRefusal::None)
+    {
+        MessageBox(this, ValueRefusalMessage(reason, QCoreApplication::translate("CGeneralProperty", "状态")));
+        return;
+    }
     general.m_nBaseHP = m_nBaseHP;
     general.m_nBaseMP = m_nBaseMP;
     general.m_nConstancy = m_nConstancy;
@@ -429,12 +535,46 @@ void CGeneralProperty::OnSaveGeneral()
             *ITEMS[i] = nSel < 0 ? std::string() : TextFromScreen(pList->GetLBText(nSel));
     }
     int nField = -1;
-    if (const EEditRefusal reason = SetRecord(*m_pGeneral, general, &nField); reason != EEditRefusal::None)
+    if (const EEditRefusal reason =
+            SetRecord(*m_pGeneral, general, &nField, bNamesake ? ENamesake::Allowed : ENamesake::Refused);
+        reason != EEditRefusal::None)
     {
         const CField<CGeneral>& field = Fields<CGeneral>()[static_cast<std::size_t>(nField)];
         MessageBox(this, ValueRefusalMessage(reason, field.pszLabel ? QString::fromUtf8(field.pszLabel)
                                                                     : QString::fromUtf8(field.pszKey)));
+        return;
     }
+    if (bPlaceChanged)
+        PlaceGeneral(*m_pGeneral, pCity, nStatus, pKing);
+}
+
+bool CGeneralProperty::ReadName(CGeneral& general, bool& bNamesake)
+{
+    QLineEdit* pEdit = Item<QLineEdit>(IDC_NAME);
+    if (!AcceptBig5Name(pEdit, m_strName))
+        return false;
+    NameFromScreen(m_strName, general.m_szName);
+    const std::string strBig5(general.m_szName, strnlen(general.m_szName, sizeof(general.m_szName)));
+    EEditRefusal reason = CheckName(m_pGeneral, strBig5);
+    if (reason == EEditRefusal::NameTaken)
+    {
+        const CGeneral* pSame = FindGeneral(general.m_szName);
+        if (MessageBox(this, NamesakeQuestion(pSame ? NameToScreen(pSame->m_szName) : m_strName), APP_TITLE,
+                       MB_YESNO) != IDYES)
+        {
+            pEdit->setFocus(Qt::OtherFocusReason);
+            pEdit->selectAll();
+            return false;
+        }
+        bNamesake = true;
+        reason = CheckName(m_pGeneral, strBig5, ENamesake::Allowed);
+    }
+    if (reason != EEditRefusal::None)
+    {
+        RefuseName(pEdit, NameRefusalMessage(reason, ENameKind::General, m_strName, strBig5.size()));
+        return false;
+    }
+    return true;
 }
 
 void CGeneralProperty::OnChooseFace()

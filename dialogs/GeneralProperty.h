@@ -43,6 +43,9 @@ public:
     static constexpr int IDC_THING = 1125;
     static constexpr int IDC_SAVE_GENERAL = 1127;
     static constexpr int IDC_CHOOSE_FACE = 1128;
+    static constexpr int IDC_CITY = 1129;
+    static constexpr int IDC_LORD = 1130;
+    static constexpr int IDC_STATUS = 1131;
     static constexpr int SKILL_ROWS = 9; // the game reads eight: a level in the ninth is refused
     // The fewest entries the open skill and item lists show.
     static constexpr int MIN_VISIBLE_ENTRIES = 15;
@@ -67,11 +70,22 @@ protected:
     void OnNextGeneral();
     // The portrait picker: the face chosen shows at once and is saved with the rest.
     void OnChooseFace();
+    // His city, lord and status follow one another as the city dialog's rules say:
+    // a serving general takes his city's lord, a searchable one serves no one, an
+    // unplaced one has neither city nor lord.
+    void OnCityChosen();
+    void OnStatusChosen();
 
 private:
     void FillSkillLists();
     void FillWiseLists();
     void FillItemLists();
+    void FillPlaceLists();
+    // Shows the city, lord and status, and what of them may change.
+    void ShowPlace(const CCity* pCity, const CKing* pKing, int nStatus);
+    // The name into the copy of the general; false, with a message, for a name the
+    // game cannot take. bNamesake: the user agreed to a name another general has.
+    bool ReadName(CGeneral& general, bool& bNamesake);
     void FillFromGeneral();
     // Shows a skill row's number; one that no catalog record has gets an entry of
     // its own, so that it shows as what it is and is saved as it was.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
@@ -234,10 +235,78 @@ QVariant CGeneralsModel::headerData(int nSection, Qt::Orientation orientation, i
     return nSection + 1;
 }
 
+bool CGeneralsModel::IsPlaceColumn(int nColumn)
+{
+    return nColumn == COL_LORD || nColumn == COL_CITY || nColumn == COL_STATUS;
+}
+
+QString CGeneralsModel::PlaceOf(const CGeneral& general, const QList<CCellText>& arrCells, CPlace& place,
+                                int& nBad) const
+{
+    place = {general.m_pCity, general.m_nStatus, general.m_pLoyalKing};
+    const QString strNone = tr("（无）");
+    bool bLordGiven = false;
+    // Status first, then the city, whose lord a serving general takes, then a lord written.
+    for (const int nColumn : {int(COL_STATUS), int(COL_CITY), int(COL_LORD)})
+    {
+        for (int i = 0; i < arrCells.size(); ++i)
+        {
+            const CCellText& cell = arrCells[i];
+            if (cell.nColumn != nColumn)
+                continue;
+            nBad = i;
+            const QString strText = cell.strText.trimmed();
+            const bool bNone = strText.isEmpty() || strText == strNone;
+            char szName[sizeof(CCity::m_szName)] = {};
+            NameFromScreen(strText, szName);
+            if (nColumn == COL_STATUS)
+            {
+                const std::string strLetter = TextFromScreen(strText);
+                CGeneral status;
+                place.nStatus = -1;
+                for (const int nStatus : {STATUS_ENLISTED, STATUS_WILD, STATUS_UNSET})
+                {
+                    status.m_nStatus = nStatus;
+                    if (strLetter == status.GetStatusLetter())
+                        place.nStatus = nStatus;
+                }
+                if (place.nStatus < 0)
+                    return tr("状态只能是 登、野 或 未。");
+                if (place.nStatus != STATUS_ENLISTED)
+                    place.pKing = nullptr;
+                if (place.nStatus == STATUS_UNSET)
+                    place.pCity = nullptr;
+            }
+            else if (nColumn == COL_CITY)
+            {
+                place.pCity = bNone ? nullptr : FindCity(szName);
+                if (!bNone && !place.pCity)
+                    return tr("没有名为“%1”的城池。").arg(strText);
+                if (place.nStatus == STATUS_ENLISTED && place.pCity && place.pCity != general.m_pCity)
+                    place.pKing = place.pCity->m_pKing;
+            }
+            else
+            {
+                place.pKing = bNone ? nullptr : FindKing(szName);
+                if (!bNone && !place.pKing)
+                    return tr("没有名为“%1”的君主。").arg(strText);
+                bLordGiven = true;
+            }
+        }
+    }
+    // A lord's own general serves him wherever he goes.
+    if (CKing* pOwn = LordOf(general); pOwn && !bLordGiven)
+        place.pKing = pOwn;
+    if (const EEditRefusal reason = CheckPlace(general, place.pCity, place.nStatus, place.pKing);
+        reason != EEditRefusal::None)
+        return ValueRefusalMessage(reason, ColumnTitle(arrCells[nBad].nColumn), arrCells[nBad].strText);
+    return {};
+}
+
 Qt::ItemFlags CGeneralsModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    if (index.isValid() && (index.column() == COL_NAME || IsNumberColumn(index.column())))
+    if (index.isValid() && (index.column() == COL_NAME || IsNumberColumn(index.column()) || IsPlaceColumn(index.column())))
         flags |= Qt::ItemIsEditable;
     return flags;
 }
@@ -282,6 +351,12 @@ QString CGeneralsModel::Refusal(int nRow, int nColumn, const QString& strText, b
         return NameRefusal(nRow, strText, bNamesakeAllowed);
     if (strText == CellText(nRow, nColumn))
         return {};
+    if (IsPlaceColumn(nColumn))
+    {
+        CPlace place{};
+        int nBad = 0;
+        return PlaceOf(*GeneralAt(nRow), {CCellText{nRow, nColumn, strText}}, place, nBad);
+    }
     return QStringLiteral("“") + ColumnTitle(nColumn) + QStringLiteral("”一栏不能在表中修改。");
 }
 
@@ -298,9 +373,18 @@ int CGeneralsModel::SetCells(const QList<CCellText>& arrCells, QString& strReaso
     // The names the block gives, each to one general only.
     std::unordered_map<std::string, const CGeneral*> mapNamed;
     bool bLords = false;
+    // The 君主, 城池 and 状态 cells of a row go together: a pasted lord and city agree.
+    std::map<int, QList<CCellText>> mapPlaceCells;
+    std::map<int, std::vector<int>> mapPlaceIndices;
     for (int i = 0; i < arrCells.size(); ++i)
     {
         const CCellText& cell = arrCells[i];
+        if (IsPlaceColumn(cell.nColumn) && GeneralAt(cell.nRow))
+        {
+            mapPlaceCells[cell.nRow].push_back(cell);
+            mapPlaceIndices[cell.nRow].push_back(i);
+            continue;
+        }
         strReason = Refusal(cell.nRow, cell.nColumn, cell.strText, bNamesakeAllowed);
         if (!strReason.isEmpty())
             return i;
@@ -315,18 +399,30 @@ int CGeneralsModel::SetCells(const QList<CCellText>& arrCells, QString& strReaso
             return i;
         }
     }
+    std::vector<std::pair<CGeneral*, CPlace>> arrPlaces;
+    for (const auto& [nRow, arrRowCells] : mapPlaceCells)
+    {
+        CPlace place{};
+        int nBad = 0;
+        strReason = PlaceOf(*GeneralAt(nRow), arrRowCells, place, nBad);
+        if (!strReason.isEmpty())
+            return mapPlaceIndices[nRow][static_cast<std::size_t>(nBad)];
+        arrPlaces.emplace_back(GeneralAt(nRow), place);
+    }
     if (arrCells.isEmpty())
         return -1;
-    CGeneral* pOnly = GeneralAt(arrCells.front().nRow);
+    CGeneral* pOnly = arrPlaces.empty() ? GeneralAt(arrCells.front().nRow) : nullptr;
     for (const CCellText& cell : arrCells)
     {
         if (GeneralAt(cell.nRow) != pOnly)
             pOnly = nullptr;
     }
-    // A lord renamed with his own general changes more than the generals.
+    // A lord renamed with his own general, or a general moved between cities,
+    // changes more than the generals.
+    const bool bAll = bLords || !arrPlaces.empty();
     const CRutmarkDoc::CEdit edit(*m_pDocument, arrCells.size() == 1 ? "编辑武将" : "粘贴武将数据",
-                                  bLords ? CRutmarkDoc::Change::All : CRutmarkDoc::Change::General,
-                                  bLords ? nullptr : pOnly);
+                                  bAll ? CRutmarkDoc::Change::All : CRutmarkDoc::Change::General,
+                                  bAll ? nullptr : pOnly);
     for (const CCellText& cell : arrCells)
     {
         CGeneral& general = *GeneralAt(cell.nRow);
@@ -340,6 +436,8 @@ int CGeneralsModel::SetCells(const QList<CCellText>& arrCells, QString& strReaso
             RenameGeneral(general, NameBytes(cell.strText),
                           bNamesakeAllowed ? ENamesake::Allowed : ENamesake::Refused);
     }
+    for (const auto& [pGeneral, place] : arrPlaces)
+        PlaceGeneral(*pGeneral, place.pCity, place.nStatus, place.pKing);
     return -1;
 }
 

@@ -10,13 +10,15 @@
 
 #include "RutmarkDoc.h"
 
+class CCity;
 class CGeneral;
+class CKing;
 
 // Every general of the registry as a row of a table: his name, lord, city and
 // status, the numbers of the general dialog, his troop types, formations,
 // equipment and how many skills he has. The rows are registry indices in the
 // order of the last sort, narrowed by the filter; the records are read where they
-// are. Names and numbers are edited here, each edit (one cell or a pasted block)
+// are. Names, numbers, lord, city and status are edited here, each edit (one cell or a pasted block)
 // one undo step of the document. The rows stay where they are when values change
 // until the next sort or filter; generals that join or leave the registry show at
 // once.
@@ -91,6 +93,19 @@ public:
     // On a refusal nothing is stored and the index of the first bad cell in
     // arrCells comes back, with the reason in strReason; -1 when all were stored.
     int SetCells(const QList<CCellText>& arrCells, QString& strReason, bool bNamesakeAllowed = false);
+
+    // Where a general is and whom he serves, as the 君主, 城池 and 状态 cells of a row
+    // set them: a city changed takes its lord along (see PlaceGeneral).
+    struct CPlace
+    {
+        CCity* pCity;
+        int nStatus;
+        CKing* pKing;
+    };
+    // The place the cells of one row give (cells of other columns are passed over),
+    // or the reason it cannot be, with nBad the index of the cell refused.
+    QString PlaceOf(const CGeneral& general, const QList<CCellText>& arrCells, CPlace& place, int& nBad) const;
+    static bool IsPlaceColumn(int nColumn);
 
     // What a cell shows; the column titles, as on the general dialog.
     QString CellText(int nRow, int nColumn) const;

@@ -142,14 +142,15 @@ CGeneralsTable::CGeneralsTable(CRutmarkDoc* pDocument, CGeneralsModel* pModel, Q
     setItemDelegate(new CCellDelegate(this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed);
+    // A double click opens the general's dialog; F2 or typing edits a cell.
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setWordWrap(false);
     // Rows of one height and columns as wide as their titles need: nothing is
     // measured over all the rows.
     QHeaderView* pRows = verticalHeader();
     pRows->setSectionResizeMode(QHeaderView::Fixed);
     pRows->setDefaultSectionSize(fontMetrics().height() + 6);
+    connect(pRows, &QHeaderView::sectionDoubleClicked, this, &CGeneralsTable::OpenGeneralDialog);
     QHeaderView* pColumns = horizontalHeader();
     // Rows stay in registry order until the first header click.
     pColumns->setSortIndicator(-1, Qt::AscendingOrder);
@@ -187,6 +188,9 @@ void CGeneralsTable::keyPressEvent(QKeyEvent* pEvent)
         Paste(QApplication::clipboard()->text());
     else if (pEvent->key() == Qt::Key_Delete)
         pEvent->accept();
+    else if ((pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter) && currentIndex().isValid() &&
+             state() != QAbstractItemView::EditingState)
+        OpenGeneralDialog(currentIndex().row());
     else
         QTableView::keyPressEvent(pEvent);
 }
@@ -194,7 +198,7 @@ void CGeneralsTable::keyPressEvent(QKeyEvent* pEvent)
 void CGeneralsTable::mouseDoubleClickEvent(QMouseEvent* pEvent)
 {
     const QModelIndex index = indexAt(pEvent->position().toPoint());
-    if (pEvent->button() == Qt::LeftButton && index.isValid() && index.column() == CGeneralsModel::COL_NAME)
+    if (pEvent->button() == Qt::LeftButton && index.isValid())
     {
         OpenGeneralDialog(index.row());
         pEvent->accept();
@@ -208,8 +212,9 @@ void CGeneralsTable::OpenGeneralDialog(int nRow)
     CGeneral* pGeneral = m_pModel->GeneralAt(nRow);
     if (!pGeneral)
         return;
-    // The dialog walks to other generals too: what it saves is one step.
-    const CRutmarkDoc::CEdit edit(*m_pDocument, "武将属性", CRutmarkDoc::Change::General, nullptr);
+    // The dialog walks to other generals too: what it saves is one step. It may move
+    // a general between cities or rename a lord with him.
+    const CRutmarkDoc::CEdit edit(*m_pDocument, "武将属性", CRutmarkDoc::Change::All, nullptr);
     CGeneralProperty dlg;
     dlg.m_pGeneral = pGeneral;
     dlg.DoModal();

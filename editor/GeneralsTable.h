@@ -8,8 +8,8 @@ class CRutmarkDoc;
 // The table of all generals: a header click sorts, a typed cell is checked and
 // stored as one undo step, Ctrl+C copies the selected cells as tab-separated text
 // with a header row, Ctrl+V pastes such a block from the current cell down and to
-// the right, all or nothing. A double click on a name opens the general dialog on
-// him. The keys it takes for itself (Ctrl+C, Ctrl+V, Delete) do not reach the
+// the right, all or nothing. A double click on a row, or Enter, opens the general
+// dialog on him; F2 or typing edits a cell. The keys it takes for itself (Ctrl+C, Ctrl+V, Delete) do not reach the
 // window's commands while it has the focus.
 class CGeneralsTable : public QTableView
 {

@@ -348,7 +348,8 @@ std::vector<CHelpDlg::CShortcut> CMainFrame::Shortcuts() const
         {QT_TR_NOOP("Ctrl+滚轮"), QT_TR_NOOP("缩放地图")},
         {QT_TR_NOOP("方向键、PgUp、PgDown"), QT_TR_NOOP("滚动地图")},
         {QT_TR_NOOP("Home、End"), QT_TR_NOOP("滚动到地图的左边、右边；加 Ctrl 到左上角、右下角")},
-        {QT_TR_NOOP("武将一览中 Enter 或双击姓名"), QT_TR_NOOP("武将属性")},
+        {QT_TR_NOOP("武将一览中 Enter 或双击一行"), QT_TR_NOOP("武将属性")},
+        {QT_TR_NOOP("武将一览中 F2 或直接输入"), QT_TR_NOOP("修改单元格")},
         {QT_TR_NOOP("武将一览中 Ctrl+C、Ctrl+V"), QT_TR_NOOP("复制选中的单元格、从当前单元格起粘贴")},
         {QT_TR_NOOP("Esc"), QT_TR_NOOP("关闭对话框或查找框")},
     };

@@ -387,8 +387,9 @@ void CRutmarkView::EditGeneral(CGeneral& general)
 {
     if (general.m_pCity)
         ShowCity(*general.m_pCity);
-    // The dialog can walk on to other generals: the change names none of them.
-    const CRutmarkDoc::CEdit edit(*m_pDocument, "武将属性", CRutmarkDoc::Change::General, nullptr);
+    // The dialog can walk on to other generals: the change names none of them. It
+    // may move a general between cities or rename a lord with him.
+    const CRutmarkDoc::CEdit edit(*m_pDocument, "武将属性", CRutmarkDoc::Change::All, nullptr);
     CGeneralProperty dlg;
     dlg.m_pGeneral = &general;
     dlg.DoModal();

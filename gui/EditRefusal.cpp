@@ -112,6 +112,12 @@ QString ValueRefusalMessage(EEditRefusal reason, const QString& strLabel, const 
         return Tr("%1最多 %2 项：游戏只读这么多。").arg(strLabel, strDetail);
     case EEditRefusal::PathTooLong:
         return Tr("道路太长：游戏读不回这么长的道路。");
+    case EEditRefusal::NeedsCity:
+        return Tr("在野的武将要有所在的城池：游戏在那座城池里找到他。");
+    case EEditRefusal::LordsOwnGeneral:
+        return Tr("君主自己的武将为他效力：他的君主和状态不能改。");
+    case EEditRefusal::NotTheCitysLord:
+        return Tr("在城池中登用的武将为这座城池的君主效力：请选这座城池的君主，或“（无）”。");
     default:
         return Tr("“%1”无法保存。").arg(strValue);
     }

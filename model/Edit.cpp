@@ -412,6 +412,73 @@ void SetCityWise(CCity& city, CGeneral* pGeneral)
     city.SetWise(pGeneral);
 }
 
+namespace
+{
+// What the rules make of a place asked for: an unplaced general has no city or
+// lord, a searchable one no lord.
+void FollowStatus(int nStatus, const CCity*& pCity, const CKing*& pKing)
+{
+    if (nStatus == STATUS_UNSET)
+        pCity = nullptr;
+    if (nStatus != STATUS_ENLISTED)
+        pKing = nullptr;
+}
+} // namespace
+
+EEditRefusal CheckPlace(const CGeneral& general, const CCity* pCity, int nStatus, const CKing* pKing)
+{
+    FollowStatus(nStatus, pCity, pKing);
+    if (nStatus != STATUS_ENLISTED && nStatus != STATUS_WILD && nStatus != STATUS_UNSET)
+        return EEditRefusal::NotNumber;
+    if (nStatus == STATUS_WILD && !pCity)
+        return EEditRefusal::NeedsCity;
+    if (const CKing* pOwnLord = LordOf(general))
+        return nStatus != STATUS_ENLISTED || pKing != pOwnLord ? EEditRefusal::LordsOwnGeneral : EEditRefusal::None;
+    if (nStatus == STATUS_ENLISTED && pCity && pKing && pKing != pCity->m_pKing)
+        return EEditRefusal::NotTheCitysLord;
+    return EEditRefusal::None;
+}
+
+EEditRefusal PlaceGeneral(CGeneral& general, CCity* pCity, int nStatus, CKing* pKing)
+{
+    if (const EEditRefusal reason = CheckPlace(general, pCity, nStatus, pKing); reason != EEditRefusal::None)
+        return reason;
+    if (nStatus == STATUS_UNSET)
+        pCity = nullptr;
+    if (nStatus != STATUS_ENLISTED)
+        pKing = nullptr;
+
+    CCity* pOld = general.m_pCity;
+    const bool bMoved = pOld != pCity || general.m_nStatus != nStatus;
+    SetGeneralCity(general, pCity);
+    SetGeneralLord(general, pKing);
+    if (general.m_nStatus != nStatus || (general.m_apPos[0] == pOld && pOld != pCity))
+    {
+        g_UndoHistory.WillChange(&general);
+        general.m_nStatus = nStatus;
+        if (general.m_apPos[0] == pOld)
+            general.SetPos(0, pCity);
+    }
+    if (!bMoved)
+        return EEditRefusal::None;
+    // A governor or strategist serves in his city.
+    if (pOld && (pOld != pCity || nStatus != STATUS_ENLISTED))
+    {
+        if (pOld->m_pMajor == &general)
+            SetCityMajor(*pOld, nullptr);
+        if (pOld->m_pWise == &general)
+            SetCityWise(*pOld, nullptr);
+    }
+    for (CCity* pList : {pOld, pCity != pOld ? pCity : nullptr})
+    {
+        if (!pList)
+            continue;
+        g_UndoHistory.WillChange(pList);
+        pList->CollectGenerals();
+    }
+    return EEditRefusal::None;
+}
+
 CGeneral* AddGeneral(std::unique_ptr<CGeneral> pGeneral, EEditRefusal* pReason, ENamesake namesake)
 {
     EEditRefusal reason = CheckFields(*pGeneral, static_cast<const CGeneral*>(nullptr), nullptr);
@@ -419,7 +486,16 @@ CGeneral* AddGeneral(std::unique_ptr<CGeneral> pGeneral, EEditRefusal* pReason, 
         reason = CheckName(static_cast<const CGeneral*>(nullptr), FieldView(pGeneral->m_szName), namesake);
     if (pReason)
         *pReason = reason;
-    return reason == EEditRefusal::None ? AppendGeneral(std::move(pGeneral)) : nullptr;
+    if (reason != EEditRefusal::None)
+        return nullptr;
+    CGeneral* pAdded = AppendGeneral(std::move(pGeneral));
+    // Placed in his dialog before he joined: his city lists him.
+    if (CCity* pCity = pAdded->m_pCity)
+    {
+        g_UndoHistory.WillChange(pCity);
+        pCity->CollectGenerals();
+    }
+    return pAdded;
 }
 
 CCity* AddCity(std::unique_ptr<CCity> pCity, EEditRefusal* pReason)
@@ -470,6 +546,12 @@ std::string EditRefusalText(EEditRefusal reason, const char* pszWord, std::size_
         return "has more than " + std::to_string(nLimit) + " " + strWord;
     case EEditRefusal::PathTooLong:
         return "makes the path longer than the game reads back";
+    case EEditRefusal::NeedsCity:
+        return "needs a city: a searchable general is found in one";
+    case EEditRefusal::LordsOwnGeneral:
+        return "cannot be: a lord's own general serves his lord";
+    case EEditRefusal::NotTheCitysLord:
+        return "is not the lord of his city, whom a general serving there serves";
     }
     return {};
 }

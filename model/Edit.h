@@ -38,6 +38,9 @@ enum class EEditRefusal
     NotNumber,         // not a whole number within what its key holds
     TooManyItems,      // a list longer than the game reads (EditListLimit)
     PathTooLong,       // a path's Point line or length beyond what the game reads back
+    NeedsCity,         // a searchable general is found in a city: he needs one
+    LordsOwnGeneral,   // a lord's own general serves him: his lord and status stay
+    NotTheCitysLord,   // a general serving in a city serves its lord, or none
 };
 
 // Whether a second record of a kind may have a name already taken: the dialogs and
@@ -113,6 +116,18 @@ void SetGeneralLord(CGeneral& general, CKing* pKing);
 void SetCityKing(CCity& city, CKing* pKing);
 void SetCityMajor(CCity& city, CGeneral* pGeneral);
 void SetCityWise(CCity& city, CGeneral* pGeneral);
+
+// Where a general is and whom he serves, as one change (the general dialog, the
+// generals table): his city, status (STATUS_ENLISTED, STATUS_WILD, STATUS_UNSET)
+// and lord, with the rules the city dialog keeps. A serving general in a city serves
+// its lord or none; a searchable one is in a city and serves no one; an unplaced one
+// has neither city nor lord; a lord's own general keeps serving his lord. The first
+// POS entry follows the city where it named the old one; the cities' lists of
+// generals follow, and a city he leaves loses him as governor or strategist. Values
+// that the rules fix (a searchable general's lord) are taken as the rules say.
+EEditRefusal PlaceGeneral(CGeneral& general, CCity* pCity, int nStatus, CKing* pKing);
+// The same rules, changing nothing.
+EEditRefusal CheckPlace(const CGeneral& general, const CCity* pCity, int nStatus, const CKing* pKing);
 
 // Adds a record made elsewhere (a dialog, a CSV row, the map) at the end of its
 // registry, once its name and fields pass the rules; a general is linked into the

@@ -188,10 +188,14 @@ TEST_F(DialogKeyboardTest, DropListsOpenAtTheHeightOfTheirTables)
             if (pBox->isEditable() || !pBox->isVisible())
                 continue;
             ++nDropLists;
+            const bool bGeneral = std::string(pszName) == "general";
+            const int nId = pBox->objectName().toInt();
+            // The general's city, lord and status: lists of the scenario's records.
+            if (bGeneral && nId >= CGeneralProperty::IDC_CITY && nId <= CGeneralProperty::IDC_STATUS)
+                continue;
             // Every list here has more entries than fit.
             ASSERT_GT(pBox->GetCount(), 10) << pszName << " " << pBox->objectName().toStdString();
             // The tables give the height with the list open, in dialog units.
-            const int nId = pBox->objectName().toInt();
             const int nOpen = nId >= 1006 && nId <= 1008 ? 52 : nId >= 1123 && nId <= 1125 ? 53 : nId == 1012 ? 66 : 54;
             const int nTable = dlg.Units().ToPixelsY(nOpen) - pBox->height();
             pBox->showPopup();
@@ -199,7 +203,6 @@ TEST_F(DialogKeyboardTest, DropListsOpenAtTheHeightOfTheirTables)
             ASSERT_TRUE(pPopup->isVisible());
             const int nRow = pBox->view()->sizeHintForRow(0);
             // The general dialog's skill and item lists show at least 15 entries.
-            const bool bGeneral = std::string(pszName) == "general";
             if (bGeneral)
                 EXPECT_GE(pPopup->height(), 15 * nRow) << pszName << " " << pBox->objectName().toStdString();
             else
@@ -213,5 +216,5 @@ TEST_F(DialogKeyboardTest, DropListsOpenAtTheHeightOfTheirTables)
             pBox->hidePopup();
         }
     });
-    EXPECT_EQ(nDropLists, 25);
+    EXPECT_EQ(nDropLists, 28);
 }

@@ -1,6 +1,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -137,7 +138,8 @@ TEST_F(GeneralPropertyTest, ShowsTheGeneral)
     EXPECT_EQ(m_pDlg->windowTitle(), QStringLiteral("武将属性"));
     // The Big5 name in GBK on the screen.
     EXPECT_EQ(Edit(G::IDC_NAME)->text(), QStringLiteral("張飛"));
-    EXPECT_FALSE(Edit(G::IDC_NAME)->isEnabled());
+    // A general of the scenario is renamed here.
+    EXPECT_TRUE(Edit(G::IDC_NAME)->isEnabled());
     const struct
     {
         int nId;
@@ -199,7 +201,7 @@ TEST_F(GeneralPropertyTest, LaysOutItsControlsInDialogUnits)
     {
         int nId;
         int x, y, cx, cy;
-    } RECTS[] = {{G::IDC_NAME, 128, 18, 31, 12},         {G::IDC_BASE_EXP, 271, 78, 76, 12},
+    } RECTS[] = {{G::IDC_NAME, 128, 18, 44, 12},         {G::IDC_BASE_EXP, 271, 78, 76, 12},
                  {G::IDC_NEXT_GENERAL, 390, 53, 19, 16}, {G::IDC_SKILL_LEVEL1 + 16, 41, 227, 18, 12},
                  {G::IDC_WISE_LEVEL1, 180, 131, 18, 12}, {G::IDC_USE_FORCE1 + 12, 319, 237, 8, 9},
                  {G::IDC_FORCE1 + 5, 330, 175, 46, 9},   {G::IDC_BATTLE_ARRAY1 + 8, 403, 239, 46, 9},
@@ -257,7 +259,7 @@ TEST_F(GeneralPropertyTest, ControlsAreNamedForScreenReaders)
     }
 }
 
-TEST_F(GeneralPropertyTest, SaveWritesEveryFieldButTheName)
+TEST_F(GeneralPropertyTest, SaveWritesEveryField)
 {
     Open(m_pFirst);
     const struct
@@ -284,7 +286,7 @@ TEST_F(GeneralPropertyTest, SaveWritesEveryFieldButTheName)
     EXPECT_TRUE(m_pDlg->isVisible());
     for (const auto& number : NUMBERS)
         EXPECT_EQ(m_pFirst->*number.pnField, number.nValue) << number.nId;
-    EXPECT_STREQ(m_pFirst->m_szName, ZHANG_FEI);
+    EXPECT_EQ(NameToScreen(m_pFirst->m_szName), QStringLiteral("別人"));
     EXPECT_EQ(m_pFirst->m_strWeapon, TextFromScreen(QStringLiteral("青龍刀")));
     EXPECT_EQ(m_pFirst->m_strHorse, TextFromScreen(QStringLiteral("赤兔馬")));
     EXPECT_EQ(m_pFirst->m_strThing, TextFromScreen(QStringLiteral("玉璽")));
@@ -634,4 +636,101 @@ TEST_F(GeneralPropertyTest, ANinthSkillIsRefusedNotDropped)
         Click(G::IDC_SAVE_GENERAL);
         EXPECT_EQ(m_pFirst->m_nStr, 99);
     }
+}
+
+namespace
+{
+bool Serves(const CCity* pCity, const CGeneral* pGeneral)
+{
+    return std::find(pCity->m_apGenerals, pCity->m_apGenerals + pCity->m_nGenerals, pGeneral) !=
+           pCity->m_apGenerals + pCity->m_nGenerals;
+}
+
+// Chooses the entry as the user does: its text typed on the closed list.
+void Choose(CComboBox* pList, const QString& strEntry)
+{
+    QTest::qWait(QApplication::keyboardInputInterval() + 20);
+    QInputMethodEvent event;
+    event.setCommitString(strEntry);
+    QApplication::sendEvent(pList, &event);
+    ASSERT_EQ(pList->currentText(), strEntry);
+}
+} // namespace
+
+// City, lord and status in his dialog: the lord follows the city, a searchable
+// general serves no one, a lord's own general keeps his lord; one step, undone whole.
+TEST_F(GeneralPropertyTest, CityLordAndStatusMoveTheGeneralAsTheCityDialogWould)
+{
+    CKing* pLiu = AddKing("LIU");
+    CKing* pDong = AddKing("DONG");
+    CCity* pXiaopei = AddCity("XIAOPEI", 10, 10);
+    CCity* pChangan = AddCity("CHANGAN", 50, 50);
+    pXiaopei->m_pKing = pLiu;
+    pChangan->m_pKing = pDong;
+    CGeneral* pLord = AddGeneral("DONG", pChangan, STATUS_ENLISTED);
+    pLord->m_pLoyalKing = pDong;
+    m_pMiddle->SetCity(pXiaopei);
+    m_pMiddle->SetPos(0, pXiaopei);
+    m_pMiddle->m_nStatus = STATUS_ENLISTED;
+    m_pMiddle->m_pLoyalKing = pLiu;
+    pXiaopei->m_pMajor = m_pMiddle;
+    CollectCityGenerals();
+    const auto saved = [] {
+        EXPECT_TRUE(SaveScenario("check.ini"));
+        return ReadFile("check.ini");
+    };
+    const std::string strBefore = saved();
+
+    Open(m_pMiddle);
+    EXPECT_EQ(List(G::IDC_CITY)->currentText(), QStringLiteral("XIAOPEI"));
+    EXPECT_EQ(List(G::IDC_LORD)->currentText(), QStringLiteral("LIU"));
+    EXPECT_EQ(List(G::IDC_STATUS)->currentText(), QStringLiteral("登"));
+    EXPECT_EQ(List(G::IDC_CITY)->itemText(0), QStringLiteral("（无）"));
+    Choose(List(G::IDC_CITY), QStringLiteral("CHANGAN"));
+    EXPECT_EQ(List(G::IDC_LORD)->currentText(), QStringLiteral("DONG"));
+    Click(G::IDC_SAVE_GENERAL);
+    EXPECT_EQ(m_pMiddle->m_pCity, pChangan);
+    EXPECT_EQ(m_pMiddle->m_pLoyalKing, pDong);
+    EXPECT_EQ(m_pMiddle->m_apPos[0], pChangan);
+    EXPECT_TRUE(Serves(pChangan, m_pMiddle));
+    EXPECT_FALSE(Serves(pXiaopei, m_pMiddle));
+    EXPECT_EQ(pXiaopei->m_pMajor, nullptr); // a governor serves in his city
+    EXPECT_STREQ(g_UndoHistory.UndoName(), "武将属性");
+
+    // Searchable: no lord; then another lord than the city's is refused.
+    Choose(List(G::IDC_STATUS), QStringLiteral("野"));
+    EXPECT_EQ(List(G::IDC_LORD)->currentText(), QStringLiteral("（无）"));
+    EXPECT_FALSE(List(G::IDC_LORD)->isEnabled());
+    Click(G::IDC_SAVE_GENERAL);
+    EXPECT_EQ(m_pMiddle->m_nStatus, STATUS_WILD);
+    EXPECT_EQ(m_pMiddle->m_pLoyalKing, nullptr);
+    EXPECT_EQ(pChangan->m_arrFreeGenerals, std::vector<CGeneral*>({m_pMiddle}));
+    Choose(List(G::IDC_STATUS), QStringLiteral("登"));
+    Choose(List(G::IDC_LORD), QStringLiteral("LIU"));
+    {
+        CMessageCatcher catcher;
+        Click(G::IDC_SAVE_GENERAL);
+        EXPECT_EQ(catcher.m_texts.size(), 1);
+    }
+    EXPECT_EQ(m_pMiddle->m_nStatus, STATUS_WILD);
+
+    g_UndoHistory.Undo();
+    g_UndoHistory.Undo();
+    EXPECT_EQ(saved(), strBefore);
+    EXPECT_TRUE(Serves(pXiaopei, m_pMiddle));
+
+    // A lord's own general: his lord and status are his, his city may change.
+    m_pDlg->close();
+    Open(pLord);
+    EXPECT_FALSE(List(G::IDC_LORD)->isEnabled());
+    EXPECT_FALSE(List(G::IDC_STATUS)->isEnabled());
+    Choose(List(G::IDC_CITY), QStringLiteral("XIAOPEI"));
+    EXPECT_EQ(List(G::IDC_LORD)->currentText(), QStringLiteral("DONG"));
+    // Renamed in his dialog, the lord is renamed with him.
+    Type(G::IDC_NAME, "DONGZHUO");
+    Click(G::IDC_SAVE_GENERAL);
+    EXPECT_EQ(pLord->m_pCity, pXiaopei);
+    EXPECT_EQ(pLord->m_pLoyalKing, pDong);
+    EXPECT_STREQ(pDong->m_szName, "DONGZHUO");
+    EXPECT_STREQ(pLord->m_szName, "DONGZHUO");
 }

@@ -307,6 +307,9 @@ TEST_F(GeneralsTableTest, BadInputIsRefusedAndStoresNothing)
         {M::COL_BASE_EXP, "99999999999", "请键入一个整数。"},
         {M::COL_NAME, "Xu", "已有名为“Xu”的武将：城池的太守、军师和君主以姓名找到武将，同名的只会找到第一个。\n"
                             "仍然使用这个姓名吗？"},
+        {M::COL_CITY, "Nowhere", "没有名为“Nowhere”的城池。"},
+        {M::COL_LORD, "Nobody", "没有名为“Nobody”的君主。"},
+        {M::COL_STATUS, "x", "状态只能是 登、野 或 未。"},
     };
     for (const auto& test : CASES)
     {
@@ -317,8 +320,8 @@ TEST_F(GeneralsTableTest, BadInputIsRefusedAndStoresNothing)
     EXPECT_EQ(General("Cao Ren").m_nStr, 70);
     EXPECT_EQ(g_UndoHistory.State(), nState);
     EXPECT_FALSE(m_frame.GetDocument()->IsModified());
-    // Only names and numbers are typed into.
-    EXPECT_FALSE(m_pModel->flags(m_pModel->index(0, M::COL_CITY)) & Qt::ItemIsEditable);
+    // Counts of skills are not typed into.
+    EXPECT_FALSE(m_pModel->flags(m_pModel->index(0, M::COL_SKILLS)) & Qt::ItemIsEditable);
 }
 
 TEST_F(GeneralsTableTest, PasteOfABlockIsOneStepAndUndoesWhole)
@@ -359,7 +362,7 @@ TEST_F(GeneralsTableTest, BlockWithABadCellIsRefusedWhole)
     } CASES[] = {
         {0, M::COL_STR, "1\t2\n3\tx\n", "粘贴被拒绝：第 2 行第 10 列（智力）：请键入一个整数。"},
         {2, M::COL_STR, "1\n2\n3\n", "粘贴被拒绝：第 5 行第 9 列（武力）：超出了表格。"},
-        {0, M::COL_STATUS, "5\t5\n", "粘贴被拒绝：第 1 行第 4 列（状态）：“状态”一栏不能在表中修改。"},
+        {0, M::COL_STATUS, "5\t5\n", "粘贴被拒绝：第 1 行第 4 列（状态）：状态只能是 登、野 或 未。"},
         {0, M::COL_THING, "\t0\t0\t3\n", "粘贴被拒绝：第 1 行第 21 列：超出了表格。"},
         {0, M::COL_NAME, "A\nXu\n",
          "粘贴被拒绝：第 2 行第 1 列（名称）：已有名为“Xu”的武将：城池的太守、军师和君主以姓名找到武将，"
@@ -527,4 +530,62 @@ TEST_F(GeneralsTableTest, ARenameKeepsALordAndHisGeneralTogetherAndABlockGivesAN
     }
     EXPECT_EQ(g_UndoHistory.State(), nState);
     EXPECT_STREQ(m_pModel->GeneralAt(3)->m_szName, "Xu");
+}
+
+// 君主, 城池 and 状态 are typed and pasted as the general dialog sets them: a city
+// changed takes its lord along, a lord must be the city's, a pasted row's cells agree.
+TEST_F(GeneralsTableTest, LordCityAndStatusCellsMoveAGeneral)
+{
+    CGeneral& cao = General("Cao Ren");
+    TypeInCell(0, M::COL_STATUS, QStringLiteral("登"));
+    EXPECT_EQ(cao.m_nStatus, STATUS_ENLISTED);
+    TypeInCell(0, M::COL_CITY, QStringLiteral("A"));
+    EXPECT_STREQ(cao.m_pCity->m_szName, "A");
+    EXPECT_STREQ(cao.m_pLoyalKing->m_szName, "SHU");
+    EXPECT_TRUE(std::find(cao.m_pCity->m_apGenerals, cao.m_pCity->m_apGenerals + cao.m_pCity->m_nGenerals, &cao) !=
+                cao.m_pCity->m_apGenerals + cao.m_pCity->m_nGenerals);
+    EXPECT_EQ(m_pModel->CellText(0, M::COL_LORD), QStringLiteral("SHU"));
+    // Another lord than the city's is refused.
+    m_messages.m_texts.clear();
+    TypeInCell(0, M::COL_LORD, QStringLiteral("WEI"));
+    EXPECT_EQ(m_messages.m_texts.size(), 1);
+    EXPECT_STREQ(cao.m_pLoyalKing->m_szName, "SHU");
+    TableKey(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_STREQ(cao.m_pCity->m_szName, "B");
+    EXPECT_STREQ(cao.m_pLoyalKing->m_szName, "WEI");
+
+    // A pasted row: the lord written before the city it agrees with.
+    QApplication::clipboard()->setText(QStringLiteral("WEI\tB\t登\n"));
+    ClickCell(1, M::COL_LORD);
+    CGeneral& zhao = *m_pModel->GeneralAt(1);
+    TableKey(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_STREQ(zhao.m_pLoyalKing->m_szName, "WEI");
+    EXPECT_EQ(zhao.m_nStatus, STATUS_ENLISTED);
+    QApplication::clipboard()->setText(QStringLiteral("野\n"));
+    ClickCell(1, M::COL_STATUS);
+    TableKey(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(zhao.m_nStatus, STATUS_WILD);
+    EXPECT_EQ(zhao.m_pLoyalKing, nullptr);
+    EXPECT_EQ(m_pModel->CellText(1, M::COL_LORD), QString());
+}
+
+// Enter, or a double click anywhere on a row, opens the general's dialog.
+TEST_F(GeneralsTableTest, EnterOrADoubleClickOpensTheGeneralsDialog)
+{
+    const CGeneral* pShown = nullptr;
+    const auto closeOn = [&pShown] {
+        WhenModal<CGeneralProperty>([&pShown](CGeneralProperty& dlg) {
+            pShown = dlg.m_pGeneral;
+            QTest::keyClick(&dlg, Qt::Key_Escape);
+        });
+    };
+    ClickCell(1, M::COL_STR);
+    closeOn();
+    TableKey(Qt::Key_Return);
+    EXPECT_EQ(pShown, m_pModel->GeneralAt(1));
+    QApplication::setActiveWindow(&m_frame);
+    closeOn();
+    QTest::mouseDClick(m_pTable->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(3, M::COL_INT));
+    EXPECT_EQ(pShown, m_pModel->GeneralAt(3));
+    EXPECT_EQ(m_pTable->findChild<QLineEdit*>(), nullptr); // no cell editor opened
 }
