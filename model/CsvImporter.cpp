@@ -91,15 +91,23 @@ public:
     void Apply(int& nChanged, int& nAdded, int& nUnchanged) override
     {
         // The rows' names were compared with each other and with the records' as
-        // the table has them all, so that two rows may swap names.
+        // the table has them all, so that two rows may swap names; a lord and the
+        // general he is are paired as they stood before any row changed.
         bool bAny = false;
+        for (const auto& [pGeneral, pKing] : m_arrLordRenames)
+        {
+            if constexpr (std::is_same_v<T, CGeneral>)
+                Rename(*pKing, FindRow(pGeneral)->edited.m_szName);
+            else if constexpr (std::is_same_v<T, CKing>)
+                Rename(*pGeneral, FindRow(pKing)->edited.m_szName);
+        }
         for (CRow& row : m_arrRows)
         {
             if (!row.pRecord)
                 continue;
             if (row.edited == *row.pRecord)
                 ++nUnchanged;
-            else if (SetRecord(*row.pRecord, row.edited, nullptr, ENamesake::Allowed) == EEditRefusal::None)
+            else if (SetRecord(*row.pRecord, row.edited, nullptr, ENamesake::Checked) == EEditRefusal::None)
             {
                 ++nChanged;
                 bAny = true;
@@ -402,21 +410,25 @@ private:
     {
         if constexpr (std::is_same_v<T, CGeneral>)
         {
-            const CKing* pOwnLord = row.pRecord ? LordOf(*row.pRecord) : nullptr;
+            CKing* pOwnLord = row.pRecord ? LordOf(*row.pRecord) : nullptr;
             const CKing* pOther = m_lookups.King(row.edited.m_szName);
             if (pOther && pOther != pOwnLord)
                 NameProblem(row, strName, pOwnLord ? EEditRefusal::NameTaken : EEditRefusal::NameOfLord, "lord");
+            else if (pOwnLord)
+                m_arrLordRenames.emplace_back(row.pRecord, pOwnLord);
         }
         else if constexpr (std::is_same_v<T, CKing>)
         {
             if (!row.pRecord)
                 return;
-            const CGeneral* pGeneral = m_lookups.General(row.pRecord->m_szName);
-            const CGeneral* pOwn = pGeneral && pGeneral->m_pLoyalKing == row.pRecord ? pGeneral : nullptr;
+            CGeneral* pGeneral = m_lookups.General(row.pRecord->m_szName);
+            CGeneral* pOwn = pGeneral && pGeneral->m_pLoyalKing == row.pRecord ? pGeneral : nullptr;
             const CGeneral* pOther = m_lookups.General(row.edited.m_szName);
             // Without a general of his own, a general serving him may be named so.
             if (pOther && pOther != pOwn && (pOwn || pOther->m_pLoyalKing != row.pRecord))
                 NameProblem(row, strName, EEditRefusal::NameOfGeneral, "general");
+            else if (pOwn)
+                m_arrLordRenames.emplace_back(pOwn, row.pRecord);
         }
     }
 
@@ -426,12 +438,31 @@ private:
                       Quoted(strName) + " " + EditRefusalText(reason, pszWord));
     }
 
+    const CRow* FindRow(const T* pRecord) const
+    {
+        for (const CRow& row : m_arrRows)
+        {
+            if (row.pRecord == pRecord)
+                return &row;
+        }
+        return nullptr;
+    }
+
+    // The other of a lord and his own general takes the row's new name with it.
+    template <typename R>
+    static void Rename(R& record, const char* pszName)
+    {
+        R edited = record;
+        StoreName(edited.m_szName, pszName);
+        SetRecord(record, edited, nullptr, ENamesake::Checked);
+    }
+
     static bool AddRecord(std::unique_ptr<T> pRecord)
     {
         if constexpr (std::is_same_v<T, CGeneral>)
-            return AddGeneral(std::move(pRecord), nullptr, ENamesake::Allowed) != nullptr;
+            return AddGeneral(std::move(pRecord), nullptr, ENamesake::Checked) != nullptr;
         else if constexpr (std::is_same_v<T, CCity>)
-            return AddCity(std::move(pRecord)) != nullptr;
+            return AddCity(std::move(pRecord), nullptr, ENamesake::Checked) != nullptr;
         else
             return false;
     }
@@ -452,6 +483,8 @@ private:
     std::unordered_map<std::string, CNameEntry> m_mapNames;
     std::unordered_map<int, int> m_mapPathLines; // the first line of each path number
     std::vector<CRow> m_arrRows;
+    // Each lord renamed with the general he is, as they were paired before the rows.
+    std::vector<std::pair<CGeneral*, CKing*>> m_arrLordRenames;
 };
 } // namespace
 

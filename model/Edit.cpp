@@ -180,6 +180,8 @@ EEditRefusal CheckName(const CGeneral* pGeneral, std::string_view name, ENamesak
         return EEditRefusal::None;
     if (const EEditRefusal reason = CheckNameText<CGeneral>(name); reason != EEditRefusal::None)
         return reason;
+    if (namesake == ENamesake::Checked)
+        return EEditRefusal::None;
     CKing* pOwnLord = pGeneral ? LordOf(*pGeneral) : nullptr;
     // A lord and his own general are found by one name: they keep it alone.
     if ((namesake == ENamesake::Refused || pOwnLord) && OtherNamed(g_Generals, pGeneral, name))
@@ -197,7 +199,7 @@ EEditRefusal CheckName(const CCity* pCity, std::string_view name, ENamesake name
         return EEditRefusal::None;
     if (const EEditRefusal reason = CheckNameText<CCity>(name); reason != EEditRefusal::None)
         return reason;
-    if (namesake == ENamesake::Refused && OtherNamed(g_Cities, pCity, name))
+    if (namesake != ENamesake::Checked && OtherNamed(g_Cities, pCity, name))
         return EEditRefusal::NameTaken;
     return EEditRefusal::None;
 }
@@ -208,7 +210,7 @@ EEditRefusal CheckName(const CKing* pKing, std::string_view name, ENamesake name
         return EEditRefusal::None;
     if (const EEditRefusal reason = CheckNameText<CKing>(name); reason != EEditRefusal::None)
         return reason;
-    if (namesake == ENamesake::Allowed)
+    if (namesake == ENamesake::Checked)
         return EEditRefusal::None;
     if (OtherNamed(g_Kings, pKing, name))
         return EEditRefusal::NameTaken;
@@ -329,15 +331,20 @@ EEditRefusal SetRecord(T& record, const T& edited, int* pnField, ENamesake names
     }
     if (edited == record)
         return EEditRefusal::None;
-    if constexpr (std::is_same_v<T, CGeneral>)
+    if constexpr (!std::is_same_v<T, CPath>)
     {
-        if (CKing* pKing = LordOf(record); pKing && FieldView(edited.m_szName) != FieldView(record.m_szName))
-            StoreNameOf(*pKing, FieldView(edited.m_szName));
-    }
-    if constexpr (std::is_same_v<T, CKing>)
-    {
-        if (CGeneral* pOwn = OwnGeneralOf(record); pOwn && FieldView(edited.m_szName) != FieldView(record.m_szName))
-            StoreNameOf(*pOwn, FieldView(edited.m_szName));
+        const bool bPaired =
+            namesake != ENamesake::Checked && FieldView(edited.m_szName) != FieldView(record.m_szName);
+        if constexpr (std::is_same_v<T, CGeneral>)
+        {
+            if (CKing* pKing = bPaired ? LordOf(record) : nullptr)
+                StoreNameOf(*pKing, FieldView(edited.m_szName));
+        }
+        if constexpr (std::is_same_v<T, CKing>)
+        {
+            if (CGeneral* pOwn = bPaired ? OwnGeneralOf(record) : nullptr)
+                StoreNameOf(*pOwn, FieldView(edited.m_szName));
+        }
     }
     g_UndoHistory.WillChange(&record);
     record = edited;
@@ -498,11 +505,11 @@ CGeneral* AddGeneral(std::unique_ptr<CGeneral> pGeneral, EEditRefusal* pReason, 
     return pAdded;
 }
 
-CCity* AddCity(std::unique_ptr<CCity> pCity, EEditRefusal* pReason)
+CCity* AddCity(std::unique_ptr<CCity> pCity, EEditRefusal* pReason, ENamesake namesake)
 {
     EEditRefusal reason = CheckFields(*pCity, static_cast<const CCity*>(nullptr), nullptr);
     if (reason == EEditRefusal::None)
-        reason = CheckName(static_cast<const CCity*>(nullptr), FieldView(pCity->m_szName));
+        reason = CheckName(static_cast<const CCity*>(nullptr), FieldView(pCity->m_szName), namesake);
     if (pReason)
         *pReason = reason;
     if (reason != EEditRefusal::None)

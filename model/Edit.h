@@ -44,12 +44,17 @@ enum class EEditRefusal
 };
 
 // Whether a second record of a kind may have a name already taken: the dialogs and
-// the table ask the user first. A CSV table compares the names of its rows with the
-// records' itself (its rows may swap names) and applies them as Allowed.
+// the table ask the user first (Allowed; never for a lord's own general). A CSV
+// table compares the names of its rows with the records' and with each other
+// itself, as they stand once every row is in (its rows may swap names), and applies
+// them as Checked: no name is compared with another record's then, and SetRecord
+// leaves a lord and his own general to the caller (which pairs them as they stood
+// before the first row changed).
 enum class ENamesake
 {
     Refused,
     Allowed,
+    Checked,
 };
 
 // The longest name each record keeps, in Big5 bytes.
@@ -134,7 +139,8 @@ EEditRefusal CheckPlace(const CGeneral& general, const CCity* pCity, int nStatus
 // browse chain. The record added, or none with the reason in *pReason.
 CGeneral* AddGeneral(std::unique_ptr<CGeneral> pGeneral, EEditRefusal* pReason = nullptr,
                      ENamesake namesake = ENamesake::Refused);
-CCity* AddCity(std::unique_ptr<CCity> pCity, EEditRefusal* pReason = nullptr);
+CCity* AddCity(std::unique_ptr<CCity> pCity, EEditRefusal* pReason = nullptr,
+               ENamesake namesake = ENamesake::Refused);
 
 // The reason in English, for the tools: it follows the quoted value ("\"x\" is
 // longer than 19 bytes in Big5"). nLimit is the limit the rule broke, where it has one.

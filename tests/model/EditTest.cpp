@@ -290,3 +290,25 @@ TEST(LordCheck, ALordWithoutAGeneralOfHisNameIsReported)
     EXPECT_NE(ReadFile("out.txt").find("Times1.ini:7: the lord DONG has no general of his name"), std::string::npos)
         << ReadFile("out.txt");
 }
+
+// Rows compared as the table has them all: a lord's own general may take the name
+// another row gives up, and the lord follows.
+TEST_F(EditTest, ImportTakesANameAnotherRowGivesUp)
+{
+    std::string strTable = EditedTable(ECsvKind::Generals, "DONG", [](auto& f) { f.back() = "LU"; });
+    const std::size_t nLu = strTable.find("\r\nLU,");
+    ASSERT_NE(nLu, std::string::npos);
+    strTable.insert(strTable.find("\r\n", nLu + 2), "Lu Bu");
+    CCsvImporter importer(ECsvKind::Generals, "t.csv");
+    ASSERT_TRUE(importer.Check(strTable)) << ::testing::PrintToString(importer.Problems()) << strTable;
+    {
+        const CUndoScope step("import");
+        importer.Apply();
+    }
+    EXPECT_EQ(importer.Summary(), "2 changed, 0 added, 3 unchanged");
+    ASSERT_TRUE(FindKing("LU"));
+    EXPECT_EQ(FindGeneral("LU")->m_pLoyalKing, FindKing("LU"));
+    EXPECT_EQ(FindGeneral("Lu Bu")->m_pLoyalKing, FindKing("LU"));
+    g_UndoHistory.Undo();
+    EXPECT_EQ(Saved(), m_strLoaded);
+}
