@@ -525,8 +525,11 @@ const std::vector<CCsvColumn<CPath>>& CsvColumns<CPath>()
 
 void AppendCsvField(std::string& strLine, std::string_view field)
 {
-    const bool bQuote = field.find_first_of(",\"\r\n") != std::string_view::npos ||
-                        (!field.empty() && (field.front() == ' ' || field.back() == ' '));
+    // One look at each byte: a table holds millions of fields, and a search for
+    // each of the four in turn costs a call for every byte.
+    bool bQuote = !field.empty() && (field.front() == ' ' || field.back() == ' ');
+    for (std::size_t i = 0; i < field.size() && !bQuote; ++i)
+        bQuote = field[i] == ',' || field[i] == '"' || field[i] == '\r' || field[i] == '\n';
     if (!bQuote)
     {
         strLine += field;

@@ -29,6 +29,10 @@ std::string ExportRecords(const std::vector<std::unique_ptr<T>>& registry)
             AppendCsvField(strText, strField);
         }
         strText += "\r\n";
+        // Room for the rest at twice the first row's length, so that a table of
+        // many megabytes is not copied as it grows; room not written costs nothing.
+        if (nIndex == 0)
+            strText.reserve(2 * strText.size() * registry.size());
     }
     return strText;
 }
