@@ -236,6 +236,10 @@ TEST_F(EditTest, ImportRefusesWhatTheGameCannotReadBack)
          "CD\" holds a line break or a NUL, where the game's reader ends the line"},
         {ECsvKind::Generals, "LU", [&](auto& f) { f[NEW_NAME] = "ZHANG"; },
          "t.csv:3: column \"new_name\": \"ZHANG\" is the name of a lord he is not"},
+        // His own lord's, who has no general of his name: a name HZ keeps for its
+        // governor would find him at the next load.
+        {ECsvKind::Generals, "YANG", [&](auto& f) { f[NEW_NAME] = "ZHANG"; },
+         "t.csv:6: column \"new_name\": \"ZHANG\" is the name of a lord he is not"},
         {ECsvKind::Generals, "DONG", [&](auto& f) { f[NEW_NAME] = "LIU"; },
          "t.csv:2: column \"new_name\": \"LIU\" is the name of another general"},
         {ECsvKind::Lords, "ZHANG", [&](auto& f) { f.back() = "GUAN"; },
