@@ -382,20 +382,27 @@ EEditRefusal SetPathPoints(CPath& path, const std::vector<CPoint>& arrPoints)
     return EEditRefusal::None;
 }
 
+namespace
+{
+// A reference set through the record's setter, which drops the name kept for it.
+template <typename T, typename R>
+void SetReference(T& record, R* T::* pMember, int nRef, void (T::*fnSet)(R*), R* pTarget)
+{
+    if (record.*pMember == pTarget && record.m_unresolved.Get(nRef).empty())
+        return;
+    g_UndoHistory.WillChange(&record);
+    (record.*fnSet)(pTarget);
+}
+} // namespace
+
 void SetGeneralCity(CGeneral& general, CCity* pCity)
 {
-    if (general.m_pCity == pCity && general.m_unresolved.Get(CGeneral::REF_CITY).empty())
-        return;
-    g_UndoHistory.WillChange(&general);
-    general.SetCity(pCity);
+    SetReference(general, &CGeneral::m_pCity, CGeneral::REF_CITY, &CGeneral::SetCity, pCity);
 }
 
 void SetGeneralLord(CGeneral& general, CKing* pKing)
 {
-    if (general.m_pLoyalKing == pKing && general.m_unresolved.Get(CGeneral::REF_LOYAL_KING).empty())
-        return;
-    g_UndoHistory.WillChange(&general);
-    general.SetLoyalKing(pKing);
+    SetReference(general, &CGeneral::m_pLoyalKing, CGeneral::REF_LOYAL_KING, &CGeneral::SetLoyalKing, pKing);
 }
 
 void SetCityKing(CCity& city, CKing* pKing)
@@ -405,18 +412,12 @@ void SetCityKing(CCity& city, CKing* pKing)
 
 void SetCityMajor(CCity& city, CGeneral* pGeneral)
 {
-    if (city.m_pMajor == pGeneral && city.m_unresolved.Get(CCity::REF_MAJOR).empty())
-        return;
-    g_UndoHistory.WillChange(&city);
-    city.SetMajor(pGeneral);
+    SetReference(city, &CCity::m_pMajor, CCity::REF_MAJOR, &CCity::SetMajor, pGeneral);
 }
 
 void SetCityWise(CCity& city, CGeneral* pGeneral)
 {
-    if (city.m_pWise == pGeneral && city.m_unresolved.Get(CCity::REF_WISE).empty())
-        return;
-    g_UndoHistory.WillChange(&city);
-    city.SetWise(pGeneral);
+    SetReference(city, &CCity::m_pWise, CCity::REF_WISE, &CCity::SetWise, pGeneral);
 }
 
 namespace
