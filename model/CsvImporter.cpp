@@ -94,6 +94,8 @@ public:
         // the table has them all, so that two rows may swap names; a lord and the
         // general he is are paired as they stood before any row changed.
         bool bAny = false;
+        nUnchanged += m_nUnchangedRows;
+        m_nUnchangedRows = 0;
         for (const auto& [pGeneral, pKing] : m_arrLordRenames)
         {
             if constexpr (std::is_same_v<T, CGeneral>)
@@ -274,8 +276,18 @@ private:
         }
         if constexpr (std::is_same_v<T, CCity>)
             row.edited.UpdateIconRect();
-        if (m_nProblems == nProblems)
-            m_arrRows.push_back(std::move(row));
+        if (m_nProblems != nProblems)
+            return;
+        // A row that changes nothing of its record plays no part in the checks of
+        // names nor in the import: it is counted, not kept. A table of a huge
+        // scenario then holds only the rows that change something, not a copy of
+        // every record.
+        if (row.pRecord && !row.bNamed && row.edited == *row.pRecord)
+        {
+            ++m_nUnchangedRows;
+            return;
+        }
+        m_arrRows.push_back(std::move(row));
     }
 
     // Finds the record of the row's key, or none for a row that adds one; false when
@@ -483,6 +495,7 @@ private:
     std::unordered_map<std::string, CNameEntry> m_mapNames;
     std::unordered_map<int, int> m_mapPathLines; // the first line of each path number
     std::vector<CRow> m_arrRows;
+    int m_nUnchangedRows = 0; // rows that change nothing, which m_arrRows leaves out
     // Each lord renamed with the general he is, as they were paired before the rows.
     std::vector<std::pair<CGeneral*, CKing*>> m_arrLordRenames;
 };
