@@ -1,7 +1,6 @@
 #include "NewGeneralDlg.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -11,6 +10,7 @@
 #include "Edit.h"
 #include "EditRefusal.h"
 #include "FacePickerDlg.h"
+#include "FileName.h"
 #include "GbkText.h"
 #include "General.h"
 #include "GeneralProperty.h"
@@ -54,12 +54,12 @@ const DLGTEMPLATE& NewGeneralTemplate()
 // Face names are the names of files, shown and stored as the file system spells them.
 QString FaceToScreen(const std::string& strFace)
 {
-    return QFile::decodeName(QByteArray::fromStdString(strFace));
+    return FileNameToScreen(strFace);
 }
 
 std::string FaceFromScreen(const QString& strFace)
 {
-    return QFile::encodeName(strFace).toStdString();
+    return FileNameFromScreen(strFace);
 }
 } // namespace
 

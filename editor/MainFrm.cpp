@@ -32,6 +32,7 @@
 #include "GeneralsTable.h"
 #include "ImageUtil.h"
 #include "MessageBox.h"
+#include "FileName.h"
 #include "FindPopup.h"
 #include "GbkText.h"
 #include "Global.h"
@@ -653,8 +654,9 @@ bool CMainFrame::MaySaveChanges()
 
 QString CMainFrame::DataFolder()
 {
-    std::error_code ec;
-    return QFile::decodeName(QByteArray::fromStdString(std::filesystem::current_path(ec).string()));
+    std::string strFolder;
+    GetCurrentFolder(strFolder);
+    return FileNameToScreen(strFolder);
 }
 
 void CMainFrame::LoadFolder()
@@ -682,7 +684,7 @@ void CMainFrame::ReloadData()
 
 bool CMainFrame::OpenFolder(const QString& strFolder)
 {
-    const std::string strPath = QFile::encodeName(strFolder).toStdString();
+    const std::string strPath = FileNameFromScreen(strFolder);
     CFileStatus status;
     int nError = 0;
     if (!GetFileStatus(strPath, status, &nError) || status.kind != EFileKind::Folder)
@@ -702,13 +704,12 @@ bool CMainFrame::OpenFolder(const QString& strFolder)
         return false;
     // Closing went back into the old data folder; a folder that cannot be entered
     // leaves the editor there, with its scenario read again.
-    std::error_code ec;
-    std::filesystem::current_path(strPath, ec);
-    if (ec)
-        MessageBox(this, tr("无法打开文件夹 %1。\n%2").arg(strFolder, QString::fromLocal8Bit(ec.message().c_str())),
+    const bool bEntered = SetCurrentFolder(strPath, &nError);
+    if (!bEntered)
+        MessageBox(this, tr("无法打开文件夹 %1。\n%2").arg(strFolder, QString::fromLocal8Bit(std::strerror(nError))),
                    tr("错误"));
     ReloadData();
-    return !ec;
+    return bEntered;
 }
 
 void CMainFrame::OnFileOpenFolder()

@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QPushButton>
+#include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "DataPath.h"
+#include "FileName.h"
 #include "Global.h"
 #include "ImageUtil.h"
 #include "MainFrm.h"
@@ -30,6 +33,23 @@
 
 namespace
 {
+// Where an installed program finds the sample, from its own folder, and where the user's
+// copy goes: the Windows installer keeps the sample beside the programs, and Windows
+// users keep their files in Documents.
+#ifdef _WIN32
+const char SAMPLE_FROM_PROGRAM[] = "/sample";
+QString SampleCopyParent()
+{
+    return QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+#else
+const char SAMPLE_FROM_PROGRAM[] = "/../share/rutmark/sample";
+QString SampleCopyParent()
+{
+    return QDir::homePath();
+}
+#endif
+
 const DLGTEMPLATE ABOUT_DIALOG = {
     QStringLiteral("关于 Rutmark"), 235, 55, QStringLiteral("宋体"), 9,
     {
@@ -71,22 +91,23 @@ struct CCommandLineInfo
 };
 
 // False on a command line the program does not take.
-bool ParseCommandLine(int argc, char** argv, CCommandLineInfo& info)
+bool ParseCommandLine(const std::vector<std::string>& arrArgs, CCommandLineInfo& info)
 {
-    for (int i = 1; i < argc; ++i)
+    for (std::size_t i = 1; i < arrArgs.size(); ++i)
     {
-        const std::string strArg = argv[i];
-        if (strArg == "--render" && i + 1 < argc && !info.bRender)
+        const std::string& strArg = arrArgs[i];
+        const bool bHasValue = i + 1 < arrArgs.size();
+        if (strArg == "--render" && bHasValue && !info.bRender)
         {
             info.bRender = true;
-            info.strOutput = argv[++i];
+            info.strOutput = arrArgs[++i];
         }
         else if (strArg == "--paths")
             info.bPaths = true;
-        else if (strArg == "--scale" && i + 1 < argc && info.dScale == 0.0)
+        else if (strArg == "--scale" && bHasValue && info.dScale == 0.0)
         {
             // The zooms of the editor's view, 25 % to 400 %.
-            const char* pszScale = argv[++i];
+            const char* pszScale = arrArgs[++i].c_str();
             char* pszEnd = nullptr;
             info.dScale = std::strtod(pszScale, &pszEnd);
             if (pszEnd == pszScale || *pszEnd != '\0' || !(info.dScale >= 0.25 && info.dScale <= 4.0))
@@ -108,11 +129,10 @@ bool ParseCommandLine(int argc, char** argv, CCommandLineInfo& info)
 // Makes the folder the data folder (the current directory).
 bool EnterFolder(const std::string& strFolder, std::string& strError)
 {
-    std::error_code ec;
-    std::filesystem::current_path(strFolder, ec);
-    if (ec)
+    int nError = 0;
+    if (!SetCurrentFolder(strFolder, &nError))
     {
-        strError = "cannot open the folder \"" + strFolder + "\": " + ec.message();
+        strError = "cannot open the folder \"" + strFolder + "\": " + std::strerror(nError);
         return false;
     }
     return true;
@@ -131,8 +151,8 @@ bool OpenCommandLineFile(const std::string& strFile, std::string& strDocument, s
         strError = "cannot open \"" + strFile + "\": " + std::strerror(nError);
         return false;
     }
-    const std::size_t nSlash = strFile.find_last_of('/');
-    strDocument = nSlash == std::string::npos ? strFile : strFile.substr(nSlash + 1);
+    const auto itName = std::find_if(strFile.rbegin(), strFile.rend(), IsPathSeparator).base();
+    strDocument.assign(itName, strFile.end());
     return true;
 }
 
@@ -192,16 +212,16 @@ int Render(const CCommandLineInfo& info)
 {
     // The picture's name counts from where the user ran the command.
     std::string strOutput = info.strOutput;
-    if (strOutput.empty() || strOutput[0] != '/')
+    if (!FileSystemPath(strOutput).is_absolute())
     {
-        std::error_code ec;
-        const std::filesystem::path current = std::filesystem::current_path(ec);
-        if (ec)
+        std::string strCurrent;
+        int nError = 0;
+        if (!GetCurrentFolder(strCurrent, &nError))
         {
-            std::fprintf(stderr, "Rutmark: cannot read the current directory: %s\n", ec.message().c_str());
+            std::fprintf(stderr, "Rutmark: cannot read the current directory: %s\n", std::strerror(nError));
             return 1;
         }
-        strOutput = current.string() + "/" + strOutput;
+        strOutput = FileNameOf(FileSystemPath(strCurrent) / FileSystemPath(strOutput));
     }
     std::string strDocument, strError;
     if (!info.strFile.empty() && !OpenCommandLineFile(info.strFile, strDocument, strError))
@@ -233,7 +253,7 @@ int Render(const CCommandLineInfo& info)
                      renderer.m_nMapHeight);
         return 1;
     }
-    if (!SavePng(image, QString::fromLocal8Bit(strOutput.c_str())))
+    if (!SavePng(image, FileNameToScreen(strOutput)))
     {
         std::fprintf(stderr, "Rutmark: cannot write \"%s\"\n", strOutput.c_str());
         return 1;
@@ -256,21 +276,20 @@ void ChooseStartFolder()
             QFileDialog::getExistingDirectory(nullptr, QStringLiteral("打开游戏的数据文件夹"), QDir::homePath());
         if (strChosen.isEmpty())
             return;
-        strFolder = QDir::toNativeSeparators(strChosen).toLocal8Bit().toStdString();
+        strFolder = FileNameFromScreen(QDir::toNativeSeparators(strChosen));
     }
     else if (nChoice == IDC_START_SAMPLE)
     {
-        const std::string strHome = QDir::homePath().toLocal8Bit().toStdString();
-        if (!CopySampleFolder(strSample, strHome, strFolder, strError))
+        if (!CopySampleFolder(strSample, FileNameFromScreen(SampleCopyParent()), strFolder, strError))
         {
-            MessageBox(nullptr, QString::fromLocal8Bit(strError.c_str()));
+            MessageBox(nullptr, FileNameToScreen(strError));
             return;
         }
     }
     else
         return;
     if (!EnterFolder(strFolder, strError))
-        MessageBox(nullptr, QString::fromLocal8Bit(strError.c_str()));
+        MessageBox(nullptr, FileNameToScreen(strError));
 }
 } // namespace
 
@@ -283,10 +302,8 @@ CStartDlg::CStartDlg(bool bSample, QWidget* pParent) : CDialog(START_DIALOG, pPa
 
 std::string InstalledSampleFolder()
 {
-    const std::string strFolder =
-        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/rutmark/sample"))
-            .toLocal8Bit()
-            .toStdString();
+    const std::string strFolder = FileNameFromScreen(QDir::toNativeSeparators(
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QString::fromLatin1(SAMPLE_FROM_PROGRAM))));
     CFileStatus status;
     return GetFileStatus(strFolder + "/Times1.ini", status) && status.kind == EFileKind::Regular ? strFolder
                                                                                                  : std::string();
@@ -295,29 +312,29 @@ std::string InstalledSampleFolder()
 bool CopySampleFolder(const std::string& strSample, const std::string& strHome, std::string& strCopy,
                       std::string& strError)
 {
-    strCopy = strHome + "/Rutmark-sample";
+    namespace fs = std::filesystem;
+    const fs::path copy = FileSystemPath(strHome) / "Rutmark-sample";
+    strCopy = FileNameOf(copy);
     std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::symlink_status(strCopy, ec)))
+    if (fs::exists(fs::symlink_status(copy, ec)))
         return true;
     // Copied under another name first, so that a copy cut short is never taken for one.
-    const std::string strPartial = strCopy + ".partial";
-    std::filesystem::remove_all(strPartial, ec);
-    std::filesystem::copy(strSample, strPartial, std::filesystem::copy_options::recursive, ec);
+    const fs::path partial = FileSystemPath(strCopy + ".partial");
+    fs::remove_all(partial, ec);
+    fs::copy(FileSystemPath(strSample), partial, fs::copy_options::recursive, ec);
     if (!ec)
     {
         // The installed files are read-only; the copy is the user's to change.
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(strPartial, ec))
-            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
-                                         std::filesystem::perm_options::add, ec);
-        std::filesystem::permissions(strPartial, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
+        for (const auto& entry : fs::recursive_directory_iterator(partial, ec))
+            fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, ec);
+        fs::permissions(partial, fs::perms::owner_all, fs::perm_options::add, ec);
     }
     if (!ec)
-        std::filesystem::rename(strPartial, strCopy, ec);
+        fs::rename(partial, copy, ec);
     if (ec)
     {
         std::error_code ecIgnored;
-        std::filesystem::remove_all(strPartial, ecIgnored);
+        fs::remove_all(partial, ecIgnored);
         strError = "cannot copy the sample to \"" + strCopy + "\": " + ec.message();
         return false;
     }
@@ -331,8 +348,9 @@ CAboutDlg::CAboutDlg(QWidget* pParent) : CDialog(ABOUT_DIALOG, pParent)
 
 int RutmarkMain(int argc, char** argv)
 {
+    const std::vector<std::string> arrArgs = CommandLineArguments(argc, argv);
     CCommandLineInfo info;
-    if (!ParseCommandLine(argc, argv, info))
+    if (!ParseCommandLine(arrArgs, info))
     {
         PrintUsage(stderr);
         return 2;
@@ -345,7 +363,7 @@ int RutmarkMain(int argc, char** argv)
         return Render(info);
     }
 
-    g_strNoDisplay = NoDisplayMessage(argv[0], info);
+    g_strNoDisplay = NoDisplayMessage(arrArgs.empty() ? "Rutmark" : arrArgs[0].c_str(), info);
     const QtMessageHandler pfnToolkitHandler = qInstallMessageHandler(HoldMessage);
     QApplication app(argc, argv);
     qInstallMessageHandler(pfnToolkitHandler);
@@ -362,7 +380,7 @@ int RutmarkMain(int argc, char** argv)
     if (!info.strFile.empty() && !OpenCommandLineFile(info.strFile, strDocument, strError))
     {
         std::fprintf(stderr, "Rutmark: %s\n", strError.c_str());
-        MessageBox(nullptr, QString::fromLocal8Bit(strError.c_str()));
+        MessageBox(nullptr, FileNameToScreen(strError));
         return 1;
     }
     CFileStatus scenario;
@@ -374,7 +392,7 @@ int RutmarkMain(int argc, char** argv)
     CMainFrame frame;
     frame.LoadFolder();
     if (!strDocument.empty())
-        frame.SetDocumentTitle(QString::fromLocal8Bit(strDocument.c_str()));
+        frame.SetDocumentTitle(FileNameToScreen(strDocument));
     frame.RestoreWindowPlacement();
     frame.show();
     return app.exec();

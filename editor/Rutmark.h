@@ -25,10 +25,11 @@ public:
 };
 
 // The sample game folder installed with the editor (share/rutmark/sample beside its
-// bin folder), or empty when it is not there.
+// bin folder; on Windows, sample beside the program), or empty when it is not there.
 std::string InstalledSampleFolder();
 
-// The user's own copy of the sample, strHome/Rutmark-sample, made from strSample
+// The user's own copy of the sample, strHome/Rutmark-sample (the home folder, on
+// Windows the documents), made from strSample
 // unless it is already there (then it is kept as the user left it): the installed one
 // is nobody's to save into. False with the reason in strError.
 bool CopySampleFolder(const std::string& strSample, const std::string& strHome, std::string& strCopy,

@@ -15,6 +15,7 @@
 
 #include "DataPath.h"
 #include "Edit.h"
+#include "FileName.h"
 #include "Global.h"
 #include "MessageBox.h"
 #include "Platform.h"
@@ -55,8 +56,8 @@ CRutmarkDoc::CFileStamp CRutmarkDoc::StampOf(const std::string& strPath)
 
 bool CRutmarkDoc::LoadScenarioFile(QWidget* pWindow)
 {
-    std::error_code ec;
-    m_strDataFolder = std::filesystem::current_path(ec).string();
+    if (!GetCurrentFolder(m_strDataFolder))
+        m_strDataFolder.clear();
     const std::string strPath = ResolveDataPath("Times1.ini");
     // Taken before reading, so that a change while reading counts as one.
     m_stampScenario = StampOf(strPath);
@@ -118,7 +119,7 @@ void CRutmarkDoc::ReportUnreadableFiles(QWidget* pWindow, const std::vector<CFil
                    QStringLiteral("错误"));
     for (const CFileError& error : arrCatalogErrors)
         MessageBox(pWindow,
-                   QStringLiteral("无法读取 ") + QString::fromLocal8Bit(error.m_strPath.c_str()) +
+                   QStringLiteral("无法读取 ") + FileNameToScreen(error.m_strPath) +
                        QStringLiteral("。\n") + SystemReason(error.m_nError) +
                        QStringLiteral("\n编辑器中它的列表是空的。"),
                    QStringLiteral("错误"));
@@ -145,11 +146,8 @@ bool CRutmarkDoc::MaySaveScenario(QWidget* pWindow, const std::string& strPath)
 
 bool CRutmarkDoc::EnterDataFolder(int& nError)
 {
-    std::error_code ec;
-    if (!m_strDataFolder.empty())
-        std::filesystem::current_path(m_strDataFolder, ec);
-    nError = ec.value();
-    return !ec;
+    nError = 0;
+    return m_strDataFolder.empty() || SetCurrentFolder(m_strDataFolder, &nError);
 }
 
 bool CRutmarkDoc::MaySaveThroughLink(QWidget* pWindow, const std::string& strPath)
@@ -159,21 +157,21 @@ bool CRutmarkDoc::MaySaveThroughLink(QWidget* pWindow, const std::string& strPat
     int nError = 0;
     std::error_code ec;
     // A link that cannot be followed fails the save itself, with its reason.
-    if (!fs::is_symlink(strPath, ec) || !FollowLinks(strPath, strTarget, nError))
+    if (!fs::is_symlink(FileSystemPath(strPath), ec) || !FollowLinks(strPath, strTarget, nError))
         return true;
-    const fs::path target = fs::weakly_canonical(fs::absolute(strTarget, ec), ec);
+    const fs::path target = fs::weakly_canonical(fs::absolute(FileSystemPath(strTarget), ec), ec);
     const fs::path folder = fs::weakly_canonical(fs::current_path(ec), ec);
     const fs::path relative = target.parent_path().lexically_relative(folder);
     if (!relative.empty() && *relative.begin() != "..")
         return true;
-    if (target.string() == m_strAgreedTarget)
+    if (FileNameOf(target) == m_strAgreedTarget)
         return true;
     const QString strText = QStringLiteral("Times1.ini 是一个链接，指向数据文件夹之外的文件：\n") +
-                            QString::fromLocal8Bit(target.string().c_str()) +
+                            FileNameToScreen(FileNameOf(target)) +
                             QStringLiteral("\n保存将写入这个文件。仍要保存吗？");
     if (MessageBox(pWindow, strText, APP_TITLE, MB_YESNO) != IDYES)
         return false;
-    m_strAgreedTarget = target.string();
+    m_strAgreedTarget = FileNameOf(target);
     return true;
 }
 
@@ -333,7 +331,7 @@ bool CRutmarkDoc::SaveScenarioFile(QWidget* pWindow)
     if (!EnterDataFolder(nError))
     {
         MessageBox(pWindow,
-                   QStringLiteral("无法保存 Times1.ini：数据文件夹 ") + QString::fromLocal8Bit(m_strDataFolder.c_str()) +
+                   QStringLiteral("无法保存 Times1.ini：数据文件夹 ") + FileNameToScreen(m_strDataFolder) +
                        QStringLiteral(" 无法进入。\n") + SystemReason(nError),
                    QStringLiteral("错误"));
         return false;

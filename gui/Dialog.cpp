@@ -11,7 +11,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#ifndef _WIN32
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 
@@ -26,8 +28,15 @@ namespace
 const QStringList SONG_FACES = {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
                                 QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW")};
 
+#ifdef _WIN32
+// Windows has no fontconfig: the first family that writes simplified Chinese.
+QString CjkFamily(const QString&)
+{
+    return QFontDatabase::families(QFontDatabase::SimplifiedChinese).value(0);
+}
+#else
 // The family fontconfig chooses for the name when it must show simplified Chinese.
-QString FontconfigCjkFamily(const QString& strFace)
+QString CjkFamily(const QString& strFace)
 {
     FcPattern* pPattern = FcPatternCreate();
     const QByteArray face = strFace.toUtf8();
@@ -49,6 +58,7 @@ QString FontconfigCjkFamily(const QString& strFace)
     FcPatternDestroy(pPattern);
     return strFamily;
 }
+#endif
 
 bool IsSongFace(const QString& strFace)
 {
@@ -90,7 +100,7 @@ QFont DialogFont(const QString& strFace, int nPointSize)
             }
         }
         if (strFamily.isEmpty())
-            strFamily = FontconfigCjkFamily(strFace);
+            strFamily = CjkFamily(strFace);
     }
     QFont font(strFamily.isEmpty() ? strFace : strFamily);
     font.setPointSize(nPointSize);

@@ -77,7 +77,7 @@ struct DLGTEMPLATE
 
 // The font a dialog asks for. A face that is not installed falls back to a Song face
 // that is ("宋体" is usually missing here), else to the CJK font that fontconfig
-// offers for the name.
+// offers for the name (on Windows, the first that writes simplified Chinese).
 QFont DialogFont(const QString& strFace, int nPointSize);
 
 // Dialog units to pixels, from the dialog font's own metrics as the Windows dialog

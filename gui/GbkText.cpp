@@ -1,12 +1,49 @@
 #include "GbkText.h"
 
+#include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <cstring>
 
+#include "Platform.h"
 #include "StringMap.h"
 
+#ifdef _WIN32
+// Qt converts GBK through ICU, which Windows' Qt lacks: there code page 936 is the
+// system's own.
+QString FromGbk(const char* pszGbk)
+{
+    static CCodePageConverter s_converter(936);
+    QString strText;
+    const auto* p = reinterpret_cast<const unsigned char*>(pszGbk);
+    while (*p)
+    {
+        // A lead byte from 0x81 starts a character of two bytes.
+        const std::size_t n = *p >= 0x81 && p[1] ? 2 : 1;
+        char32_t c = 0;
+        strText += s_converter.Decode(p, n, c) ? QString::fromUcs4(&c, 1) : QString(QChar::ReplacementCharacter);
+        p += n;
+    }
+    return strText;
+}
+
+std::string ToGbk(const QString& strText)
+{
+    static CCodePageConverter s_converter(936);
+    std::string strGbk;
+    for (const char32_t c : strText.toUcs4())
+    {
+        unsigned char szBytes[4];
+        const std::size_t n = s_converter.Encode(c, szBytes);
+        if (n == 0)
+            strGbk += '?';
+        else
+            strGbk.append(reinterpret_cast<const char*>(szBytes), n);
+    }
+    return strGbk;
+}
+#else
 QString FromGbk(const char* pszGbk)
 {
     // One decoder for the whole run: opening a converter costs more than a name.
@@ -20,6 +57,7 @@ std::string ToGbk(const QString& strText)
     const QByteArray gbk = s_encoder.encode(strText);
     return std::string(gbk.constData(), static_cast<std::size_t>(gbk.size()));
 }
+#endif
 
 QString NameToScreen(const char* pszBig5)
 {

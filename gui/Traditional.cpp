@@ -1,5 +1,7 @@
 #include "Traditional.h"
 
+#include <QCoreApplication>
+
 #include <opencc/SimpleConverter.hpp>
 
 #include <exception>
@@ -12,9 +14,20 @@ namespace
 // Loading a configuration reads its dictionaries, so each is loaded once, on first use.
 const opencc::SimpleConverter* Converter(const char* pszConfig)
 {
+#ifdef _WIN32
+    // Windows has no shared place for OpenCC's data: it comes with the program, in the
+    // folder opencc beside it. OpenCC opens files by narrow names, which Windows reads
+    // in the ANSI code page.
+    const std::string strConfig =
+        (QCoreApplication::applicationDirPath() + QStringLiteral("/opencc/") + QString::fromLatin1(pszConfig))
+            .toLocal8Bit()
+            .toStdString();
+#else
+    const std::string strConfig = pszConfig;
+#endif
     try
     {
-        return new opencc::SimpleConverter(pszConfig);
+        return new opencc::SimpleConverter(strConfig);
     }
     catch (const std::exception&)
     {

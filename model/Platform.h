@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,14 +51,28 @@ bool ListFolder(const std::string& strFolder, std::vector<std::string>& arrNames
 // are too many (ELOOP).
 bool FollowLinks(const std::string& strPath, std::string& strTarget, int& nError);
 
-// The program's arguments as file names are spelt on this system (UTF-8 on Windows,
-// whatever the console's code page).
+// The program's arguments as file names are spelt on this system: on Windows read as
+// UTF-16 and given as UTF-8, whatever the console's code page. Every program takes its
+// command line from here.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
 // The user's language as a locale name: on POSIX systems the first of LC_ALL,
 // LC_MESSAGES and LANG that is set ("zh_TW.UTF-8", "C"), on Windows the user's UI
 // language ("zh-TW"). Empty when none is set.
 std::string UserLocaleName();
+
+// The current directory (the editor's data folder); false with the error number in
+// *pnError when it cannot be read or entered.
+bool GetCurrentFolder(std::string& strFolder, int* pnError = nullptr);
+bool SetCurrentFolder(const std::string& strFolder, int* pnError = nullptr);
+
+// A file name as the standard library's paths take it, and back: on Windows a path
+// made from a narrow string reads it in the ANSI code page, so the UTF-8 goes as such.
+std::filesystem::path FileSystemPath(const std::string& strName);
+std::string FileNameOf(const std::filesystem::path& path);
+
+// Whether ch ends a folder's name in a file name: '/', and on Windows '\\' as well.
+bool IsPathSeparator(char ch);
 
 // Standard output as a stream of bytes: a text written there (a CSV table with its
 // CR LF line ends) arrives as it is, without the CR that Windows' text mode adds.

@@ -169,6 +169,36 @@ std::string UserLocaleName()
     return {};
 }
 
+bool GetCurrentFolder(std::string& strFolder, int* pnError)
+{
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::current_path(ec);
+    if (ec)
+        return Fail(pnError, ec.value());
+    strFolder = folder.string();
+    return true;
+}
+
+bool SetCurrentFolder(const std::string& strFolder, int* pnError)
+{
+    return chdir(strFolder.c_str()) == 0 || Fail(pnError, errno);
+}
+
+std::filesystem::path FileSystemPath(const std::string& strName)
+{
+    return std::filesystem::path(strName);
+}
+
+std::string FileNameOf(const std::filesystem::path& path)
+{
+    return path.string();
+}
+
+bool IsPathSeparator(char ch)
+{
+    return ch == '/';
+}
+
 void SetStdoutBinary()
 {
     // POSIX streams are bytes already.

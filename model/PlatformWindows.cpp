@@ -276,6 +276,37 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv)
     return arrArgs;
 }
 
+bool GetCurrentFolder(std::string& strFolder, int* pnError)
+{
+    const DWORD nLength = GetCurrentDirectoryW(0, nullptr);
+    std::wstring wstrFolder(nLength, L'\0');
+    if (nLength == 0 || GetCurrentDirectoryW(nLength, wstrFolder.data()) + 1 != nLength)
+        return FailLast(pnError);
+    wstrFolder.resize(nLength - 1);
+    strFolder = Utf8(wstrFolder.c_str());
+    return true;
+}
+
+bool SetCurrentFolder(const std::string& strFolder, int* pnError)
+{
+    return SetCurrentDirectoryW(Wide(strFolder).c_str()) || FailLast(pnError);
+}
+
+std::filesystem::path FileSystemPath(const std::string& strName)
+{
+    return std::filesystem::path(Wide(strName));
+}
+
+std::string FileNameOf(const std::filesystem::path& path)
+{
+    return Utf8(path.c_str());
+}
+
+bool IsPathSeparator(char ch)
+{
+    return ch == '\\' || ch == '/';
+}
+
 bool CReadFile::OpenKind(const std::string& strPath, bool bRegularOnly, int* pnError)
 {
     Close();

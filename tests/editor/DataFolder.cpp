@@ -1,7 +1,5 @@
 #include "DataFolder.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,15 +7,16 @@
 
 #include "Global.h"
 #include "ImageUtil.h"
+#include "Platform.h"
+#include "../UniqueFolder.h"
 
 namespace fs = std::filesystem;
 
 CDataFolder::CDataFolder()
 {
-    char szTemplate[] = "/tmp/rutmark-editor-XXXXXX";
-    m_strPath = ::mkdtemp(szTemplate);
-    m_strPrevious = fs::current_path().string();
-    fs::current_path(m_strPath);
+    m_strPath = FileNameOf(MakeUniqueFolder("rutmark-editor-"));
+    GetCurrentFolder(m_strPrevious);
+    SetCurrentFolder(m_strPath);
 }
 
 CDataFolder::~CDataFolder()
@@ -25,14 +24,14 @@ CDataFolder::~CDataFolder()
     DeleteAllRecords();
     for (CityIcon& icon : g_CityIcons)
         icon.bitmap = QImage();
-    fs::current_path(m_strPrevious);
+    SetCurrentFolder(m_strPrevious);
     std::error_code error;
-    fs::remove_all(m_strPath, error);
+    fs::remove_all(FileSystemPath(m_strPath), error);
 }
 
 void CDataFolder::Write(const std::string& strName, const std::string& strContent)
 {
-    const fs::path path = fs::path(m_strPath) / strName;
+    const fs::path path = FileSystemPath(m_strPath) / FileSystemPath(strName);
     fs::create_directories(path.parent_path());
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << strContent;
@@ -40,9 +39,9 @@ void CDataFolder::Write(const std::string& strName, const std::string& strConten
 
 void CDataFolder::WriteBitmap(const std::string& strName, const QImage& image)
 {
-    const fs::path path = fs::path(m_strPath) / strName;
+    const fs::path path = FileSystemPath(m_strPath) / FileSystemPath(strName);
     fs::create_directories(path.parent_path());
-    image.save(QString::fromStdString(path.string()), "BMP");
+    image.save(QString::fromStdString(FileNameOf(path)), "BMP");
 }
 
 QImage SolidImage(int w, int h, QRgb cr)

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <climits>
 #include <csignal>
@@ -403,6 +405,7 @@ TEST_F(EditTest, SaveWritesTheScenarioAndSaysWhyWhenItCannot)
     const std::string strSaved = ReadFile("Times1.ini");
     EXPECT_NE(strSaved.find(std::string("NAME=") + NEW_CITY_1 + "\r\n"), std::string::npos);
 
+#ifndef _WIN32
     // A file size limit stands in for a full disk: the write fails whoever runs the test.
     Key(Qt::Key_C, Qt::ControlModifier);
     struct rlimit limitOld;
@@ -421,6 +424,7 @@ TEST_F(EditTest, SaveWritesTheScenarioAndSaysWhyWhenItCannot)
     EXPECT_TRUE(strMessage.contains(QStringLiteral("Times1.ini"))) << strMessage.toStdString();
     EXPECT_TRUE(strMessage.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << strMessage.toStdString();
     EXPECT_EQ(ReadFile("Times1.ini"), strSaved);
+#endif
 }
 
 namespace

@@ -143,11 +143,13 @@ TEST(Render, FileNamedInsteadOfAFolderKeepsTheCurrentFolder)
     ASSERT_EQ(run.nExit, 0) << run.strError.toStdString();
     EXPECT_EQ(QImage(QString::fromStdString(folder.Path() + "/map.png")).size(), QSize(300, 220));
 
+#ifndef _WIN32
     // A FIFO is no document: it is refused at once instead of waited on.
     ASSERT_EQ(::mkfifo("pipe.txt", 0644), 0);
     const CRun fifo = RunEditor({"--render", "map2.png", "pipe.txt"}, folder.Path());
     EXPECT_EQ(fifo.nExit, 1);
     EXPECT_TRUE(fifo.strError.contains(QStringLiteral("cannot open \"pipe.txt\""))) << fifo.strError.toStdString();
+#endif
 }
 
 TEST(Startup, WithoutADisplaySaysSoInOneLine)

@@ -197,6 +197,7 @@ TEST(DrawBadInput, MissingOrDamagedPicturesDrawTheRest)
     }
 }
 
+#ifndef _WIN32 // FIFOs and /dev are POSIX
 // Pictures and the scenario are read from regular files only: a FIFO under their
 // names would keep the editor waiting for a writer, a link to a device would be
 // read without end. The map keeps its default size and nothing else is lost.
@@ -229,6 +230,7 @@ TEST(DrawBadInput, FifosAndDevicesAreNotRead)
     empty.OnInitialUpdate();
     EXPECT_TRUE(g_Cities.empty());
 }
+#endif
 
 TEST_F(DrawTest, EveryChangeShowsAtTheNextPaint)
 {

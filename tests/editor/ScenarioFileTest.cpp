@@ -83,7 +83,12 @@ TEST(ScenarioFile, UnreadableScenarioIsReportedAndNeverReplaced)
     {
         const char* pszWhat;
         int nError;
-    } CASES[] = {{"folder", EISDIR}, {"I/O error", EIO}};
+    } CASES[] = {
+        {"folder", EISDIR},
+#ifndef _WIN32 // no /proc there
+        {"I/O error", EIO},
+#endif
+    };
     for (const auto& c : CASES)
     {
         CDataFolder folder;
@@ -113,8 +118,10 @@ TEST(ScenarioFile, UnreadableScenarioIsReportedAndNeverReplaced)
         EXPECT_EQ(messages.m_texts[1], QStringLiteral("Times1.ini 未能读取，保存会用空剧本覆盖它，因此没有保存。"));
         if (c.nError == EISDIR)
             EXPECT_TRUE(fs::is_directory(fs::symlink_status("Times1.ini")));
+#ifndef _WIN32
         else
             EXPECT_EQ(fs::read_symlink("Times1.ini"), "/proc/self/mem");
+#endif
         for (const auto& entry : fs::directory_iterator("."))
             EXPECT_NE(entry.path().filename().string().rfind(".rutmark-save", 0), 0u) << entry.path();
 
@@ -276,6 +283,8 @@ TEST_F(ScenarioFileTest, CloseAnywayAfterAFailedTempIni)
     EXPECT_TRUE(fs::is_directory("Temp.ini"));
 }
 
+// Symbolic links are made by POSIX systems (Windows asks for privileges).
+#ifndef _WIN32
 // "Temp.ini" is the editor's own file in the data folder: a link of that name is
 // replaced by the file, and what it led to is left alone.
 TEST_F(ScenarioFileTest, TempIniReplacesALinkInsteadOfFollowingIt)
@@ -338,6 +347,7 @@ TEST_F(ScenarioFileTest, SaveThroughALinkOutOfTheFolderAsksOnce)
     EXPECT_NE(ReadFile(strOutside).find("TotalCity=7\r\n"), std::string::npos);
     fs::remove_all(szOutside);
 }
+#endif
 
 // A data folder deleted and put back at its path (a restore from a backup) is
 // where Save and close write.

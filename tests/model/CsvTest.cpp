@@ -15,6 +15,7 @@
 #include "CsvExporter.h"
 #include "CsvImporter.h"
 #include "CsvReader.h"
+#include "Platform.h"
 #include "StringMap.h"
 #include "TestSupport.h"
 #include "Text.h"
@@ -295,6 +296,23 @@ TEST(CsvImport, UnchangedTablesLeaveTheScenarioByteIdentical)
     const ToolResult result = RunTool("import lords t.csv --scenario Missing.ini");
     EXPECT_EQ(result.nStatus, 1);
     EXPECT_EQ(result.strErr, "rutmark-tool: cannot read \"Missing.ini\": No such file or directory\n");
+}
+
+// Windows hands the tool its command line as UTF-16: a name outside the console's code
+// page is written and read as it is named.
+TEST(CsvImport, FileNamesInAnyLanguageWork)
+{
+    CTempFolder folder;
+    WriteFile("Times1.ini", Golden());
+    const ToolResult exported = RunTool("export lords \"武將 表.csv\"");
+    ASSERT_EQ(exported.nStatus, 0) << exported.strErr;
+    CFileStatus status;
+    ASSERT_TRUE(GetFileStatus("武將 表.csv", status));
+    EXPECT_EQ(status.kind, EFileKind::Regular);
+    const ToolResult imported = RunTool("import lords \"武將 表.csv\" --scenario Times1.ini");
+    EXPECT_EQ(imported.nStatus, 0) << imported.strErr;
+    EXPECT_EQ(ReadFile("out.txt"), "0 changed, 0 added, 2 unchanged\n");
+    EXPECT_EQ(RunTool("import lords \"武將 無.csv\"").strErr, "rutmark-tool: cannot read \"武將 無.csv\": No such file or directory\n");
 }
 
 // A table with mistakes changes nothing, and says what is wrong with each row.

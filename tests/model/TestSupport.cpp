@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Platform.h"
 #include "Text.h"
 #include "../UniqueFolder.h"
 
@@ -51,13 +52,14 @@ ToolResult RunTool(const std::string& strArgs, const std::string& strLocale)
 {
 #ifdef _WIN32
     // The tool beside the test program; the command interpreter takes the whole
-    // line in one more pair of quotes.
-    char szProgram[MAX_PATH];
-    GetModuleFileNameA(nullptr, szProgram, MAX_PATH);
-    const std::string strTool =
-        (std::filesystem::path(szProgram).parent_path() / std::filesystem::path(RUTMARK_TOOL).filename()).string();
-    const std::string strCommand = "\"\"" + strTool + "\" --lang " + strLocale + " " + strArgs + " 2>err.txt >out.txt\"";
-    const int nStatus = std::system(strCommand.c_str());
+    // line in one more pair of quotes. The line goes as UTF-16, as a user's does.
+    wchar_t szProgram[MAX_PATH];
+    GetModuleFileNameW(nullptr, szProgram, MAX_PATH);
+    const std::filesystem::path tool =
+        std::filesystem::path(szProgram).parent_path() / std::filesystem::path(RUTMARK_TOOL).filename();
+    const std::wstring strCommand = L"\"\"" + tool.wstring() + L"\" --lang " + FileSystemPath(strLocale).wstring() +
+                                    L" " + FileSystemPath(strArgs).wstring() + L" 2>err.txt >out.txt\"";
+    const int nStatus = _wsystem(strCommand.c_str());
     // The console's text mode ends lines with CR LF; the expectations end them with LF.
     for (const char* pszName : {"out.txt", "err.txt"})
     {
