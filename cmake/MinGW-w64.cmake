@@ -1,5 +1,6 @@
-# Cross-builds the command-line tools for 64-bit Windows with Debian's MinGW-w64
-# (g++-mingw-w64-x86-64-posix); the tests run under Wine (wine64).
+# Cross-builds for 64-bit Windows with Debian's MinGW-w64 (g++-mingw-w64-x86-64-posix);
+# the tests run under Wine (wine64). The same file builds the cached Qt and OpenCC
+# (scripts/setup-windows) and, chainloaded by that Qt's toolchain, the editor.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -13,9 +14,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# The programs carry their C and C++ runtimes, so that a bare .exe runs anywhere.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # Wine keeps its own Windows installation (a prefix) in the build folder, made on
 # first use; no dialogs about Mono or Gecko, no debug chatter.

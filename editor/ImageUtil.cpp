@@ -9,6 +9,7 @@
 #include "DataPath.h"
 #include "Picture.h"
 #include "Platform.h"
+#include "Text.h"
 
 CityIcon g_CityIcons[4] = {
     {QImage(), CITY_ICON_WIDTH[0], CITY_ICON_HEIGHT[0]},
@@ -153,7 +154,16 @@ QImage CBitmapCache::Load(const std::string& strName)
     if (name.strPath.empty())
         return {};
 
+#ifdef _WIN32
+    // Windows finds a file under any case of its name: the names share the file's entry.
+    std::string strKey = name.strPath;
+    std::transform(strKey.begin(), strKey.end(), strKey.begin(), [](char ch) {
+        return static_cast<char>(FoldAscii(static_cast<unsigned char>(ch)));
+    });
+    CFile& file = m_files[strKey];
+#else
     CFile& file = m_files[name.strPath];
+#endif
     if (file.nPaint == m_nPaint)
         return file.image;
     file.nPaint = m_nPaint;

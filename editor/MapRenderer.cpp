@@ -173,6 +173,8 @@ QFont CMapRenderer::DefaultFont()
 {
     QFont font(QStringLiteral("WenQuanYi Micro Hei"));
     font.setPixelSize(12);
+    // Light hinting, as Debian's fontconfig sets it, wherever FreeType draws the names.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     return font;
 }
 

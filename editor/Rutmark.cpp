@@ -313,8 +313,8 @@ bool CopySampleFolder(const std::string& strSample, const std::string& strHome, 
                       std::string& strError)
 {
     namespace fs = std::filesystem;
-    const fs::path copy = FileSystemPath(strHome) / "Rutmark-sample";
-    strCopy = FileNameOf(copy);
+    strCopy = strHome + "/Rutmark-sample";
+    const fs::path copy = FileSystemPath(strCopy);
     std::error_code ec;
     if (fs::exists(fs::symlink_status(copy, ec)))
         return true;

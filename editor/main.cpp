@@ -1,6 +1,7 @@
+#include "Platform.h"
 #include "Rutmark.h"
 
 int main(int argc, char** argv)
 {
-    return RutmarkMain(argc, argv);
+    EndProgram(RutmarkMain(argc, argv));
 }

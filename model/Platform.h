@@ -74,6 +74,12 @@ std::string FileNameOf(const std::filesystem::path& path);
 // Whether ch ends a folder's name in a file name: '/', and on Windows '\\' as well.
 bool IsPathSeparator(char ch);
 
+// Ends the program with the status once all is done, its output flushed. On Windows the
+// system has cut off the other threads by then, and what the libraries run at their
+// unloading can wait for ever for a lock such a thread held: there the process ends
+// without it.
+[[noreturn]] void EndProgram(int nStatus);
+
 // Standard output as a stream of bytes: a text written there (a CSV table with its
 // CR LF line ends) arrives as it is, without the CR that Windows' text mode adds.
 void SetStdoutBinary();

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -192,6 +193,11 @@ std::filesystem::path FileSystemPath(const std::string& strName)
 std::string FileNameOf(const std::filesystem::path& path)
 {
     return path.string();
+}
+
+void EndProgram(int nStatus)
+{
+    std::exit(nStatus);
 }
 
 bool IsPathSeparator(char ch)

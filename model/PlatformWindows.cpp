@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -300,6 +301,13 @@ std::filesystem::path FileSystemPath(const std::string& strName)
 std::string FileNameOf(const std::filesystem::path& path)
 {
     return Utf8(path.c_str());
+}
+
+void EndProgram(int nStatus)
+{
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(nStatus));
+    std::_Exit(nStatus);
 }
 
 bool IsPathSeparator(char ch)

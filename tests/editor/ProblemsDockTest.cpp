@@ -30,6 +30,7 @@
 #include "MainFrm.h"
 #include "MessageCatcher.h"
 #include "ModalRun.h"
+#include "Platform.h"
 #include "ProblemsDock.h"
 #include "ProblemsModel.h"
 #include "Resource.h"
@@ -374,7 +375,13 @@ TEST_F(ProblemsTest, WhileTheFileIsAsReadWhatItsLoadPassedOverIsListedToo)
 TEST_F(ProblemsTest, SaveAsksOnlyWhenTheNextLoadWouldLoseData)
 {
     CRutmarkDoc& doc = *m_frame.GetDocument();
-    const auto modified = [] { return std::filesystem::last_write_time("Times1.ini"); };
+    // To the nanosecond where the system keeps it (the standard library's time can be
+    // whole seconds).
+    const auto modified = [] {
+        CFileStatus status;
+        GetFileStatus("Times1.ini", status);
+        return status.nModified;
+    };
     const auto before = modified();
 
     // The long path: asked once, not saved on No, and the list shown.

@@ -35,7 +35,12 @@ CRun RunEditor(const QStringList& arguments, const std::string& strFrom, const Q
     if (!strDisplay.isEmpty())
         environment.insert(QStringLiteral("DISPLAY"), strDisplay);
     process.setProcessEnvironment(environment);
+#ifdef _WIN32
+    // The editor beside the test program (the build's path is a Linux one).
+    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/Rutmark.exe"), arguments);
+#else
     process.start(QStringLiteral(RUTMARK_BINARY), arguments);
+#endif
     process.waitForFinished(60000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromLocal8Bit(process.readAllStandardError())};
@@ -152,6 +157,7 @@ TEST(Render, FileNamedInsteadOfAFolderKeepsTheCurrentFolder)
 #endif
 }
 
+#ifndef _WIN32 // X and Wayland displays
 TEST(Startup, WithoutADisplaySaysSoInOneLine)
 {
     CDataFolder folder;
@@ -179,6 +185,7 @@ TEST(Startup, WithoutADisplaySaysSoInOneLine)
     struct stat st;
     EXPECT_NE(::stat((strFolder + "/Temp.ini").c_str(), &st), 0) << "nothing was loaded, nothing is written";
 }
+#endif
 
 TEST(Render, ScaleDrawsThePictureAsTheViewShowsItAtThatZoom)
 {

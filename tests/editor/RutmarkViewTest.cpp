@@ -377,7 +377,13 @@ TEST_F(DrawTest, DragStepPaintsOnlyWhatItMoves)
     // the middle point, which changes with it; nothing else.
     m_view.OnMouseMove(CPoint(240, 190), true);
     QCoreApplication::processEvents();
+#ifdef _WIN32
+    // The label's width follows the font, which is another there.
+    EXPECT_TRUE(recorder.m_rgnPainted.boundingRect().contains(QRect(QPoint(157, 107), QPoint(273, 202))));
+    EXPECT_LE(recorder.m_rgnPainted.boundingRect().width(), 117 + 4);
+#else
     EXPECT_EQ(recorder.m_rgnPainted.boundingRect(), QRect(QPoint(157, 107), QPoint(273, 202)));
+#endif
     EXPECT_EQ(m_view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32), PaintFromScratch(m_view));
 
     // With another change not yet painted, the whole view is painted.

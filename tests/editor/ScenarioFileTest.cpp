@@ -350,7 +350,8 @@ TEST_F(ScenarioFileTest, SaveThroughALinkOutOfTheFolderAsksOnce)
 #endif
 
 // A data folder deleted and put back at its path (a restore from a backup) is
-// where Save and close write.
+// where Save and close write. (Windows lets no one delete a current folder.)
+#ifndef _WIN32
 TEST_F(ScenarioFileTest, SaveAndCloseFindTheFolderByItsPath)
 {
     Start();
@@ -372,3 +373,4 @@ TEST_F(ScenarioFileTest, SaveAndCloseFindTheFolderByItsPath)
     EXPECT_TRUE(m_frame.close());
     EXPECT_NE(ReadFile((folder / "Temp.ini").string()).find(NEW_CITY_LINE), std::string::npos);
 }
+#endif

@@ -103,9 +103,11 @@ TEST_F(PlacementTest, SizeAndPlaceComeBackAtTheNextStart)
         ASSERT_FALSE(pFrame->m_pToolBar->isVisible());
         pFrame->close();
     }
+#ifndef _WIN32 // Windows keeps them in the registry
     const char* pszConfig = std::getenv("XDG_CONFIG_HOME");
     ASSERT_NE(pszConfig, nullptr);
     EXPECT_TRUE(std::filesystem::exists(std::string(pszConfig) + "/Local AppWizard-Generated Applications/Rutmark.conf"));
+#endif
 
     auto pFrame = Start(rcArea);
     EXPECT_EQ(pFrame->geometry(), QRect(150, 100, 700, 500));

@@ -1,9 +1,11 @@
 #include <QApplication>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "MessageBox.h"
+#include "Platform.h"
 #include "Translations.h"
 
 // The main of every GUI test program: one application, offscreen unless the
@@ -17,6 +19,15 @@ int UnexpectedMessage(QWidget*, const QString& strText, const QString& strCaptio
     ADD_FAILURE() << "message box \"" << strCaption.toStdString() << "\": " << strText.toStdString();
     return nType == MB_YESNO ? IDNO : IDOK;
 }
+
+// Windows keeps the editor's settings in the registry (Wine's, of the build folder),
+// not in XDG_CONFIG_HOME: the run starts and ends without them.
+void ClearWindowsSettings()
+{
+#ifdef _WIN32
+    QSettings(QStringLiteral("Local AppWizard-Generated Applications"), QStringLiteral("Rutmark")).clear();
+#endif
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -28,9 +39,15 @@ int main(int argc, char** argv)
     if (!settings.isValid())
         return 1;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
-    QApplication app(argc, argv);
-    LoadToolkitTranslations();
-    g_pfnMessageBox = UnexpectedMessage;
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int nResult = 0;
+    {
+        QApplication app(argc, argv);
+        LoadToolkitTranslations();
+        g_pfnMessageBox = UnexpectedMessage;
+        ::testing::InitGoogleTest(&argc, argv);
+        ClearWindowsSettings();
+        nResult = RUN_ALL_TESTS();
+        ClearWindowsSettings();
+    }
+    EndProgram(nResult);
 }
