@@ -278,7 +278,7 @@ bool ParseTableArguments(const std::vector<std::string>& arrArgs, ECsvKind& kind
 {
     if (arrArgs.size() < 3 || !CsvKindFromName(arrArgs[2].c_str(), kind))
         return false;
-    strFile.clear();
+    pszFile = nullptr;
     strScenario.clear();
     for (std::size_t i = 3; i < arrArgs.size(); ++i)
     {

@@ -29,9 +29,11 @@
 #include "MainFrm.h"
 #include "MessageCatcher.h"
 #include "ModalRun.h"
+#include "Platform.h"
 #include "Resource.h"
 #include "RutmarkView.h"
 #include "UndoHistory.h"
+#include "../UniqueFolder.h"
 
 namespace
 {
@@ -252,8 +254,7 @@ class COtherFolder
 public:
     COtherFolder()
     {
-        char szTemplate[] = "/tmp/rutmark-other-XXXXXX";
-        m_strPath = ::mkdtemp(szTemplate);
+        m_strPath = FileNameOf(MakeUniqueFolder("rutmark-other-"));
         const std::string strIni = "[SYSTEM]\r\nTotalKing=0\r\nTotalGeneral=0\r\nTotalCity=1\r\n\r\n"
                                    "[CITY01]\r\nNAME=Z\r\nKING=\r\nMAJOR=\r\nWISE=\r\nPOPULATION=0\r\nDEFENSE=0\r\n"
                                    "MONEY=0\r\nPOS=50 50\r\nFLAGPOS=0 0\r\nRATE=3\r\nFLAGS=4\r\n\r\n";
@@ -263,7 +264,7 @@ public:
     ~COtherFolder()
     {
         std::error_code ec;
-        std::filesystem::remove_all(m_strPath, ec);
+        std::filesystem::remove_all(FileSystemPath(m_strPath), ec);
     }
     QString Path() const { return QString::fromStdString(m_strPath); }
 

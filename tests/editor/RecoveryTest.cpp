@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <signal.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -23,6 +25,7 @@
 #include "ImageUtil.h"
 #include "MainFrm.h"
 #include "MessageCatcher.h"
+#include "Platform.h"
 #include "RecoveryFile.h"
 #include "RutmarkDoc.h"
 
@@ -122,7 +125,12 @@ TEST(RecoveryChild, PastesAndIsKilled)
     // A big edit is kept at once, not after the interval.
     for (int i = 0; i < 500 && !Exists(CRecoveryFile::FILE_NAME); ++i)
         QTest::qWait(10);
+#ifdef _WIN32
+    // Ended at once with the status of a crash (a fast fail), as Windows ends a killed program.
+    EndProgram(static_cast<int>(0xC0000409u));
+#else
     ::kill(::getpid(), SIGKILL);
+#endif
 }
 
 TEST_F(RecoveryTest, AKilledEditorsChangesAreOfferedAtTheNextStart)
