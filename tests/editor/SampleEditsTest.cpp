@@ -237,3 +237,28 @@ TEST(SampleEdits, ACityDialogSavedWithoutAChangeChangesNothing)
     EXPECT_EQ(Bytes("Times1.ini"), Bytes(std::string(SAMPLE_DIR) + "/Times1.ini"));
 }
 #endif
+
+#ifdef SAMPLE_DIR
+#include "GeneralProperty.h"
+
+// The same for each general's dialog: 保存 without a change records nothing.
+TEST(SampleEdits, AGeneralDialogSavedWithoutAChangeChangesNothing)
+{
+    CDataFolder folder;
+    fs::copy(SAMPLE_DIR, folder.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(LoadScenario("Times1.ini"));
+    std::string strBefore, strAfter;
+    ScenarioText(strBefore);
+    for (const auto& pGeneral : g_Generals)
+    {
+        CGeneralProperty dlg;
+        dlg.m_pGeneral = pGeneral.get();
+        dlg.show();
+        QTest::mouseClick(dlg.Item<QPushButton>(CGeneralProperty::IDC_SAVE_GENERAL), Qt::LeftButton);
+    }
+    ScenarioText(strAfter);
+    EXPECT_EQ(strAfter, strBefore);
+    EXPECT_FALSE(g_UndoHistory.CanUndo());
+    DeleteAllRecords();
+}
+#endif
