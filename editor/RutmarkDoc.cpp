@@ -106,6 +106,12 @@ bool CRutmarkDoc::LoadUnsaved(const std::string& strPath, int* pnError)
     m_bDragStep = false;
     // No step of the history is what the file holds.
     m_nSavedState = NO_SAVED_STATE;
+    // A "Times1.ini" written after the changes were kept (by another tool) is not
+    // replaced by them without a question.
+    CFileStatus scenario, unsaved;
+    if (GetFileStatus(ResolveDataPath("Times1.ini"), scenario) && GetFileStatus(strPath, unsaved) &&
+        scenario.nModified > unsaved.nModified)
+        m_stampScenario = CFileStamp();
     Announce(Change::All, nullptr);
     return true;
 }

@@ -56,9 +56,9 @@ public:
     // and says yes once.
     bool SaveScenarioFile(QWidget* pWindow);
     // Loads a scenario file of the editor's own (a recovery file) in place of the
-    // records, as changes not saved to "Times1.ini", which stays as it was read.
-    // False, with the error number, when it cannot be read: "Times1.ini" is read
-    // again.
+    // records, as changes not saved to "Times1.ini", which stays as it was read
+    // (a save asks first when it is newer than that file). False, with the error
+    // number, when it cannot be read: "Times1.ini" is read again.
     bool LoadUnsaved(const std::string& strPath, int* pnError);
     // When the window closes or another folder is opened: the scenario goes to
     // "Temp.ini" and is released.

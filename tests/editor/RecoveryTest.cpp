@@ -13,6 +13,7 @@
 #include <unistd.h>
 #endif
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -247,4 +248,25 @@ TEST_F(RecoveryTest, WrittenAfterTheIntervalAndRemovedBySaveUndoAndClose)
     EXPECT_FALSE(Exists(CRecoveryFile::FILE_NAME));
     for (const auto& entry : std::filesystem::directory_iterator("."))
         EXPECT_FALSE(entry.path().filename().string().starts_with(".rutmark-save-")) << entry.path();
+}
+
+// A "Times1.ini" changed after the changes were kept (another tool, a copy from a
+// backup) is not overwritten by them without a question.
+TEST_F(RecoveryTest, ASaveOfTakenUpChangesAsksWhenTimes1IniIsNewer)
+{
+    std::string strChanged = Scenario();
+    strChanged.replace(strChanged.find("STR=50"), 6, "STR=99");
+    m_folder.Write(CRecoveryFile::FILE_NAME, strChanged);
+    const auto past = std::filesystem::last_write_time("Times1.ini") - std::chrono::hours(1);
+    std::filesystem::last_write_time(CRecoveryFile::FILE_NAME, past);
+    m_messages.m_nAnswer = IDYES;
+    CMainFrame frame;
+    ShowFolder(frame);
+    ASSERT_EQ(g_Generals.front()->m_nStr, 99);
+    m_messages.m_texts.clear();
+    m_messages.m_nAnswer = IDNO;
+    EXPECT_FALSE(frame.GetDocument()->SaveScenarioFile(&frame));
+    ASSERT_EQ(m_messages.m_texts.size(), 1);
+    EXPECT_EQ(m_messages.m_texts[0], QStringLiteral("Times1.ini 已被其他程序修改，仍要保存吗？"));
+    EXPECT_EQ(ReadFile("Times1.ini"), Scenario());
 }
