@@ -31,4 +31,5 @@ add_custom_target(windows_runtime ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${RUTMARK_QT_TRANSLATIONS}/qtbase_zh_CN.qm
           ${RUTMARK_QT_TRANSLATIONS}/qtbase_zh_TW.qm ${bin}/translations
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${RUTMARK_QT_PREFIX}/share/opencc ${bin}/opencc
+  COMMENT "Putting Qt, the C++ runtime and OpenCC's data beside the programs"
   VERBATIM)
