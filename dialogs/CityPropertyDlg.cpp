@@ -37,13 +37,13 @@ QString Label(const char* pszColumn)
 const DLGTEMPLATE& CityPropertyTemplate()
 {
     static const DLGTEMPLATE dialog = {
-        QStringLiteral("城池属性设置"),
+        QT_TRANSLATE_NOOP("CCityPropertyDlg", "城池属性设置"),
         479,
         250,
         QStringLiteral("宋体"),
         9,
         {
-            {IDC_STATIC, K::GroupBox, QStringLiteral("城池基本属性"), 7, 7, 125, 89},
+            {IDC_STATIC, K::GroupBox, QT_TRANSLATE_NOOP("CCityPropertyDlg", "城池基本属性"), 7, 7, 125, 89},
             {IDC_STATIC, K::Label, Label("name"), 14, 21, 33, 8},
             {C::IDC_NAME, K::Edit, {}, 62, 19, 66, 12},
             {IDC_STATIC, K::Label, Label("population"), 14, 36, 33, 8},
@@ -52,10 +52,10 @@ const DLGTEMPLATE& CityPropertyTemplate()
             {C::IDC_MONEY, K::Edit, {}, 62, 49, 66, 12},
             {IDC_STATIC, K::Label, Label("defense"), 14, 66, 33, 8},
             {C::IDC_DEFENSE, K::Edit, {}, 62, 64, 66, 12},
-            {C::IDC_PASS, K::RadioButton, QStringLiteral("关卡"), 20, 81, 43, 12, DLG_GROUP},
-            {C::IDC_CITY, K::RadioButton, QStringLiteral("城池"), 76, 81, 43, 12},
+            {C::IDC_PASS, K::RadioButton, QT_TRANSLATE_NOOP("CCityPropertyDlg", "关卡"), 20, 81, 43, 12, DLG_GROUP},
+            {C::IDC_CITY, K::RadioButton, QT_TRANSLATE_NOOP("CCityPropertyDlg", "城池"), 76, 81, 43, 12},
 
-            {IDC_STATIC, K::GroupBox, QStringLiteral("城池高级属性"), 7, 150, 125, 93},
+            {IDC_STATIC, K::GroupBox, QT_TRANSLATE_NOOP("CCityPropertyDlg", "城池高级属性"), 7, 150, 125, 93},
             {IDC_STATIC, K::Label, Label("king"), 13, 165, 33, 8},
             {C::IDC_KING, K::DropList, {}, 59, 164, 69, 52},
             {IDC_STATIC, K::Label, Label("major"), 13, 181, 33, 8},
@@ -64,25 +64,26 @@ const DLGTEMPLATE& CityPropertyTemplate()
             {C::IDC_WISE, K::DropList, {}, 59, 196, 69, 52},
             {IDC_STATIC, K::Label, Label("x"), 13, 217, 33, 8},
             {C::IDC_POS_X, K::Edit, {}, 59, 214, 28, 12, 0, QStringLiteral("x")},
-            {C::IDC_POS_Y, K::Edit, {}, 97, 214, 28, 12, 0, QStringLiteral("坐标：y")},
+            {C::IDC_POS_Y, K::Edit, {}, 97, 214, 28, 12, 0, QT_TRANSLATE_NOOP("CCityPropertyDlg", "坐标：y")},
 
-            {IDC_STATIC, K::GroupBox, QStringLiteral("城池武将设置"), 136, 7, 336, 213},
-            {IDC_STATIC, K::Label, QStringLiteral("本城池中的武将"), 147, 21, 64, 11},
+            {IDC_STATIC, K::GroupBox, QT_TRANSLATE_NOOP("CCityPropertyDlg", "城池武将设置"), 136, 7, 336, 213},
+            {IDC_STATIC, K::Label, QT_TRANSLATE_NOOP("CCityPropertyDlg", "本城池中的武将"), 147, 21, 64, 11},
             {C::IDC_CITY_GENERALS, K::ListView, {}, 147, 32, 81, 86},
-            {C::IDC_MOVE_OUT, K::PushButton, QStringLiteral("移出 ->"), 232, 44, 42, 13, 0,
-             QStringLiteral("移出本城池中的武将")},
-            {C::IDC_MOVE_IN, K::PushButton, QStringLiteral("<- 移进"), 233, 92, 42, 13, 0,
-             QStringLiteral("移进本城池中的武将")},
-            {IDC_STATIC, K::Label, QStringLiteral("所有武将"), 281, 19, 64, 8},
+            {C::IDC_MOVE_OUT, K::PushButton, QT_TRANSLATE_NOOP("CCityPropertyDlg", "移出 ->"), 232, 44, 42, 13, 0,
+             QT_TRANSLATE_NOOP("CCityPropertyDlg", "移出本城池中的武将")},
+            {C::IDC_MOVE_IN, K::PushButton, QT_TRANSLATE_NOOP("CCityPropertyDlg", "<- 移进"), 233, 92, 42, 13, 0,
+             QT_TRANSLATE_NOOP("CCityPropertyDlg", "移进本城池中的武将")},
+            {IDC_STATIC, K::Label, QT_TRANSLATE_NOOP("CCityPropertyDlg", "所有武将"), 281, 19, 64, 8},
             {C::IDC_ALL_GENERALS, K::ListView, {}, 278, 33, 188, 181},
-            {IDC_STATIC, K::Label, QStringLiteral("本城池可搜索的武将"), 148, 119, 75, 11},
+            {IDC_STATIC, K::Label, QT_TRANSLATE_NOOP("CCityPropertyDlg", "本城池可搜索的武将"), 148, 119, 75, 11},
             {C::IDC_FREE_GENERALS, K::ListView, {}, 148, 130, 81, 86},
-            {C::IDC_SEARCH_OUT, K::PushButton, QStringLiteral("移出 ->"), 233, 142, 42, 13, 0,
-             QStringLiteral("移出本城池可搜索的武将")},
-            {C::IDC_SEARCH_IN, K::PushButton, QStringLiteral("<- 移进"), 235, 190, 42, 13, 0,
-             QStringLiteral("移进本城池可搜索的武将")},
-            {IDOK, K::DefPushButton, QStringLiteral("保存"), 422, 229, 50, 14},
+            {C::IDC_SEARCH_OUT, K::PushButton, QT_TRANSLATE_NOOP("CCityPropertyDlg", "移出 ->"), 233, 142, 42, 13, 0,
+             QT_TRANSLATE_NOOP("CCityPropertyDlg", "移出本城池可搜索的武将")},
+            {C::IDC_SEARCH_IN, K::PushButton, QT_TRANSLATE_NOOP("CCityPropertyDlg", "<- 移进"), 235, 190, 42, 13, 0,
+             QT_TRANSLATE_NOOP("CCityPropertyDlg", "移进本城池可搜索的武将")},
+            {IDOK, K::DefPushButton, QT_TRANSLATE_NOOP("CCityPropertyDlg", "保存"), 422, 229, 50, 14},
         },
+        "CCityPropertyDlg",
     };
     return dialog;
 }
@@ -153,11 +154,13 @@ bool CCityPropertyDlg::OnInitDialog()
 
     for (CListCtrl* pList : {m_pCityGenerals, m_pAllGenerals, m_pFreeGenerals})
         pList->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    m_pCityGenerals->InsertColumn(0, QStringLiteral("姓名"), 100);
-    m_pFreeGenerals->InsertColumn(0, QStringLiteral("姓名"), 100);
-    const char* const COLUMNS[] = {"姓名", "君主", "城池", "武力", "智力", "HP", "MP", "忠诚", "经验"};
+    m_pCityGenerals->InsertColumn(0, tr("姓名"), 100);
+    m_pFreeGenerals->InsertColumn(0, tr("姓名"), 100);
+    const char* const COLUMNS[] = {QT_TR_NOOP("姓名"), QT_TR_NOOP("君主"), QT_TR_NOOP("城池"),
+                                   QT_TR_NOOP("武力"), QT_TR_NOOP("智力"), QT_TR_NOOP("HP"),
+                                   QT_TR_NOOP("MP"),   QT_TR_NOOP("忠诚"), QT_TR_NOOP("经验")};
     for (int i = 0; i < 9; ++i)
-        m_pAllGenerals->InsertColumn(i, QString::fromUtf8(COLUMNS[i]), 80);
+        m_pAllGenerals->InsertColumn(i, tr(COLUMNS[i]), 80);
 
     m_nX = m_pCity->m_nX;
     m_nY = m_pCity->m_nY;
@@ -280,7 +283,7 @@ void CCityPropertyDlg::OnMoveIn()
         return;
     if (nCount >= MAX_MOVED_IN)
     {
-        MessageBox(this, QStringLiteral("本城池中已有 %1 名武将，最多 %2 名：“%3”不能移进。请先移出武将。")
+        MessageBox(this, tr("本城池中已有 %1 名武将，最多 %2 名：“%3”不能移进。请先移出武将。")
                              .arg(nCount)
                              .arg(MAX_MOVED_IN)
                              .arg(NameToScreen(pGeneral->m_szName)));
@@ -483,7 +486,7 @@ bool CCityPropertyDlg::CheckChoices()
         // A city without generals has no lord: a lord chosen for it is not stored.
         if (nKing >= 0 && nKing != m_nShownKing)
         {
-            MessageBox(this, QStringLiteral("本城池中没有武将，不能设置君主“%1”：请先移进武将。").arg(m_pKingList->GetLBText(nKing)));
+            MessageBox(this, tr("本城池中没有武将，不能设置君主“%1”：请先移进武将。").arg(m_pKingList->GetLBText(nKing)));
             m_pKingList->SetCurSel(m_nShownKing);
             return false;
         }
@@ -499,12 +502,12 @@ bool CCityPropertyDlg::CheckChoices()
     ShowFilledInPosts(false);
     QStringList changes;
     if (chosen(m_pMajorList).first != major.first)
-        changes << QStringLiteral("太守“%1”改为“%2”").arg(major.second, m_pMajorList->currentText());
+        changes << tr("太守“%1”改为“%2”").arg(major.second, m_pMajorList->currentText());
     if (chosen(m_pWiseList).first != wise.first)
-        changes << QStringLiteral("军师“%1”改为“%2”").arg(wise.second, m_pWiseList->currentText());
+        changes << tr("军师“%1”改为“%2”").arg(wise.second, m_pWiseList->currentText());
     if (changes.isEmpty())
         return true;
-    MessageBox(this, QStringLiteral("有君主的城池，太守和军师须是本城池中的武将：%1。请确认后再保存。")
-                         .arg(changes.join(QStringLiteral("，"))));
+    MessageBox(this, tr("有君主的城池，太守和军师须是本城池中的武将：%1。请确认后再保存。")
+                         .arg(changes.join(tr("，"))));
     return false;
 }

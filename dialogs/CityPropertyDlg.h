@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <unordered_map>
@@ -17,6 +18,8 @@ class CListCtrl;
 // "保存", which ends the dialog with IDOK.
 class CCityPropertyDlg : public CDialog
 {
+    Q_DECLARE_TR_FUNCTIONS(CCityPropertyDlg)
+
 public:
     static constexpr int IDD = 130;
     static constexpr int IDC_NAME = 1000;

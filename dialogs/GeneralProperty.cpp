@@ -443,7 +443,7 @@ void CGeneralProperty::OnSaveGeneral()
         return;
     // Each save is a step of its own; opened from the city dialog, it is part of
     // that dialog's step.
-    const CUndoScope step("武将属性");
+    const CUndoScope step(QT_TRANSLATE_NOOP("CUndoStep", "武将属性"));
     // A non-integer stops the exchange; the general then keeps his former values
     // from that edit on, and the rest is saved all the same.
     UpdateData(true);

@@ -7,6 +7,7 @@
 
 #include "Fields.h"
 #include "Global.h"
+#include "Translations.h"
 
 namespace
 {
@@ -34,7 +35,7 @@ QString FieldLabel(const CRecordRows& rows, std::size_t nField)
     const std::vector<CField<T>>& arrFields = Fields<T>();
     const std::size_t nFirst = arrFields.size() - rows.FieldCount();
     const CField<T>& field = arrFields[nField + nFirst];
-    return field.pszLabel && *field.pszLabel ? QString::fromUtf8(field.pszLabel) : QString::fromUtf8(field.pszColumn);
+    return field.pszLabel && *field.pszLabel ? TranslatedLabel(field.pszLabel) : QString::fromUtf8(field.pszColumn);
 }
 
 QString FieldText(const CRecordRows& rows, std::size_t nField)

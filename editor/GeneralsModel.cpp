@@ -15,6 +15,7 @@
 #include "Global.h"
 #include "Text.h"
 #include "Traditional.h"
+#include "Translations.h"
 
 namespace
 {
@@ -172,7 +173,7 @@ int CGeneralsModel::TotalCount() const
 
 QString CGeneralsModel::ColumnTitle(int nColumn)
 {
-    return nColumn >= 0 && nColumn < COLUMN_COUNT ? QString::fromUtf8(GeneralTableField(nColumn).pszLabel) : QString();
+    return nColumn >= 0 && nColumn < COLUMN_COUNT ? TranslatedLabel(GeneralTableField(nColumn).pszLabel) : QString();
 }
 
 bool CGeneralsModel::IsNumberColumn(int nColumn)

@@ -1,7 +1,9 @@
 #include "MainFrm.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -58,6 +60,7 @@ const QString KEY_FRAME = QStringLiteral("MainFrame/Frame");
 const QString KEY_MAXIMIZED = QStringLiteral("MainFrame/Maximized");
 const QString KEY_DOCKS = QStringLiteral("MainFrame/Docks");
 const QString KEY_RECENT_FOLDERS = QStringLiteral("RecentFolders");
+const QString KEY_LANGUAGE = QStringLiteral("Language");
 
 // The window of the last run: the inside of the window, and with the window
 // manager's frame around it.
@@ -172,7 +175,7 @@ CMainFrame::CMainFrame(QWidget* pParent) : QMainWindow(pParent)
     CreateStatusBar();
     CreateDocks();
     ConnectCommands();
-    SetDocumentTitle(QStringLiteral("无标题"));
+    SetDocumentTitle(tr("无标题"));
     connect(m_pDocument, &CRutmarkDoc::ModifiedChanged, this, &QWidget::setWindowModified);
     // Keys for scrolling go to the map from the start.
     m_pView->setFocus();
@@ -200,7 +203,7 @@ void CMainFrame::CreateMenus()
 {
     QMenuBar* pMenuBar = menuBar();
 
-    QMenu* pFile = pMenuBar->addMenu(QStringLiteral("文件(&F)"));
+    QMenu* pFile = pMenuBar->addMenu(tr("文件(&F)"));
     pFile->addAction(AddCommand(ID_FILE_OPEN_FOLDER, tr("打开文件夹...\tCtrl+O"),
                                 tr("打开另一个游戏的数据文件夹，编辑其中的 Times1.ini")));
     m_pRecentMenu = pFile->addMenu(tr("最近的文件夹(&R)"));
@@ -213,78 +216,80 @@ void CMainFrame::CreateMenus()
     pFile->addAction(AddCommand(ID_FILE_RELOAD, tr("重新载入"), tr("从磁盘重新读取数据文件夹中的剧本")));
     pFile->addAction(AddCommand(ID_FILE_COMPARE, tr("比较(&D)..."), tr("列出本剧本与另一剧本文件的差异")));
     pFile->addSeparator();
-    pFile->addAction(AddCommand(ID_FILE_SAVE, QStringLiteral("保存(&S)\tCtrl+S"), QStringLiteral("保存活动文档"),
-                                QStringLiteral("保存")));
+    pFile->addAction(AddCommand(ID_FILE_SAVE, tr("保存(&S)\tCtrl+S"), tr("保存活动文档"),
+                                tr("保存")));
 
-    QMenu* pEdit = pMenuBar->addMenu(QStringLiteral("编辑(&E)"));
-    pEdit->addAction(AddCommand(ID_NEW_CITY, QStringLiteral("新建城市\tCtrl+C")));
-    pEdit->addAction(AddCommand(ID_NEW_LORD, QStringLiteral("新建君主\tCtrl+K")));
-    pEdit->addAction(AddCommand(ID_NEW_GENERAL, QStringLiteral("新建武将\tCtrl+G"), QStringLiteral("新建武将"),
+    QMenu* pEdit = pMenuBar->addMenu(tr("编辑(&E)"));
+    pEdit->addAction(AddCommand(ID_NEW_CITY, tr("新建城市\tCtrl+C")));
+    pEdit->addAction(AddCommand(ID_NEW_LORD, tr("新建君主\tCtrl+K")));
+    pEdit->addAction(AddCommand(ID_NEW_GENERAL, tr("新建武将\tCtrl+G"), tr("新建武将"),
                                 QStringLiteral("Ctrl+G")));
-    pEdit->addAction(AddCommand(ID_DELETE_SELECTION, QStringLiteral("删除(&D)")));
-    pEdit->addAction(AddCommand(ID_EDIT_FIND, QStringLiteral("查找(&F)...\tCtrl+F"),
-                                QStringLiteral("按名字查找城池、君主、武将、技能或物品并转到它")));
+    pEdit->addAction(AddCommand(ID_DELETE_SELECTION, tr("删除(&D)")));
+    pEdit->addAction(AddCommand(ID_EDIT_FIND, tr("查找(&F)...\tCtrl+F"),
+                                tr("按名字查找城池、君主、武将、技能或物品并转到它")));
     pEdit->addSeparator();
-    pEdit->addAction(AddCommand(ID_EDIT_UNDO, QStringLiteral("撤销(&U)\tCtrl+Z")));
-    pEdit->addAction(AddCommand(ID_EDIT_REDO, QStringLiteral("重做(&R)\tCtrl+Y")));
+    pEdit->addAction(AddCommand(ID_EDIT_UNDO, tr("撤销(&U)\tCtrl+Z")));
+    pEdit->addAction(AddCommand(ID_EDIT_REDO, tr("重做(&R)\tCtrl+Y")));
 
-    QMenu* pView = pMenuBar->addMenu(QStringLiteral("查看(&V)"));
-    QAction* pToolBar = AddCommand(ID_VIEW_TOOLBAR, QStringLiteral("工具栏(&T)"), QStringLiteral("显示或隐藏工具栏"),
-                                   QStringLiteral("显隐工具栏"));
+    QMenu* pView = pMenuBar->addMenu(tr("查看(&V)"));
+    QAction* pToolBar = AddCommand(ID_VIEW_TOOLBAR, tr("工具栏(&T)"), tr("显示或隐藏工具栏"),
+                                   tr("显隐工具栏"));
     pToolBar->setCheckable(true);
     pToolBar->setChecked(true);
     pView->addAction(pToolBar);
-    QAction* pStatusBar = AddCommand(ID_VIEW_STATUS_BAR, QStringLiteral("状态栏(&S)"),
-                                     QStringLiteral("显示或隐藏状态栏"), QStringLiteral("显隐状态栏"));
+    QAction* pStatusBar = AddCommand(ID_VIEW_STATUS_BAR, tr("状态栏(&S)"),
+                                     tr("显示或隐藏状态栏"), tr("显隐状态栏"));
     pStatusBar->setCheckable(true);
     pStatusBar->setChecked(true);
     pView->addAction(pStatusBar);
-    QAction* pPaths = AddCommand(ID_TOGGLE_PATHS, QStringLiteral("显示路径(&P)"), QStringLiteral("切换路径显示"),
-                                 QStringLiteral("切换路径显示"));
+    QAction* pPaths = AddCommand(ID_TOGGLE_PATHS, tr("显示路径(&P)"), tr("切换路径显示"),
+                                 tr("切换路径显示"));
     pPaths->setCheckable(true);
     pView->addAction(pPaths);
-    QAction* pGenerals = AddCommand(ID_VIEW_GENERALS, QStringLiteral("武将一览(&T)\tCtrl+T"),
-                                    QStringLiteral("显示或隐藏所有武将的表格"), QStringLiteral("武将一览"));
+    QAction* pGenerals = AddCommand(ID_VIEW_GENERALS, tr("武将一览(&T)\tCtrl+T"),
+                                    tr("显示或隐藏所有武将的表格"), tr("武将一览"));
     pGenerals->setCheckable(true);
     pView->addAction(pGenerals);
-    pView->addAction(AddCommand(ID_CHECK_SCENARIO, QStringLiteral("检查(&C)\tF7"),
-                                QStringLiteral("检查剧本，在“问题”窗格列出会丢失或找不到的数据")));
+    pView->addAction(AddCommand(ID_CHECK_SCENARIO, tr("检查(&C)\tF7"),
+                                tr("检查剧本，在“问题”窗格列出会丢失或找不到的数据")));
 
     // The zoom commands, also in the zoom pane of the status bar.
     pView->addSeparator();
-    pView->addAction(AddCommand(ID_VIEW_ZOOM_IN, QStringLiteral("放大\tCtrl++"), QStringLiteral("放大地图")));
-    pView->addAction(AddCommand(ID_VIEW_ZOOM_OUT, QStringLiteral("缩小\tCtrl+-"), QStringLiteral("缩小地图")));
+    pView->addAction(AddCommand(ID_VIEW_ZOOM_IN, tr("放大\tCtrl++"), tr("放大地图")));
+    pView->addAction(AddCommand(ID_VIEW_ZOOM_OUT, tr("缩小\tCtrl+-"), tr("缩小地图")));
     pView->addAction(
-        AddCommand(ID_VIEW_ZOOM_ACTUAL, QStringLiteral("实际大小\tCtrl+0"), QStringLiteral("按 100% 显示地图")));
-    pView->addAction(AddCommand(ID_VIEW_ZOOM_FIT, QStringLiteral("适合窗口"), QStringLiteral("在窗口中显示整个地图")));
+        AddCommand(ID_VIEW_ZOOM_ACTUAL, tr("实际大小\tCtrl+0"), tr("按 100% 显示地图")));
+    pView->addAction(AddCommand(ID_VIEW_ZOOM_FIT, tr("适合窗口"), tr("在窗口中显示整个地图")));
+    pView->addSeparator();
+    CreateLanguageMenu(pView);
 
-    QMenu* pHelp = pMenuBar->addMenu(QStringLiteral("帮助(&H)"));
+    QMenu* pHelp = pMenuBar->addMenu(tr("帮助(&H)"));
     pHelp->addAction(AddCommand(ID_HELP_SHORTCUTS, tr("快捷键一览"), tr("列出所有快捷键和鼠标操作")));
     pHelp->addAction(AddCommand(ID_HELP_EDITING, tr("如何编辑"), tr("简要说明如何选择、拖动、画路径和编辑记录")));
     pHelp->addSeparator();
-    pHelp->addAction(AddCommand(ID_APP_ABOUT, QStringLiteral("关于 Rutmark(&A)..."),
-                                QStringLiteral("显示程序信息，版本号和版权"), QStringLiteral("关于")));
+    pHelp->addAction(AddCommand(ID_APP_ABOUT, tr("关于 Rutmark(&A)..."),
+                                tr("显示程序信息，版本号和版权"), tr("关于")));
 
     // The file commands of a document program; the whole popup is disabled, so none
     // of them can be chosen.
-    QMenu* pDisabled = pMenuBar->addMenu(QStringLiteral("文件(&F)"));
+    QMenu* pDisabled = pMenuBar->addMenu(tr("文件(&F)"));
     const struct
     {
         int nId;
         const char* pszText;
     } DISABLED_ITEMS[] = {
-        {ID_FILE_NEW, "新建(&N)\tCtrl+N"},
-        {ID_FILE_OPEN, "打开(&O)...\tCtrl+O"},
-        {ID_FILE_SAVE, "保存(&S)\tCtrl+S"},
-        {ID_FILE_SAVE_AS, "另存为(&A)..."},
+        {ID_FILE_NEW, QT_TR_NOOP("新建(&N)\tCtrl+N")},
+        {ID_FILE_OPEN, QT_TR_NOOP("打开(&O)...\tCtrl+O")},
+        {ID_FILE_SAVE, QT_TR_NOOP("保存(&S)\tCtrl+S")},
+        {ID_FILE_SAVE_AS, QT_TR_NOOP("另存为(&A)...")},
         {0, nullptr},
-        {ID_FILE_PRINT, "打印(&P)...\tCtrl+P"},
-        {ID_FILE_PRINT_PREVIEW, "打印预览(&V)"},
-        {ID_FILE_PRINT_SETUP, "打印设置(&R)..."},
+        {ID_FILE_PRINT, QT_TR_NOOP("打印(&P)...\tCtrl+P")},
+        {ID_FILE_PRINT_PREVIEW, QT_TR_NOOP("打印预览(&V)")},
+        {ID_FILE_PRINT_SETUP, QT_TR_NOOP("打印设置(&R)...")},
         {0, nullptr},
-        {ID_FILE_MRU_FILE1, "最近文件"},
+        {ID_FILE_MRU_FILE1, QT_TR_NOOP("最近文件")},
         {0, nullptr},
-        {ID_APP_EXIT, "退出(&X)"},
+        {ID_APP_EXIT, QT_TR_NOOP("退出(&X)")},
     };
     for (const auto& item : DISABLED_ITEMS)
     {
@@ -293,12 +298,49 @@ void CMainFrame::CreateMenus()
             pDisabled->addSeparator();
             continue;
         }
-        QAction* pAction = pDisabled->addAction(QString::fromUtf8(item.pszText));
+        QAction* pAction = pDisabled->addAction(tr(item.pszText));
         pAction->setData(item.nId);
         if (item.nId == ID_FILE_MRU_FILE1)
             pAction->setEnabled(false);
     }
     pDisabled->menuAction()->setEnabled(false);
+}
+
+void CMainFrame::CreateLanguageMenu(QMenu* pView)
+{
+    QMenu* pLanguage = pView->addMenu(tr("语言(&L)"));
+    // Each language is named in its own words, so that a user finds his own in any of them.
+    const struct
+    {
+        int nId;
+        QString strText;
+        const char* pszChoice;
+    } LANGUAGES[] = {
+        {ID_VIEW_LANGUAGE_SYSTEM, tr("跟随系统"), ""},
+        {ID_VIEW_LANGUAGE_SIMPLIFIED, QStringLiteral("简体中文"), "zh_CN"},
+        {ID_VIEW_LANGUAGE_TRADITIONAL, QStringLiteral("繁體中文"), "zh_TW"},
+        {ID_VIEW_LANGUAGE_ENGLISH, QStringLiteral("English"), "en"},
+    };
+    QActionGroup* pGroup = new QActionGroup(this);
+    const QString strChosen = LanguageChoice();
+    for (const auto& language : LANGUAGES)
+    {
+        QAction* pAction = AddCommand(language.nId, language.strText, tr("界面语言，下次启动时生效"));
+        pAction->setCheckable(true);
+        pAction->setChecked(strChosen == QLatin1String(language.pszChoice));
+        pGroup->addAction(pAction);
+        pLanguage->addAction(pAction);
+        const QString strChoice = QString::fromLatin1(language.pszChoice);
+        connect(pAction, &QAction::triggered, this, [this, strChoice, strName = language.strText] {
+            QSettings(SETTINGS_ORGANISATION, SETTINGS_APPLICATION).setValue(KEY_LANGUAGE, strChoice);
+            SetPaneText(0, tr("下次启动时界面语言为：%1").arg(strName));
+        });
+    }
+}
+
+QString CMainFrame::LanguageChoice()
+{
+    return QSettings(SETTINGS_ORGANISATION, SETTINGS_APPLICATION).value(KEY_LANGUAGE).toString();
 }
 
 void CMainFrame::CreateAccelerators()
@@ -361,7 +403,7 @@ std::vector<CHelpDlg::CShortcut> CMainFrame::Shortcuts() const
 
 void CMainFrame::CreateToolBar()
 {
-    m_pToolBar = addToolBar(QStringLiteral("工具栏"));
+    m_pToolBar = addToolBar(tr("工具栏"));
     m_pToolBar->setObjectName(QStringLiteral("ToolBar"));
     m_pToolBar->setIconSize(QSize(16, 15));
     QAction* pPaths = FindAction(ID_TOGGLE_PATHS);
@@ -391,7 +433,7 @@ void CMainFrame::CreateStatusBar()
 {
     QStatusBar* pBar = statusBar();
     // Pane 0 holds the idle text; menu prompts cover it while they show.
-    m_apPanes[0] = new QLabel(QStringLiteral("就绪"));
+    m_apPanes[0] = new QLabel(tr("就绪"));
     pBar->addWidget(m_apPanes[0], 1);
     // A save that waits for its check says so, with a moving bar.
     m_pSaveProgress = new QProgressBar;
@@ -419,8 +461,8 @@ void CMainFrame::CreateStatusBar()
     // The zoom, as a button that opens the zoom commands.
     m_pZoomButton = new QToolButton;
     m_pZoomButton->setText(QStringLiteral("100%"));
-    m_pZoomButton->setAccessibleName(QStringLiteral("缩放"));
-    m_pZoomButton->setToolTip(QStringLiteral("缩放"));
+    m_pZoomButton->setAccessibleName(tr("缩放"));
+    m_pZoomButton->setToolTip(tr("缩放"));
     m_pZoomButton->setAutoRaise(true);
     m_pZoomButton->setFocusPolicy(Qt::TabFocus);
     m_pZoomButton->setPopupMode(QToolButton::InstantPopup);
@@ -480,7 +522,7 @@ void CMainFrame::CreateDocks()
         m_pView->ShowPath(*pPath);
     });
     connect(m_pProblems, &CProblemsDock::FileNamed, this, [this](const QString& strFile, const QString& strText) {
-        SetPaneText(0, QStringLiteral("文件 ") + strFile + QStringLiteral("：") + strText);
+        SetPaneText(0, tr("文件 %1：%2").arg(strFile, strText));
     });
     connect(m_pProblems, &CProblemsDock::Message, this, [this](const QString& strText) { SetPaneText(0, strText); });
     // A save held back for its losses shows them.
@@ -568,14 +610,15 @@ void CMainFrame::UpdateUndoCommands()
         QString strVerb;
         const char* pszStep;
     } COMMANDS[] = {
-        {ID_EDIT_UNDO, QStringLiteral("撤销"), g_UndoHistory.UndoName()},
-        {ID_EDIT_REDO, QStringLiteral("重做"), g_UndoHistory.RedoName()},
+        {ID_EDIT_UNDO, tr("撤销"), g_UndoHistory.UndoName()},
+        {ID_EDIT_REDO, tr("重做"), g_UndoHistory.RedoName()},
     };
     for (const auto& command : COMMANDS)
     {
         // The tips name the step the command would take.
-        const QString strTip = command.pszStep ? command.strVerb + ' ' + QString::fromUtf8(command.pszStep)
-                                               : command.strVerb;
+        const QString strTip =
+            command.pszStep ? command.strVerb + ' ' + QCoreApplication::translate("CUndoStep", command.pszStep)
+                            : command.strVerb;
         QAction* pAction = FindAction(command.nId);
         pAction->setEnabled(command.pszStep != nullptr);
         pAction->setStatusTip(strTip);
@@ -594,7 +637,7 @@ void CMainFrame::GoTo(CFindIndex::CFound found)
         if (CCity* pCity = CFindIndex::FirstCity(*pKing))
             m_pView->ShowCity(*pCity);
         else
-            SetPaneText(0, QStringLiteral("君主 ") + NameToScreen(pKing->m_szName) + QStringLiteral(" 没有城池"));
+            SetPaneText(0, tr("君主 %1 没有城池").arg(NameToScreen(pKing->m_szName)));
         break;
     }
     case CFindIndex::Kind::General: m_pView->EditGeneral(*static_cast<CGeneral*>(found.pRecord)); break;
@@ -648,7 +691,7 @@ bool CMainFrame::MaySaveChanges()
 {
     if (!m_pDocument->IsModified())
         return true;
-    const int nAnswer = MessageBox(this, QStringLiteral("是否保存对 Times1.ini 的更改？"), APP_TITLE, MB_SAVECHANGES);
+    const int nAnswer = MessageBox(this, tr("是否保存对 Times1.ini 的更改？"), APP_TITLE, MB_SAVECHANGES);
     return nAnswer == IDNO || (nAnswer == IDYES && m_pView->SaveDocument());
 }
 

@@ -71,6 +71,9 @@ public:
     // The data folders opened last, the newest first.
     static QStringList RecentFolders();
     static QString DataFolder();
+    // The language chosen in 查看 > 语言 ("zh_CN", "zh_TW", "en"), empty for the
+    // system's; it applies from the next start.
+    static QString LanguageChoice();
     // Every key and mouse action of the window, for the shortcut list.
     std::vector<CHelpDlg::CShortcut> Shortcuts() const;
 
@@ -91,6 +94,8 @@ private:
     QAction* AddCommand(int nId, const QString& strText, const QString& strPrompt = {},
                         const QString& strTip = {});
     void CreateMenus();
+    // 查看 > 语言.
+    void CreateLanguageMenu(QMenu* pView);
     void CreateAccelerators();
     void CreateToolBar();
     void CreateStatusBar();

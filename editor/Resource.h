@@ -34,6 +34,11 @@ constexpr int ID_FILE_RELOAD = 32793;
 constexpr int ID_HELP_SHORTCUTS = 32794;
 constexpr int ID_HELP_EDITING = 32795;
 constexpr int ID_FILE_COMPARE = 32796;
+// The languages of 查看 > 语言: the system's, then simplified, traditional, English.
+constexpr int ID_VIEW_LANGUAGE_SYSTEM = 32810;
+constexpr int ID_VIEW_LANGUAGE_SIMPLIFIED = 32811;
+constexpr int ID_VIEW_LANGUAGE_TRADITIONAL = 32812;
+constexpr int ID_VIEW_LANGUAGE_ENGLISH = 32813;
 // The recent data folders of the File menu: ID_FILE_RECENT_FOLDER1 + i.
 constexpr int ID_FILE_RECENT_FOLDER1 = 32800;
 constexpr int RECENT_FOLDER_COUNT = 4;

@@ -374,7 +374,7 @@ int RutmarkMain(int argc, char** argv)
     }
     g_arrHeldMessages.clear();
     QApplication::setApplicationName(APP_TITLE);
-    LoadToolkitTranslations();
+    LoadTranslations(LanguageOfChoice(CMainFrame::LanguageChoice()));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
     std::string strDocument, strError;
     if (!info.strFile.empty() && !OpenCommandLineFile(info.strFile, strDocument, strError))

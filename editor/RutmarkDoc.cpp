@@ -484,7 +484,7 @@ void CRutmarkDoc::EndDrag()
 
 void CRutmarkDoc::MoveCity(CCity& city, CPoint pt)
 {
-    BeginDrag("移动城池");
+    BeginDrag(QT_TRANSLATE_NOOP("CUndoStep", "移动城池"));
     g_UndoHistory.WillChange(&city);
     const CRect rcBefore = city.m_rcIcon;
     const int dx = pt.x - city.m_nX;
@@ -522,7 +522,7 @@ void CRutmarkDoc::MoveCity(CCity& city, CPoint pt)
 
 bool CRutmarkDoc::MovePathPoint(CPath& path, CPoint pt)
 {
-    BeginDrag("移动路径点");
+    BeginDrag(QT_TRANSLATE_NOOP("CUndoStep", "移动路径点"));
     g_UndoHistory.WillChange(&path);
     CPoint& ptSelected = path.m_arrPoints[static_cast<std::size_t>(path.m_nSelPoint)];
     const CPoint ptOld = ptSelected;
@@ -539,7 +539,7 @@ bool CRutmarkDoc::MovePathPoint(CPath& path, CPoint pt)
 
 CCity* CRutmarkDoc::NewCity(bool bSelect)
 {
-    const CEdit edit(*this, "新建城市", Change::City, nullptr);
+    const CEdit edit(*this, QT_TRANSLATE_NOOP("CUndoStep", "新建城市"), Change::City, nullptr);
     auto pCity = std::make_unique<CCity>();
     // "新城池" in Big5, with the first number no city's name has.
     char szName[20];
@@ -591,7 +591,7 @@ CPath* CRutmarkDoc::NewPath(CCity& start, CPoint pt)
     // The file numbers paths up to PATH512; loading drops any further one.
     if (g_Paths.size() >= static_cast<std::size_t>(MAX_LOADED_PATHS))
         return nullptr;
-    const CEdit edit(*this, "新建路径", Change::Path, nullptr);
+    const CEdit edit(*this, QT_TRANSLATE_NOOP("CUndoStep", "新建路径"), Change::Path, nullptr);
     auto pPath = std::make_unique<CPath>();
     pPath->SetStart(&start);
     pPath->m_arrPoints.push_back(pt);
@@ -608,7 +608,7 @@ CPath* CRutmarkDoc::NewPath(CCity& start, CPoint pt)
 void CRutmarkDoc::DeleteCity(CCity& city)
 {
     // No path or general may keep pointing at the city once it is gone.
-    const CEdit edit(*this, "删除城池", Change::All, nullptr);
+    const CEdit edit(*this, QT_TRANSLATE_NOOP("CUndoStep", "删除城池"), Change::All, nullptr);
     // Its generals are placed nowhere, as the file writes a general without a
     // city: no lord, status 未.
     for (const auto& pGeneral : g_Generals)
@@ -626,7 +626,7 @@ void CRutmarkDoc::DeleteCity(CCity& city)
 
 void CRutmarkDoc::DeletePath(CPath& path)
 {
-    const CEdit edit(*this, "删除路径", Change::Path, nullptr);
+    const CEdit edit(*this, QT_TRANSLATE_NOOP("CUndoStep", "删除路径"), Change::Path, nullptr);
     g_UndoHistory.Remove(&path);
 }
 
@@ -634,7 +634,7 @@ void CRutmarkDoc::DeletePathPoint(CPath& path, int nPoint)
 {
     if (nPoint < 0 || nPoint >= static_cast<int>(path.m_arrPoints.size()))
         return;
-    const CEdit edit(*this, "删除路径点", Change::Path, &path);
+    const CEdit edit(*this, QT_TRANSLATE_NOOP("CUndoStep", "删除路径点"), Change::Path, &path);
     g_UndoHistory.WillChange(&path);
     // The index stays: it now names the point that followed.
     path.m_arrPoints.erase(path.m_arrPoints.begin() + nPoint);
@@ -643,7 +643,7 @@ void CRutmarkDoc::DeletePathPoint(CPath& path, int nPoint)
 
 CGeneral* CRutmarkDoc::AddGeneral(std::unique_ptr<CGeneral> pGeneral)
 {
-    const CEdit edit(*this, "新建武将", Change::General, nullptr);
+    const CEdit edit(*this, QT_TRANSLATE_NOOP("CUndoStep", "新建武将"), Change::General, nullptr);
     return AppendGeneral(std::move(pGeneral));
 }
 

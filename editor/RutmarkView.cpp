@@ -671,7 +671,7 @@ void CRutmarkView::OnTogglePaths()
 void CRutmarkView::OnNewLord()
 {
     // The dialog makes the lord itself.
-    const CRutmarkDoc::CEdit edit(*m_pDocument, "新建君主", CRutmarkDoc::Change::Lord, nullptr);
+    const CRutmarkDoc::CEdit edit(*m_pDocument, QT_TRANSLATE_NOOP("CUndoStep", "新建君主"), CRutmarkDoc::Change::Lord, nullptr);
     CNewKingDlg dlg(this);
     dlg.DoModal();
 }
@@ -733,7 +733,7 @@ bool CRutmarkView::SaveDocument()
 
 void CRutmarkView::OnNewGeneral()
 {
-    const CRutmarkDoc::CEdit edit(*m_pDocument, "新建武将", CRutmarkDoc::Change::General, nullptr);
+    const CRutmarkDoc::CEdit edit(*m_pDocument, QT_TRANSLATE_NOOP("CUndoStep", "新建武将"), CRutmarkDoc::Change::General, nullptr);
     CNewGeneralDlg dlg(this);
     if (dlg.DoModal() == IDOK)
         m_pDocument->AddGeneral(dlg.TakeGeneral());

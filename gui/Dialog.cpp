@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -21,6 +22,7 @@
 #include "DataExchange.h"
 #include "ListCtrl.h"
 #include "Picture.h"
+#include "Translations.h"
 
 namespace
 {
@@ -107,6 +109,23 @@ QFont DialogFont(const QString& strFace, int nPointSize)
     return font;
 }
 
+QString CDialog::Translated(const QString& strText) const
+{
+    if (!m_pszContext || strText.isEmpty())
+        return strText;
+    const QByteArray text = strText.toUtf8();
+    const QString strTranslated = QCoreApplication::translate(m_pszContext, text.constData());
+    // A label taken from the model's field tables is its field's label and a colon.
+    if (strTranslated != strText || strText.size() < 2)
+        return strTranslated;
+    const QString strLabel = TranslatedLabel(strText.chopped(1).toUtf8().constData());
+    if (strText.endsWith(u'：'))
+        return strLabel + QCoreApplication::translate("CField", "：");
+    if (strText.endsWith(u':'))
+        return strLabel + QCoreApplication::translate("CField", ":");
+    return strTranslated;
+}
+
 CDialogUnits::CDialogUnits(const QFont& font)
 {
     const QFontMetrics metrics(font);
@@ -116,9 +135,9 @@ CDialogUnits::CDialogUnits(const QFont& font)
 }
 
 CDialog::CDialog(const DLGTEMPLATE& dialog, QWidget* pParent)
-    : QDialog(pParent), m_units(DialogFont(dialog.strFace, dialog.nPointSize))
+    : QDialog(pParent), m_units(DialogFont(dialog.strFace, dialog.nPointSize)), m_pszContext(dialog.pszContext)
 {
-    setWindowTitle(dialog.strCaption);
+    setWindowTitle(Translated(dialog.strCaption));
     // A fixed frame with a caption and a close box, like a Windows modal dialog.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
@@ -139,10 +158,10 @@ CDialog::CDialog(const DLGTEMPLATE& dialog, QWidget* pParent)
         {
             pLabel->setBuddy(pControl);
             pControl->setAccessibleName(pLabel->text());
-            pControl->setAccessibleDescription(item.strName);
+            pControl->setAccessibleDescription(Translated(item.strName));
         }
         else if (!item.strName.isEmpty())
-            pControl->setAccessibleName(item.strName);
+            pControl->setAccessibleName(Translated(item.strName));
         pLabel = item.kind == DlgItemKind::Label ? static_cast<QLabel*>(pControl) : nullptr;
     }
 }
@@ -173,11 +192,11 @@ QWidget* CDialog::CreateItem(const DLGITEM& item)
         return pBox;
     }
     case DlgItemKind::CheckBox:
-        pControl = new QCheckBox(item.strText, this);
+        pControl = new QCheckBox(Translated(item.strText), this);
         break;
     case DlgItemKind::RadioButton:
     {
-        QRadioButton* pRadio = new QRadioButton(item.strText, this);
+        QRadioButton* pRadio = new QRadioButton(Translated(item.strText), this);
         if ((item.nStyle & DLG_GROUP) || !m_pLastGroup)
         {
             m_pLastGroup = new QButtonGroup(this);
@@ -190,7 +209,7 @@ QWidget* CDialog::CreateItem(const DLGITEM& item)
     case DlgItemKind::PushButton:
     case DlgItemKind::DefPushButton:
     {
-        QPushButton* pButton = new QPushButton(item.strText, this);
+        QPushButton* pButton = new QPushButton(Translated(item.strText), this);
         // Qt would make the first button the default of a dialog without one; Enter
         // is handled by the dialog instead (keyPressEvent).
         pButton->setAutoDefault(false);
@@ -204,11 +223,11 @@ QWidget* CDialog::CreateItem(const DLGITEM& item)
         break;
     }
     case DlgItemKind::GroupBox:
-        pControl = new QGroupBox(item.strText, this);
+        pControl = new QGroupBox(Translated(item.strText), this);
         break;
     case DlgItemKind::Label:
     {
-        QLabel* pLabel = new QLabel(item.strText, this);
+        QLabel* pLabel = new QLabel(Translated(item.strText), this);
         pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         pControl = pLabel;
         break;

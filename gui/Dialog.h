@@ -65,7 +65,8 @@ struct DLGITEM
 };
 
 // A dialog as its resource gives it: caption, client size in dialog units, font and
-// controls in tab order.
+// controls in tab order. Its texts are source texts of the translation context
+// pszContext (the dialog's class, QT_TRANSLATE_NOOP marks them), shown translated.
 struct DLGTEMPLATE
 {
     QString strCaption;
@@ -73,6 +74,7 @@ struct DLGTEMPLATE
     QString strFace;
     int nPointSize;
     std::vector<DLGITEM> items;
+    const char* pszContext = nullptr; // none: the texts are shown as they stand
 };
 
 // The font a dialog asks for. A face that is not installed falls back to a Song face
@@ -146,8 +148,11 @@ protected:
 private:
     bool StartRun();
     QWidget* CreateItem(const DLGITEM& item);
+    // A text of the template in the user's language.
+    QString Translated(const QString& strText) const;
 
     CDialogUnits m_units;
+    const char* m_pszContext;
     std::map<int, QWidget*> m_items;
     std::map<int, QButtonGroup*> m_radioGroups; // by the id of their first button
     QButtonGroup* m_pLastGroup = nullptr;

@@ -31,32 +31,32 @@ const std::vector<CField<CGeneral>>& Fields<CGeneral>()
 {
     using T = CGeneral;
     static const std::vector<CField<T>> s_arrFields = {
-        Other<T>("NAME", "name", 0, "名称", K::Name),
-        Other<T>("FACE", "face", -1, "头像", K::Special),
-        Number<T>("STR", "str", 8, "武力", &T::m_nStr),
-        Number<T>("INT", "int", 9, "智力", &T::m_nInt),
+        Other<T>("NAME", "name", 0, QT_TRANSLATE_NOOP("CField", "名称"), K::Name),
+        Other<T>("FACE", "face", -1, QT_TRANSLATE_NOOP("CField", "头像"), K::Special),
+        Number<T>("STR", "str", 8, QT_TRANSLATE_NOOP("CField", "武力"), &T::m_nStr),
+        Number<T>("INT", "int", 9, QT_TRANSLATE_NOOP("CField", "智力"), &T::m_nInt),
         Number<T>("BaseHP", "base_hp", 5, "HP", &T::m_nBaseHP),
         Number<T>("BaseMP", "base_mp", 6, "MP", &T::m_nBaseMP),
-        Number<T>("Loyal", "loyal", 4, "忠诚", &T::m_nLoyal),
-        Number<T>("Spirit", "spirit", 7, "士气", &T::m_nSpirit),
+        Number<T>("Loyal", "loyal", 4, QT_TRANSLATE_NOOP("CField", "忠诚"), &T::m_nLoyal),
+        Number<T>("Spirit", "spirit", 7, QT_TRANSLATE_NOOP("CField", "士气"), &T::m_nSpirit),
         Other<T>("POS", "pos", -1, nullptr, K::Special),
-        Number<T>("BaseEXP", "base_exp", 12, "经验", &T::m_nBaseExp),
-        Other<T>("CITY", "city", 2, "城池", K::Reference),
-        Other<T>("Status", "status", 3, "状态", K::Special),
-        Text<T>("Weapon", "weapon", 15, "武器", &T::m_strWeapon),
-        Text<T>("Horse", "horse", 16, "马匹", &T::m_strHorse),
-        Text<T>("Thing", "thing", 17, "物品", &T::m_strThing),
-        Text<T>("BattleArray", "battle_array", 14, "阵型", &T::m_strBattleArray),
+        Number<T>("BaseEXP", "base_exp", 12, QT_TRANSLATE_NOOP("CField", "经验"), &T::m_nBaseExp),
+        Other<T>("CITY", "city", 2, QT_TRANSLATE_NOOP("CField", "城池"), K::Reference),
+        Other<T>("Status", "status", 3, QT_TRANSLATE_NOOP("CField", "状态"), K::Special),
+        Text<T>("Weapon", "weapon", 15, QT_TRANSLATE_NOOP("CField", "武器"), &T::m_strWeapon),
+        Text<T>("Horse", "horse", 16, QT_TRANSLATE_NOOP("CField", "马匹"), &T::m_strHorse),
+        Text<T>("Thing", "thing", 17, QT_TRANSLATE_NOOP("CField", "物品"), &T::m_strThing),
+        Text<T>("BattleArray", "battle_array", 14, QT_TRANSLATE_NOOP("CField", "阵型"), &T::m_strBattleArray),
         Text<T>("UseBattleArray", "use_battle_array", -1, nullptr, &T::m_strUseBattleArray),
-        Text<T>("Force", "force", 13, "兵种", &T::m_strForce),
+        Text<T>("Force", "force", 13, QT_TRANSLATE_NOOP("CField", "兵种"), &T::m_strForce),
         Text<T>("UseForce", "use_force", -1, nullptr, &T::m_strUseForce),
-        Other<T>("LoyalKing", "loyal_king", 1, "君主", K::Reference),
+        Other<T>("LoyalKing", "loyal_king", 1, QT_TRANSLATE_NOOP("CField", "君主"), K::Reference),
         Text<T>("BLOOD", "blood", -1, nullptr, &T::m_strBlood),
-        Number<T>("CONSTANCY", "constancy", 10, "节操", &T::m_nConstancy),
-        Number<T>("TYPE", "type", 11, "武将形象", &T::m_nType),
+        Number<T>("CONSTANCY", "constancy", 10, QT_TRANSLATE_NOOP("CField", "节操"), &T::m_nConstancy),
+        Number<T>("TYPE", "type", 11, QT_TRANSLATE_NOOP("CField", "武将形象"), &T::m_nType),
         Number<T>("FLAGS", "flags", -1, nullptr, &T::m_nFlags),
-        Other<T>("SKILL", "skills", 18, "武将技", K::Special),
-        Other<T>("WISESKILL", "wise_skills", 19, "军师技", K::Special),
+        Other<T>("SKILL", "skills", 18, QT_TRANSLATE_NOOP("CField", "武将技"), K::Special),
+        Other<T>("WISESKILL", "wise_skills", 19, QT_TRANSLATE_NOOP("CField", "军师技"), K::Special),
     };
     return s_arrFields;
 }
@@ -66,14 +66,14 @@ const std::vector<CField<CCity>>& Fields<CCity>()
 {
     using T = CCity;
     static const std::vector<CField<T>> s_arrFields = {
-        Other<T>("NAME", "name", -1, "名称", K::Name),
-        Other<T>("KING", "king", -1, "君主", K::Reference),
-        Other<T>("MAJOR", "major", -1, "太守", K::Reference),
-        Other<T>("WISE", "wise", -1, "军师", K::Reference),
-        Number<T>("POPULATION", "population", -1, "人口", &T::m_nPopulation),
-        Number<T>("DEFENSE", "defense", -1, "城防", &T::m_nDefense),
-        Number<T>("MONEY", "money", -1, "金钱", &T::m_nMoney),
-        Number<T>("POS", "x", -1, "坐标", &T::m_nX),
+        Other<T>("NAME", "name", -1, QT_TRANSLATE_NOOP("CField", "名称"), K::Name),
+        Other<T>("KING", "king", -1, QT_TRANSLATE_NOOP("CField", "君主"), K::Reference),
+        Other<T>("MAJOR", "major", -1, QT_TRANSLATE_NOOP("CField", "太守"), K::Reference),
+        Other<T>("WISE", "wise", -1, QT_TRANSLATE_NOOP("CField", "军师"), K::Reference),
+        Number<T>("POPULATION", "population", -1, QT_TRANSLATE_NOOP("CField", "人口"), &T::m_nPopulation),
+        Number<T>("DEFENSE", "defense", -1, QT_TRANSLATE_NOOP("CField", "城防"), &T::m_nDefense),
+        Number<T>("MONEY", "money", -1, QT_TRANSLATE_NOOP("CField", "金钱"), &T::m_nMoney),
+        Number<T>("POS", "x", -1, QT_TRANSLATE_NOOP("CField", "坐标"), &T::m_nX),
         Number<T>("POS", "y", -1, nullptr, &T::m_nY),
         Number<T>("FLAGPOS", "flag_x", -1, nullptr, &T::m_nFlagX),
         Number<T>("FLAGPOS", "flag_y", -1, nullptr, &T::m_nFlagY),
@@ -87,10 +87,10 @@ const std::vector<CField<CKing>>& Fields<CKing>()
 {
     using T = CKing;
     static const std::vector<CField<T>> s_arrFields = {
-        Other<T>("NAME", "name", -1, "武将", K::Name),
-        Number<T>("FLAGNUM", "flag_num", -1, "旗帜", &T::m_nFlagNum),
-        Number<T>("SELECT", "select", -1, "音轨", &T::m_nSelect),
-        Number<T>("Type", "type", -1, "类型", &T::m_nType),
+        Other<T>("NAME", "name", -1, QT_TRANSLATE_NOOP("CField", "武将"), K::Name),
+        Number<T>("FLAGNUM", "flag_num", -1, QT_TRANSLATE_NOOP("CField", "旗帜"), &T::m_nFlagNum),
+        Number<T>("SELECT", "select", -1, QT_TRANSLATE_NOOP("CField", "音轨"), &T::m_nSelect),
+        Number<T>("Type", "type", -1, QT_TRANSLATE_NOOP("CField", "类型"), &T::m_nType),
     };
     return s_arrFields;
 }

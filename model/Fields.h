@@ -4,6 +4,12 @@
 #include <string_view>
 #include <vector>
 
+// Marks a label as a source text of the editor's translations (context "CField"),
+// as Qt's macro of the same name does; the model itself uses no Qt.
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(scope, x) x
+#endif
+
 class CCity;
 class CGeneral;
 class CKing;

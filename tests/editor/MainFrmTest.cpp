@@ -74,7 +74,7 @@ TEST_F(FrameTest, MenuBarHasFivePopupsWithTheLastDisabled)
         {"新建城市\tCtrl+C", "新建君主\tCtrl+K", "新建武将\tCtrl+G", "删除(&D)", "查找(&F)...\tCtrl+F", "-",
          "撤销(&U)\tCtrl+Z", "重做(&R)\tCtrl+Y"},
         {"工具栏(&T)", "状态栏(&S)", "显示路径(&P)", "武将一览(&T)\tCtrl+T", "检查(&C)\tF7", "-", "放大\tCtrl++",
-         "缩小\tCtrl+-", "实际大小\tCtrl+0", "适合窗口"},
+         "缩小\tCtrl+-", "实际大小\tCtrl+0", "适合窗口", "-", "语言(&L)"},
         {"快捷键一览", "如何编辑", "-", "关于 Rutmark(&A)..."},
         {"新建(&N)\tCtrl+N", "打开(&O)...\tCtrl+O", "保存(&S)\tCtrl+S", "另存为(&A)...", "-", "打印(&P)...\tCtrl+P",
          "打印预览(&V)", "打印设置(&R)...", "-", "最近文件", "-", "退出(&X)"},

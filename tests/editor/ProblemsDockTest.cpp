@@ -28,6 +28,7 @@
 #include "Global.h"
 #include "ImageUtil.h"
 #include "MainFrm.h"
+#include "MessageCatalog.h"
 #include "MessageCatcher.h"
 #include "ModalRun.h"
 #include "Platform.h"
@@ -83,6 +84,8 @@ class ProblemsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The rows are read as the checker's English sentences.
+        SetMessageLanguage(ELanguage::English);
         m_folder.WriteFixture();
         m_folder.Write("Times1.ini", Scenario());
         m_folder.Write("Hanlu.ini", "");
@@ -96,6 +99,7 @@ protected:
         ASSERT_EQ(g_Paths.size(), 2u);
         ASSERT_EQ(g_Generals.size(), 2u);
     }
+    void TearDown() override { SetMessageLanguage(ELanguage::Simplified); }
 
     CProblemsDock& Dock() { return *m_frame.GetProblemsDock(); }
     QTreeView& List() { return *Dock().List(); }

@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     int nResult = 0;
     {
         QApplication app(argc, argv);
-        LoadToolkitTranslations();
+        LoadTranslations(ELanguage::Simplified);
         g_pfnMessageBox = UnexpectedMessage;
         ::testing::InitGoogleTest(&argc, argv);
         ClearWindowsSettings();

@@ -1,0 +1,149 @@
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "CityPropertyDlg.h"
+#include "DataFolder.h"
+#include "Global.h"
+#include "MainFrm.h"
+#include "Resource.h"
+#include "RutmarkView.h"
+#include "ScenarioCheck.h"
+#include "Translations.h"
+
+namespace
+{
+// The editor in each of its languages, put back in simplified Chinese, the language
+// of the other tests, afterwards.
+class LanguageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder.WriteFixture();
+        LoadCityIcons();
+    }
+    void TearDown() override { LoadTranslations(ELanguage::Simplified); }
+
+    CDataFolder m_folder;
+};
+
+QStringList MenuTitles(const QMenuBar* pBar)
+{
+    QStringList titles;
+    for (const QAction* pAction : pBar->actions())
+        titles << pAction->text();
+    return titles;
+}
+
+QStringList GroupTitles(const QWidget& dialog)
+{
+    QStringList titles;
+    for (const QGroupBox* pBox : dialog.findChildren<QGroupBox*>())
+        titles << pBox->title();
+    return titles;
+}
+} // namespace
+
+TEST_F(LanguageTest, MenusDialogsProblemsAndQtsOwnTextsSpeakTheLanguage)
+{
+    const struct
+    {
+        ELanguage language;
+        QStringList arrMenus;
+        const char* pszLanguageMenu;
+        const char* pszCaption;
+        QStringList arrGroups;
+        const char* pszSave;
+        const char* pszPopulation; // the label, which is also its edit's accessible name
+        const char* pszQtOk;       // Qt's own standard button
+        const char* pszProblem;
+    } CASES[] = {
+        {ELanguage::Simplified,
+         {"文件(&F)", "编辑(&E)", "查看(&V)", "帮助(&H)", "文件(&F)"},
+         "语言(&L)",
+         "城池属性设置",
+         {"城池基本属性", "城池高级属性", "城池武将设置"},
+         "保存",
+         "人口：",
+         "确定",
+         "MAJOR“b”不是任何武将的名字"},
+        {ELanguage::Traditional,
+         {"檔案(&F)", "編輯(&E)", "檢視(&V)", "幫助(&H)", "檔案(&F)"},
+         "語言(&L)",
+         "城池屬性設定",
+         {"城池基本屬性", "城池高階屬性", "城池武將設定"},
+         "儲存",
+         "人口：",
+         "確定",
+         "MAJOR“b”不是任何武將的名字"},
+        {ELanguage::English,
+         {"&File", "&Edit", "&View", "&Help", "&File"},
+         "&Language",
+         "City Properties",
+         {"Basic", "Rule", "Generals"},
+         "Save",
+         "People:",
+         "OK",
+         "MAJOR \"b\" names no general"},
+    };
+    for (const auto& c : CASES)
+    {
+        const int nLanguage = static_cast<int>(c.language);
+        LoadTranslations(c.language);
+        CMainFrame frame;
+        frame.GetView()->OnInitialUpdate();
+        EXPECT_EQ(MenuTitles(frame.menuBar()), c.arrMenus) << nLanguage;
+        const QList<QAction*> arrView = frame.menuBar()->actions()[2]->menu()->actions();
+        EXPECT_EQ(arrView.back()->text(), QString::fromUtf8(c.pszLanguageMenu)) << nLanguage;
+
+        CCityPropertyDlg dlg;
+        dlg.m_pCity = g_Cities.front().get();
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8(c.pszCaption)) << nLanguage;
+        EXPECT_EQ(GroupTitles(dlg), c.arrGroups) << nLanguage;
+        EXPECT_EQ(dlg.Item<QPushButton>(IDOK)->text(), QString::fromUtf8(c.pszSave)) << nLanguage;
+        EXPECT_EQ(dlg.GetDlgItem(CCityPropertyDlg::IDC_POPULATION)->accessibleName(), QString::fromUtf8(c.pszPopulation))
+            << nLanguage;
+        dlg.reject();
+
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), QString::fromUtf8(c.pszQtOk)) << nLanguage;
+        const CProblem problem{"Times1.ini", 8, EProblem::UnknownName, EMessage::UnknownGeneral, {"MAJOR", "b"}};
+        EXPECT_EQ(problem.Text(), c.pszProblem) << nLanguage;
+    }
+}
+
+// 查看 > 语言 keeps the choice for the next start, which takes it over the system's.
+TEST_F(LanguageTest, TheLanguageMenuKeepsTheChoiceForTheNextStart)
+{
+    CMainFrame frame;
+    const struct
+    {
+        int nId;
+        const char* pszChoice;
+    } CHOICES[] = {
+        {ID_VIEW_LANGUAGE_ENGLISH, "en"},
+        {ID_VIEW_LANGUAGE_TRADITIONAL, "zh_TW"},
+        {ID_VIEW_LANGUAGE_SIMPLIFIED, "zh_CN"},
+        {ID_VIEW_LANGUAGE_SYSTEM, ""},
+    };
+    for (const auto& choice : CHOICES)
+    {
+        frame.FindAction(choice.nId)->trigger();
+        EXPECT_EQ(CMainFrame::LanguageChoice(), QString::fromLatin1(choice.pszChoice));
+        EXPECT_TRUE(frame.FindAction(choice.nId)->isChecked());
+    }
+    EXPECT_EQ(LanguageOfChoice(QStringLiteral("en")), ELanguage::English);
+    EXPECT_EQ(LanguageOfChoice(QStringLiteral("zh_TW")), ELanguage::Traditional);
+    EXPECT_EQ(LanguageOfChoice(QString()), UserLanguage());
+    // Still the language of this run.
+    EXPECT_EQ(frame.FindAction(ID_VIEW_ZOOM_FIT)->text(), QStringLiteral("适合窗口"));
+}

@@ -1,0 +1,1046 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>CCityPropertyDlg</name>
+    <message>
+        <source>（无）</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>城池属性设置</source>
+        <translation>City Properties</translation>
+    </message>
+    <message>
+        <source>城池基本属性</source>
+        <translation>Basic</translation>
+    </message>
+    <message>
+        <source>关卡</source>
+        <translation>Pass</translation>
+    </message>
+    <message>
+        <source>城池</source>
+        <translation>City</translation>
+    </message>
+    <message>
+        <source>城池高级属性</source>
+        <translation>Rule</translation>
+    </message>
+    <message>
+        <source>坐标：y</source>
+        <translation>Position: y</translation>
+    </message>
+    <message>
+        <source>城池武将设置</source>
+        <translation>Generals</translation>
+    </message>
+    <message>
+        <source>本城池中的武将</source>
+        <translation>Serving here</translation>
+    </message>
+    <message>
+        <source>移出 -&gt;</source>
+        <translation>Out -&gt;</translation>
+    </message>
+    <message>
+        <source>移出本城池中的武将</source>
+        <translation>Move the general out of the city</translation>
+    </message>
+    <message>
+        <source>&lt;- 移进</source>
+        <translation>&lt;- In</translation>
+    </message>
+    <message>
+        <source>移进本城池中的武将</source>
+        <translation>Move the general into the city</translation>
+    </message>
+    <message>
+        <source>所有武将</source>
+        <translation>All generals</translation>
+    </message>
+    <message>
+        <source>本城池可搜索的武将</source>
+        <translation>To be found here</translation>
+    </message>
+    <message>
+        <source>移出本城池可搜索的武将</source>
+        <translation>Take the general out of those to be found here</translation>
+    </message>
+    <message>
+        <source>移进本城池可搜索的武将</source>
+        <translation>Add the general to those to be found here</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>君主</source>
+        <translation>Lord</translation>
+    </message>
+    <message>
+        <source>武力</source>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>智力</source>
+        <translation>Intellect</translation>
+    </message>
+    <message>
+        <source>HP</source>
+        <translation>HP</translation>
+    </message>
+    <message>
+        <source>MP</source>
+        <translation>MP</translation>
+    </message>
+    <message>
+        <source>忠诚</source>
+        <translation>Loyalty</translation>
+    </message>
+    <message>
+        <source>经验</source>
+        <translation>Experience</translation>
+    </message>
+    <message>
+        <source>本城池中已有 %1 名武将，最多 %2 名：“%3”不能移进。请先移出武将。</source>
+        <translation>The city already has %1 generals, at most %2: &quot;%3&quot; cannot move in. Move a general out first.</translation>
+    </message>
+    <message>
+        <source>本城池中没有武将，不能设置君主“%1”：请先移进武将。</source>
+        <translation>The city has no generals, so the lord &quot;%1&quot; cannot be set: move a general in first.</translation>
+    </message>
+    <message>
+        <source>太守“%1”改为“%2”</source>
+        <translation>governor &quot;%1&quot; becomes &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>军师“%1”改为“%2”</source>
+        <translation>strategist &quot;%1&quot; becomes &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>有君主的城池，太守和军师须是本城池中的武将：%1。请确认后再保存。</source>
+        <translation>In a city with a lord, the governor and the strategist must serve in the city: %1. Check them, then save again.</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+</context>
+<context>
+    <name>CDiffDock</name>
+    <message>
+        <source>差异</source>
+        <translation>Differences</translation>
+    </message>
+    <message>
+        <source>筛选差异</source>
+        <translation>Filter the differences</translation>
+    </message>
+    <message>
+        <source>采用对方的值</source>
+        <translation>Take Theirs</translation>
+    </message>
+    <message>
+        <source>所选各行采用另一文件的值</source>
+        <translation>Take the other file&apos;s values for the selected rows</translation>
+    </message>
+    <message>
+        <source>差异列表</source>
+        <translation>List of differences</translation>
+    </message>
+    <message>
+        <source>差异 (%1)</source>
+        <translation>Differences (%1)</translation>
+    </message>
+    <message>
+        <source>整条记录的增删请用新建和删除命令</source>
+        <translation>Add or delete whole records with the New and Delete commands</translation>
+    </message>
+    <message>
+        <source>请先选择要采用的行</source>
+        <translation>Select the rows to take first</translation>
+    </message>
+    <message>
+        <source>有的值未能采用：%1</source>
+        <translation>Some values could not be taken: %1</translation>
+    </message>
+    <message>
+        <source>本剧本没有这条记录</source>
+        <translation>This scenario has no such record</translation>
+    </message>
+</context>
+<context>
+    <name>CDiffModel</name>
+    <message>
+        <source>君主</source>
+        <translation>Lord</translation>
+    </message>
+    <message>
+        <source>城市</source>
+        <translation>City</translation>
+    </message>
+    <message>
+        <source>路径</source>
+        <translation>Path</translation>
+    </message>
+    <message>
+        <source>武将</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>整条记录</source>
+        <translation>Whole record</translation>
+    </message>
+    <message>
+        <source>有</source>
+        <translation>present</translation>
+    </message>
+    <message>
+        <source>没有</source>
+        <translation>absent</translation>
+    </message>
+    <message>
+        <source>记录</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>字段</source>
+        <translation>Field</translation>
+    </message>
+    <message>
+        <source>本剧本</source>
+        <translation>This scenario</translation>
+    </message>
+    <message>
+        <source>对方</source>
+        <translation>Theirs</translation>
+    </message>
+</context>
+<context>
+    <name>CFacePickerDlg</name>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>选择头像</source>
+        <translation>Choose Portrait</translation>
+    </message>
+    <message>
+        <source>查找(&amp;S)：</source>
+        <translation>&amp;Search:</translation>
+    </message>
+    <message>
+        <source>查找头像</source>
+        <translation>Find a portrait</translation>
+    </message>
+    <message>
+        <source>头像</source>
+        <translation>Portrait</translation>
+    </message>
+    <message>
+        <source>导入头像...</source>
+        <translation>Import Portrait...</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>头像名称只能由字母、数字、_ 和 - 组成，最多 %1 个字符。</source>
+        <translation>A portrait name holds only letters, digits, _ and -, at most %1 characters.</translation>
+    </message>
+    <message>
+        <source>无法读取图片 %1：%2</source>
+        <translation>Cannot read the picture %1: %2</translation>
+    </message>
+    <message>
+        <source>无法转换图片：%1</source>
+        <translation>Cannot convert the picture: %1</translation>
+    </message>
+    <message>
+        <source>导入头像</source>
+        <translation>Import Portrait</translation>
+    </message>
+    <message>
+        <source>头像名称（字母、数字、_ 和 -）：</source>
+        <translation>Portrait name (letters, digits, _ and -):</translation>
+    </message>
+    <message>
+        <source>头像名称</source>
+        <translation>Portrait name</translation>
+    </message>
+    <message>
+        <source>已有头像 %1，替换它吗？</source>
+        <translation>The portrait %1 exists already. Replace it?</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>图片 (*.png *.jpg *.jpeg *.bmp)</source>
+        <translation>Pictures (*.png *.jpg *.jpeg *.bmp)</translation>
+    </message>
+</context>
+<context>
+    <name>CField</name>
+    <message>
+        <source>：</source>
+        <translation>:</translation>
+    </message>
+    <message>
+        <source>:</source>
+        <translation>:</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>头像</source>
+        <translation>Portrait</translation>
+    </message>
+    <message>
+        <source>武力</source>
+        <translation>Str</translation>
+    </message>
+    <message>
+        <source>智力</source>
+        <translation>Int</translation>
+    </message>
+    <message>
+        <source>忠诚</source>
+        <translation>Loyal</translation>
+    </message>
+    <message>
+        <source>士气</source>
+        <translation>Spirit</translation>
+    </message>
+    <message>
+        <source>经验</source>
+        <translation>Exp</translation>
+    </message>
+    <message>
+        <source>城池</source>
+        <translation>City</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>武器</source>
+        <translation>Weapon</translation>
+    </message>
+    <message>
+        <source>马匹</source>
+        <translation>Horse</translation>
+    </message>
+    <message>
+        <source>物品</source>
+        <translation>Thing</translation>
+    </message>
+    <message>
+        <source>阵型</source>
+        <translation>Formation</translation>
+    </message>
+    <message>
+        <source>兵种</source>
+        <translation>Troops</translation>
+    </message>
+    <message>
+        <source>君主</source>
+        <translation>Lord</translation>
+    </message>
+    <message>
+        <source>节操</source>
+        <translation>Virtue</translation>
+    </message>
+    <message>
+        <source>武将形象</source>
+        <translation>Figure</translation>
+    </message>
+    <message>
+        <source>武将技</source>
+        <translation>Skills</translation>
+    </message>
+    <message>
+        <source>军师技</source>
+        <translation>Strategies</translation>
+    </message>
+    <message>
+        <source>太守</source>
+        <translation>Governor</translation>
+    </message>
+    <message>
+        <source>军师</source>
+        <translation>Strategist</translation>
+    </message>
+    <message>
+        <source>人口</source>
+        <translation>People</translation>
+    </message>
+    <message>
+        <source>城防</source>
+        <translation>Defense</translation>
+    </message>
+    <message>
+        <source>金钱</source>
+        <translation>Money</translation>
+    </message>
+    <message>
+        <source>坐标</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>武将</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>旗帜</source>
+        <translation>Flag</translation>
+    </message>
+    <message>
+        <source>音轨</source>
+        <translation>Music</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+</context>
+<context>
+    <name>CGeneralProperty</name>
+    <message>
+        <source>更换头像...</source>
+        <translation>Portrait...</translation>
+    </message>
+</context>
+<context>
+    <name>CHelpDlg</name>
+    <message>
+        <source>快捷键一览</source>
+        <translation>Shortcuts</translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation>Shortcuts</translation>
+    </message>
+    <message>
+        <source>按键</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>作用</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>如何编辑</source>
+        <translation>How to Edit</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;选择和拖动&lt;/h3&gt;&lt;p&gt;单击城池选中它，按住左键拖动可移动城池；与它相连的路径端点随之移动。按住中键拖动可平移地图，Ctrl+滚轮缩放。&lt;/p&gt;&lt;h3&gt;路径&lt;/h3&gt;&lt;p&gt;先用“查看 → 显示路径”(Ctrl+P) 打开路径显示。在城池上单击右键开始一条新路径，之后每次右键单击添加一个路径点，最后一点落在哪座城池上，路径就通到哪里。左键拖动路径点可移动它；Delete 删除选中的路径点，选中第一个点时删除整条路径。&lt;/p&gt;&lt;h3&gt;对话框&lt;/h3&gt;&lt;p&gt;双击城池打开“城池属性”：人口、金钱、君主、太守、军师和在城武将。在其中双击武将打开“武将属性”。“保存”写入修改，整个对话框的修改是一步撤销。&lt;/p&gt;&lt;h3&gt;查找&lt;/h3&gt;&lt;p&gt;Ctrl+F 按名字查找城池、君主、武将、技能或物品，选中结果即转到它。&lt;/p&gt;&lt;h3&gt;武将一览&lt;/h3&gt;&lt;p&gt;Ctrl+T 打开所有武将的表格：单击表头排序，在筛选框中输入文字筛选，双击单元格、按 F2 或直接输入即可修改，Ctrl+C / Ctrl+V 与电子表格交换数据。双击姓名或按 Enter 打开该武将的对话框。&lt;/p&gt;&lt;h3&gt;问题&lt;/h3&gt;&lt;p&gt;F7 检查剧本，“问题”窗格列出保存后会丢失或找不到的数据；双击一行转到相关的记录。&lt;/p&gt;&lt;h3&gt;保存&lt;/h3&gt;&lt;p&gt;Ctrl+S 把剧本写回数据文件夹中的 Times1.ini。“文件 → 打开文件夹”(Ctrl+O) 编辑另一个游戏文件夹。&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;Selecting and dragging&lt;/h3&gt;&lt;p&gt;A click on a city selects it; dragging with the left button moves it, and the ends of its paths move with it. Dragging with the middle button pans the map, Ctrl+wheel zooms.&lt;/p&gt;&lt;h3&gt;Paths&lt;/h3&gt;&lt;p&gt;First show the paths with &quot;View → Show Paths&quot; (Ctrl+P). A right click on a city starts a new path; each further right click adds a point, and the city the last point lands on is where the path leads. Drag a point with the left button to move it; Delete deletes the selected point, or the whole path when its first point is selected.&lt;/p&gt;&lt;h3&gt;Dialogs&lt;/h3&gt;&lt;p&gt;A double click on a city opens &quot;City Properties&quot;: population, money, lord, governor, strategist and the generals in the city. A double click on a general there opens &quot;General Properties&quot;. &quot;Save&quot; writes the changes; all the changes of the dialog are one undo step.&lt;/p&gt;&lt;h3&gt;Find&lt;/h3&gt;&lt;p&gt;Ctrl+F finds a city, lord, general, skill or item by name; choosing a result goes there.&lt;/p&gt;&lt;h3&gt;All generals&lt;/h3&gt;&lt;p&gt;Ctrl+T opens the table of all generals: a click on a heading sorts, text in the filter box filters, a double click, F2 or typing edits a cell, and Ctrl+C / Ctrl+V exchange cells with a spreadsheet. A double click on a name or Enter opens the general&apos;s dialog.&lt;/p&gt;&lt;h3&gt;Problems&lt;/h3&gt;&lt;p&gt;F7 checks the scenario: the &quot;Problems&quot; pane lists the data that a save would lose or that will not be found; a double click on a row goes to its record.&lt;/p&gt;&lt;h3&gt;Saving&lt;/h3&gt;&lt;p&gt;Ctrl+S writes the scenario back to Times1.ini in the data folder. &quot;File → Open Folder&quot; (Ctrl+O) edits another game folder.&lt;/p&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>CMainFrame</name>
+    <message>
+        <source>打开文件夹...	Ctrl+O</source>
+        <translation>Open Folder...	Ctrl+O</translation>
+    </message>
+    <message>
+        <source>打开另一个游戏的数据文件夹，编辑其中的 Times1.ini</source>
+        <translation>Open another game&apos;s data folder and edit its Times1.ini</translation>
+    </message>
+    <message>
+        <source>最近的文件夹(&amp;R)</source>
+        <translation>&amp;Recent Folders</translation>
+    </message>
+    <message>
+        <source>重新载入</source>
+        <translation>Reload</translation>
+    </message>
+    <message>
+        <source>从磁盘重新读取数据文件夹中的剧本</source>
+        <translation>Read the scenario of the data folder again from disk</translation>
+    </message>
+    <message>
+        <source>快捷键一览</source>
+        <translation>Shortcuts</translation>
+    </message>
+    <message>
+        <source>列出所有快捷键和鼠标操作</source>
+        <translation>List every shortcut and mouse action</translation>
+    </message>
+    <message>
+        <source>如何编辑</source>
+        <translation>How to Edit</translation>
+    </message>
+    <message>
+        <source>简要说明如何选择、拖动、画路径和编辑记录</source>
+        <translation>How to select, drag, draw paths and edit records, in brief</translation>
+    </message>
+    <message>
+        <source>单击</source>
+        <translation>Click</translation>
+    </message>
+    <message>
+        <source>选中城池，路径显示时选中路径点</source>
+        <translation>Select a city; with paths shown, a path point</translation>
+    </message>
+    <message>
+        <source>左键拖动</source>
+        <translation>Left drag</translation>
+    </message>
+    <message>
+        <source>移动选中的城池或路径点</source>
+        <translation>Move the selected city or path point</translation>
+    </message>
+    <message>
+        <source>双击城池</source>
+        <translation>Double click on a city</translation>
+    </message>
+    <message>
+        <source>城池属性</source>
+        <translation>City Properties</translation>
+    </message>
+    <message>
+        <source>右键单击</source>
+        <translation>Right click</translation>
+    </message>
+    <message>
+        <source>路径显示时：在城池上开始新路径，或给选中的路径添加一点</source>
+        <translation>With paths shown: start a new path on a city, or add a point to the selected path</translation>
+    </message>
+    <message>
+        <source>中键拖动</source>
+        <translation>Middle drag</translation>
+    </message>
+    <message>
+        <source>平移地图</source>
+        <translation>Pan the map</translation>
+    </message>
+    <message>
+        <source>Ctrl+滚轮</source>
+        <translation>Ctrl+Wheel</translation>
+    </message>
+    <message>
+        <source>缩放地图</source>
+        <translation>Zoom the map</translation>
+    </message>
+    <message>
+        <source>方向键、PgUp、PgDown</source>
+        <translation>Arrow keys, PgUp, PgDown</translation>
+    </message>
+    <message>
+        <source>滚动地图</source>
+        <translation>Scroll the map</translation>
+    </message>
+    <message>
+        <source>Home、End</source>
+        <translation>Home, End</translation>
+    </message>
+    <message>
+        <source>滚动到地图的左边、右边；加 Ctrl 到左上角、右下角</source>
+        <translation>Scroll to the left or right edge of the map; with Ctrl to the top left or bottom right corner</translation>
+    </message>
+    <message>
+        <source>武将一览中 Enter 或双击姓名</source>
+        <translation>Enter or double click on a name in All Generals</translation>
+    </message>
+    <message>
+        <source>武将属性</source>
+        <translation>General Properties</translation>
+    </message>
+    <message>
+        <source>武将一览中 Ctrl+C、Ctrl+V</source>
+        <translation>Ctrl+C, Ctrl+V in All Generals</translation>
+    </message>
+    <message>
+        <source>复制选中的单元格、从当前单元格起粘贴</source>
+        <translation>Copy the selected cells, paste from the current cell on</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>关闭对话框或查找框</source>
+        <translation>Close a dialog or the find box</translation>
+    </message>
+    <message>
+        <source>保存进度</source>
+        <translation>Save progress</translation>
+    </message>
+    <message>
+        <source>正在检查下次读取时会丢失的数据，检查完毕即保存…</source>
+        <translation>Checking what the next load would lose; saving once the check is done…</translation>
+    </message>
+    <message>
+        <source>这不是文件夹。</source>
+        <translation>This is not a folder.</translation>
+    </message>
+    <message>
+        <source>无法打开文件夹 %1。
+%2</source>
+        <translation>Cannot open the folder %1.
+%2</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>打开游戏的数据文件夹</source>
+        <translation>Open the game&apos;s data folder</translation>
+    </message>
+    <message>
+        <source>放弃对 Times1.ini 的更改，从磁盘重新载入吗？</source>
+        <translation>Give up the changes to Times1.ini and load it again from disk?</translation>
+    </message>
+    <message>
+        <source>语言(&amp;L)</source>
+        <translation>&amp;Language</translation>
+    </message>
+    <message>
+        <source>跟随系统</source>
+        <translation>As the System</translation>
+    </message>
+    <message>
+        <source>界面语言，下次启动时生效</source>
+        <translation>The language of the editor, from its next start</translation>
+    </message>
+    <message>
+        <source>下次启动时界面语言为：%1</source>
+        <translation>From the next start the editor speaks: %1</translation>
+    </message>
+    <message>
+        <source>无标题</source>
+        <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>文件(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>保存(&amp;S)	Ctrl+S</source>
+        <translation>&amp;Save	Ctrl+S</translation>
+    </message>
+    <message>
+        <source>保存活动文档</source>
+        <translation>Save the scenario</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>编辑(&amp;E)</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>新建城市	Ctrl+C</source>
+        <translation>New City	Ctrl+C</translation>
+    </message>
+    <message>
+        <source>新建君主	Ctrl+K</source>
+        <translation>New Lord	Ctrl+K</translation>
+    </message>
+    <message>
+        <source>新建武将	Ctrl+G</source>
+        <translation>New General	Ctrl+G</translation>
+    </message>
+    <message>
+        <source>新建武将</source>
+        <translation>New General</translation>
+    </message>
+    <message>
+        <source>删除(&amp;D)</source>
+        <translation>&amp;Delete</translation>
+    </message>
+    <message>
+        <source>查找(&amp;F)...	Ctrl+F</source>
+        <translation>&amp;Find...	Ctrl+F</translation>
+    </message>
+    <message>
+        <source>按名字查找城池、君主、武将、技能或物品并转到它</source>
+        <translation>Find a city, lord, general, skill or item by name and go to it</translation>
+    </message>
+    <message>
+        <source>撤销(&amp;U)	Ctrl+Z</source>
+        <translation>&amp;Undo	Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>重做(&amp;R)	Ctrl+Y</source>
+        <translation>&amp;Redo	Ctrl+Y</translation>
+    </message>
+    <message>
+        <source>查看(&amp;V)</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>工具栏(&amp;T)</source>
+        <translation>&amp;Toolbar</translation>
+    </message>
+    <message>
+        <source>显示或隐藏工具栏</source>
+        <translation>Show or hide the toolbar</translation>
+    </message>
+    <message>
+        <source>显隐工具栏</source>
+        <translation>Toggle toolbar</translation>
+    </message>
+    <message>
+        <source>状态栏(&amp;S)</source>
+        <translation>&amp;Status Bar</translation>
+    </message>
+    <message>
+        <source>显示或隐藏状态栏</source>
+        <translation>Show or hide the status bar</translation>
+    </message>
+    <message>
+        <source>显隐状态栏</source>
+        <translation>Toggle status bar</translation>
+    </message>
+    <message>
+        <source>显示路径(&amp;P)</source>
+        <translation>Show &amp;Paths</translation>
+    </message>
+    <message>
+        <source>切换路径显示</source>
+        <translation>Show or hide the paths</translation>
+    </message>
+    <message>
+        <source>武将一览(&amp;T)	Ctrl+T</source>
+        <translation>All &amp;Generals	Ctrl+T</translation>
+    </message>
+    <message>
+        <source>显示或隐藏所有武将的表格</source>
+        <translation>Show or hide the table of all generals</translation>
+    </message>
+    <message>
+        <source>武将一览</source>
+        <translation>All Generals</translation>
+    </message>
+    <message>
+        <source>检查(&amp;C)	F7</source>
+        <translation>&amp;Check	F7</translation>
+    </message>
+    <message>
+        <source>检查剧本，在“问题”窗格列出会丢失或找不到的数据</source>
+        <translation>Check the scenario and list in the &quot;Problems&quot; pane the data that would be lost or not found</translation>
+    </message>
+    <message>
+        <source>放大	Ctrl++</source>
+        <translation>Zoom In	Ctrl++</translation>
+    </message>
+    <message>
+        <source>放大地图</source>
+        <translation>Zoom in on the map</translation>
+    </message>
+    <message>
+        <source>缩小	Ctrl+-</source>
+        <translation>Zoom Out	Ctrl+-</translation>
+    </message>
+    <message>
+        <source>缩小地图</source>
+        <translation>Zoom out of the map</translation>
+    </message>
+    <message>
+        <source>实际大小	Ctrl+0</source>
+        <translation>Actual Size	Ctrl+0</translation>
+    </message>
+    <message>
+        <source>按 100% 显示地图</source>
+        <translation>Show the map at 100%</translation>
+    </message>
+    <message>
+        <source>适合窗口</source>
+        <translation>Fit to Window</translation>
+    </message>
+    <message>
+        <source>在窗口中显示整个地图</source>
+        <translation>Show the whole map in the window</translation>
+    </message>
+    <message>
+        <source>帮助(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>关于 Rutmark(&amp;A)...</source>
+        <translation>&amp;About Rutmark...</translation>
+    </message>
+    <message>
+        <source>显示程序信息，版本号和版权</source>
+        <translation>Show the program information, version and copyright</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>新建(&amp;N)	Ctrl+N</source>
+        <translation>&amp;New	Ctrl+N</translation>
+    </message>
+    <message>
+        <source>打开(&amp;O)...	Ctrl+O</source>
+        <translation>&amp;Open...	Ctrl+O</translation>
+    </message>
+    <message>
+        <source>另存为(&amp;A)...</source>
+        <translation>Save &amp;As...</translation>
+    </message>
+    <message>
+        <source>打印(&amp;P)...	Ctrl+P</source>
+        <translation>&amp;Print...	Ctrl+P</translation>
+    </message>
+    <message>
+        <source>打印预览(&amp;V)</source>
+        <translation>Print Pre&amp;view</translation>
+    </message>
+    <message>
+        <source>打印设置(&amp;R)...</source>
+        <translation>P&amp;rint Setup...</translation>
+    </message>
+    <message>
+        <source>最近文件</source>
+        <translation>Recent File</translation>
+    </message>
+    <message>
+        <source>退出(&amp;X)</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>工具栏</source>
+        <translation>Toolbar</translation>
+    </message>
+    <message>
+        <source>就绪</source>
+        <translation>Ready</translation>
+    </message>
+    <message>
+        <source>缩放</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>文件 %1：%2</source>
+        <translation>File %1: %2</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>君主 %1 没有城池</source>
+        <translation>The lord %1 holds no city</translation>
+    </message>
+    <message>
+        <source>是否保存对 Times1.ini 的更改？</source>
+        <translation>Save the changes to Times1.ini?</translation>
+    </message>
+    <message>
+        <source>比较(&amp;D)...</source>
+        <translation>&amp;Differences...</translation>
+    </message>
+    <message>
+        <source>列出本剧本与另一剧本文件的差异</source>
+        <translation>List what differs between this scenario and another scenario file</translation>
+    </message>
+    <message>
+        <source>与哪个剧本文件比较</source>
+        <translation>Compare with which scenario file</translation>
+    </message>
+    <message>
+        <source>剧本文件 (*.ini);;所有文件 (*)</source>
+        <translation>Scenario files (*.ini);;All files (*)</translation>
+    </message>
+    <message>
+        <source>无法读取 %1。
+%2</source>
+        <translation>Cannot read %1.
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>CNewGeneralDlg</name>
+    <message>
+        <source>选择头像</source>
+        <translation>Choose Portrait</translation>
+    </message>
+</context>
+<context>
+    <name>CProblemsDock</name>
+    <message>
+        <source>筛选问题</source>
+        <translation>Filter the problems</translation>
+    </message>
+    <message>
+        <source>问题种类</source>
+        <translation>Kind of problem</translation>
+    </message>
+    <message>
+        <source>全部种类</source>
+        <translation>All kinds</translation>
+    </message>
+    <message>
+        <source>丢失数据</source>
+        <translation>Data lost</translation>
+    </message>
+    <message>
+        <source>缺少文件</source>
+        <translation>File missing</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>已复制 %1 行</source>
+        <translation>%1 rows copied</translation>
+    </message>
+</context>
+<context>
+    <name>CProblemsModel</name>
+    <message>
+        <source>（磁盘上）</source>
+        <translation>(on disk)</translation>
+    </message>
+    <message>
+        <source>磁盘上的文件中有这个问题，编辑器读取时已略过它；下次保存后就没有了</source>
+        <translation>The file on disk has this problem, which the editor passed over when it read it; it is gone after the next save</translation>
+    </message>
+    <message>
+        <source>位置</source>
+        <translation>Place</translation>
+    </message>
+</context>
+<context>
+    <name>CRecoveryFile</name>
+    <message>
+        <source>无法写入恢复文件 %1：%2</source>
+        <translation>Cannot write the recovery file %1: %2</translation>
+    </message>
+    <message>
+        <source>上次未保存的修改可以恢复，是否恢复？</source>
+        <translation>The changes not saved last time can be recovered. Recover them?</translation>
+    </message>
+    <message>
+        <source>无法读取恢复文件 %1。
+%2</source>
+        <translation>Cannot read the recovery file %1.
+%2</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>无法重命名恢复文件 %1。</source>
+        <translation>Cannot rename the recovery file %1.</translation>
+    </message>
+    <message>
+        <source>上次未保存的修改已另存为：
+%1</source>
+        <translation>The changes not saved last time were kept as:
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>CRutmarkView</name>
+    <message>
+        <source>君主：%1</source>
+        <translation>Lord: %1</translation>
+    </message>
+    <message>
+        <source>（无）</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>人口：%1</source>
+        <translation>Population: %1</translation>
+    </message>
+    <message>
+        <source>武将：%1 人</source>
+        <translation>Generals: %1</translation>
+    </message>
+    <message>
+        <source>，%1</source>
+        <translation>: %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>等</source>
+        <translation> and more</translation>
+    </message>
+    <message>
+        <source>在野：%1 人</source>
+        <translation>Unemployed: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CUndoStep</name>
+    <message>
+        <source>移动城池</source>
+        <translation>Move City</translation>
+    </message>
+    <message>
+        <source>移动路径点</source>
+        <translation>Move Path Point</translation>
+    </message>
+    <message>
+        <source>新建城市</source>
+        <translation>New City</translation>
+    </message>
+    <message>
+        <source>新建路径</source>
+        <translation>New Path</translation>
+    </message>
+    <message>
+        <source>删除城池</source>
+        <translation>Delete City</translation>
+    </message>
+    <message>
+        <source>删除路径</source>
+        <translation>Delete Path</translation>
+    </message>
+    <message>
+        <source>删除路径点</source>
+        <translation>Delete Path Point</translation>
+    </message>
+    <message>
+        <source>新建武将</source>
+        <translation>New General</translation>
+    </message>
+    <message>
+        <source>新建君主</source>
+        <translation>New Lord</translation>
+    </message>
+    <message>
+        <source>武将属性</source>
+        <translation>General Properties</translation>
+    </message>
+</context>
+</TS>
