@@ -21,22 +21,6 @@
 
 namespace
 {
-template <typename T>
-std::vector<void*> RecordsOf(const std::vector<std::unique_ptr<T>>& registry)
-{
-    std::vector<void*> arrRecords;
-    arrRecords.reserve(registry.size());
-    for (const auto& pRecord : registry)
-        arrRecords.push_back(pRecord.get());
-    return arrRecords;
-}
-
-template <typename T>
-bool InRegistry(const std::vector<std::unique_ptr<T>>& registry, const void* pRecord)
-{
-    return std::any_of(registry.begin(), registry.end(), [&](const auto& p) { return p.get() == pRecord; });
-}
-
 bool StillThere(ECsvKind kind, const void* pRecord)
 {
     switch (kind)
@@ -209,10 +193,10 @@ void CDiffDock::Refresh()
     // ones in the same step.
     m_thisRows = CScenarioRows::Take();
     std::vector<std::vector<void*>> arrRecords(CSV_KIND_COUNT);
-    arrRecords[static_cast<std::size_t>(ECsvKind::Generals)] = RecordsOf(g_Generals);
-    arrRecords[static_cast<std::size_t>(ECsvKind::Cities)] = RecordsOf(g_Cities);
-    arrRecords[static_cast<std::size_t>(ECsvKind::Lords)] = RecordsOf(g_Kings);
-    arrRecords[static_cast<std::size_t>(ECsvKind::Paths)] = RecordsOf(g_Paths);
+    arrRecords[static_cast<std::size_t>(ECsvKind::Generals)] = RecordPointers(g_Generals);
+    arrRecords[static_cast<std::size_t>(ECsvKind::Cities)] = RecordPointers(g_Cities);
+    arrRecords[static_cast<std::size_t>(ECsvKind::Lords)] = RecordPointers(g_Kings);
+    arrRecords[static_cast<std::size_t>(ECsvKind::Paths)] = RecordPointers(g_Paths);
     m_pModel->SetChanges(&m_thisRows, &m_otherRows, DiffScenarios(m_thisRows, m_otherRows), arrRecords);
     setWindowTitle(tr("差异 (%1)").arg(m_pModel->AllRows().size()));
     setToolTip(m_strOtherPath);

@@ -11,7 +11,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -119,13 +118,6 @@ QString FileOf(const CProblemRows& rows, std::size_t i)
         return QStringLiteral("Shape\\") + TextToScreen(static_cast<const CGeneral*>(row.pRecord)->m_szFace) +
                QStringLiteral(".shp.bmp");
     return QString::fromStdString(rows.File(i));
-}
-
-// Whether the record is still in its registry.
-template <typename T>
-bool InRegistry(const std::vector<std::unique_ptr<T>>& registry, const void* pRecord)
-{
-    return std::any_of(registry.begin(), registry.end(), [&](const auto& p) { return p.get() == pRecord; });
 }
 
 bool StillThere(const CProblemRows::CRow& row)

@@ -13,16 +13,6 @@ const char* const SCENARIO_FILE = "Times1.ini";
 namespace
 {
 template <typename T>
-std::vector<void*> Records(const std::vector<std::unique_ptr<T>>& registry)
-{
-    std::vector<void*> arrRecords;
-    arrRecords.reserve(registry.size());
-    for (const auto& pRecord : registry)
-        arrRecords.push_back(pRecord.get());
-    return arrRecords;
-}
-
-template <typename T>
 std::vector<std::string> FoldedNames(const std::vector<std::unique_ptr<T>>& registry)
 {
     std::vector<std::string> arrNames;
@@ -70,15 +60,16 @@ std::string_view SectionName(const std::vector<std::string_view>& arrLines, std:
 } // namespace
 
 CScenarioSnapshot::CScenarioSnapshot(std::string* pBuffer)
-    : m_strText(pBuffer ? std::move(*pBuffer) : std::string()), m_arrLords(Records(g_Kings)), m_arrCities(Records(g_Cities)),
-      m_arrPaths(Records(g_Paths)), m_arrGenerals(Records(g_Generals))
+    : m_strText(pBuffer ? std::move(*pBuffer) : std::string()), m_arrLords(RecordPointers(g_Kings)),
+      m_arrCities(RecordPointers(g_Cities)), m_arrPaths(RecordPointers(g_Paths)),
+      m_arrGenerals(RecordPointers(g_Generals))
 {
     ScenarioText(m_strText);
 }
 
 CScenarioSnapshot::CScenarioSnapshot(const std::string& strPath)
-    : m_strPath(strPath), m_arrLords(Records(g_Kings)), m_arrCities(Records(g_Cities)),
-      m_arrGenerals(Records(g_Generals)), m_arrLordNames(FoldedNames(g_Kings)), m_arrCityNames(FoldedNames(g_Cities))
+    : m_strPath(strPath), m_arrLords(RecordPointers(g_Kings)), m_arrCities(RecordPointers(g_Cities)),
+      m_arrGenerals(RecordPointers(g_Generals)), m_arrLordNames(FoldedNames(g_Kings)), m_arrCityNames(FoldedNames(g_Cities))
 {
 }
 

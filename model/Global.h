@@ -24,6 +24,31 @@ extern thread_local std::vector<std::unique_ptr<CItem>> g_Items;
 extern thread_local std::vector<std::unique_ptr<CMagic>> g_Magics;
 extern thread_local std::vector<std::unique_ptr<CWise>> g_WiseSkills;
 
+// The records of a registry as plain pointers, in its order, for lists that point at
+// records of several kinds.
+template <typename T>
+std::vector<void*> RecordPointers(const std::vector<std::unique_ptr<T>>& registry)
+{
+    std::vector<void*> arrRecords;
+    arrRecords.reserve(registry.size());
+    for (const auto& pRecord : registry)
+        arrRecords.push_back(pRecord.get());
+    return arrRecords;
+}
+
+// Whether the record is still in the registry (a deleted one lives on in the undo
+// history).
+template <typename T>
+bool InRegistry(const std::vector<std::unique_ptr<T>>& registry, const void* pRecord)
+{
+    for (const auto& p : registry)
+    {
+        if (p.get() == pRecord)
+            return true;
+    }
+    return false;
+}
+
 // The first record of that name in registry order, comparing bytes with the ASCII
 // letters folded; none when no record has the name.
 CCity* FindCity(const char* pszName);
