@@ -13,6 +13,7 @@
 #include "Global.h"
 #include "ImageUtil.h"
 #include "MapRenderer.h"
+#include "Platform.h"
 #include "RutmarkView.h"
 
 namespace
@@ -155,6 +156,26 @@ TEST(Render, FileNamedInsteadOfAFolderKeepsTheCurrentFolder)
     EXPECT_EQ(fifo.nExit, 1);
     EXPECT_TRUE(fifo.strError.contains(QStringLiteral("cannot open \"pipe.txt\""))) << fifo.strError.toStdString();
 #endif
+}
+
+// A data folder and a picture named in any language (on Windows the command line comes
+// as UTF-16 and the names go to the system so): the folder opens and the picture is written.
+TEST(Render, NamesInAnyLanguageOpenAndWrite)
+{
+    CDataFolder folder;
+    folder.WriteFixture();
+    const std::filesystem::path scenario = FileSystemPath("三國 劇本");
+    std::filesystem::create_directory(scenario);
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+    {
+        if (entry.path().filename() != scenario)
+            std::filesystem::copy(entry.path(), scenario / entry.path().filename(),
+                                  std::filesystem::copy_options::recursive);
+    }
+    const CRun run = RunEditor({QStringLiteral("--render"), QStringLiteral("地圖 一.png"), QStringLiteral("三國 劇本")},
+                               folder.Path());
+    ASSERT_EQ(run.nExit, 0) << run.strError.toStdString();
+    EXPECT_EQ(QImage(QString::fromStdString(folder.Path()) + QStringLiteral("/地圖 一.png")).size(), QSize(300, 220));
 }
 
 #ifndef _WIN32 // X and Wayland displays
