@@ -58,7 +58,7 @@ public:
     }
 
     // Gives the memory of the text and the lines before the section at the cursor
-    // back to the system, a few megabytes at a time, for a reader that reads a huge
+    // back to the system, a megabyte at a time, for a reader that reads a huge
     // file once, front to back: a load then holds what is left to read beside the
     // records made so far, instead of the whole file beside them all. Nothing before
     // that section is read again but the header texts, which are kept apart.
@@ -255,7 +255,8 @@ private:
     std::vector<std::uint32_t> m_arrPieces;
     // What ReleaseBehindCursor gave back: the lines before the first, the text
     // before the second.
-    static constexpr std::size_t RELEASE_STEP = std::size_t{4} << 20;
+    // A step small beside the memory the records take meanwhile, large beside a call.
+    static constexpr std::size_t RELEASE_STEP = std::size_t{1} << 20;
     std::size_t m_nReleasedLines = 0;
     std::size_t m_nReleasedText = 0;
 };
