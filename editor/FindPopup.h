@@ -19,7 +19,8 @@ class CFindPopup : public QFrame
     Q_OBJECT
 
 public:
-    // Shows over pOver's top right corner, as its child.
+    // Shows over pOver's top right corner, as its child (over a scroll area, its
+    // viewport, so that the accessibility tree holds the box).
     CFindPopup(CFindIndex* pIndex, QWidget* pOver);
 
     // Shows the box with the last text selected, and searches again.

@@ -168,7 +168,8 @@ CMainFrame::CMainFrame(QWidget* pParent) : QMainWindow(pParent)
     m_pView = new CRutmarkView(this, m_pDocument);
     setCentralWidget(m_pView);
     m_pFindIndex = new CFindIndex(m_pDocument, this);
-    m_pFindPopup = new CFindPopup(m_pFindIndex, m_pView);
+    // Over the viewport: a scroll area shows screen readers only its viewport and bars.
+    m_pFindPopup = new CFindPopup(m_pFindIndex, m_pView->viewport());
     CreateMenus();
     CreateAccelerators();
     CreateToolBar();

@@ -41,6 +41,7 @@ CRutmarkView::CRutmarkView(QWidget* pParent, CRutmarkDoc* pDocument)
 {
     // Chinese names need a font that has them on every machine.
     setFont(CMapRenderer::DefaultFont());
+    setAccessibleName(tr("地图"));
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setMouseTracking(true);
     // The thumbs show the visible part of the map; a page click moves a page of the map.
