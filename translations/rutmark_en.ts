@@ -968,6 +968,10 @@
 <context>
     <name>CRutmarkView</name>
     <message>
+        <source>地图</source>
+        <translation>Map</translation>
+    </message>
+    <message>
         <source>君主：%1</source>
         <translation>Lord: %1</translation>
     </message>
