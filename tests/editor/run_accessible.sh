@@ -34,7 +34,8 @@ until wmctrl -m >/dev/null 2>&1; do
   sleep 0.1
 done
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$editor" "$work" &
+# The names looked for are the simplified-Chinese ones.
+env -u LC_ALL LC_MESSAGES=zh_CN.UTF-8 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$editor" "$work" &
 app=$!
 tries=0
 until wmctrl -l | grep -q 'Hanlu2Editor V0.32'; do
