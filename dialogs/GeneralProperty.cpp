@@ -19,6 +19,7 @@
 #include "MessageBox.h"
 #include "Picture.h"
 #include "Text.h"
+#include "Translations.h"
 #include "UndoHistory.h"
 
 namespace
@@ -26,11 +27,32 @@ namespace
 using K = DlgItemKind;
 
 // The check box texts of the troop types and formations, in code order.
-const char* const FORCE_NAMES[FORCE_CODE_COUNT] = {"朴刀兵", "长枪兵", "大刀兵", "弓箭兵", "链锤兵",
-                                                   "飞刀兵", "武斗兵", "蛮族兵", "铁锤兵", "藤甲兵",
-                                                   "黄巾兵", "弩    兵", "女    兵"};
+const char* const FORCE_NAMES[FORCE_CODE_COUNT] = {
+    QT_TRANSLATE_NOOP("CGeneralProperty", "朴刀兵"),
+    QT_TRANSLATE_NOOP("CGeneralProperty", "长枪兵"),
+    QT_TRANSLATE_NOOP("CGeneralProperty", "大刀兵"),
+    QT_TRANSLATE_NOOP("CGeneralProperty", "弓箭兵"),
+    QT_TRANSLATE_NOOP("CGeneralProperty", "链锤兵"),
+    QT_TRANSLATE_NOOP("CGeneralProperty", "飞刀兵"),
+    QT_TRANSLATE_NOOP("CGeneralProperty", "武斗兵"),
+    QT_TRANSLATE_NOOP("CGeneralProperty", "蛮族兵"),
+    QT_TRANSLATE_NOOP("CGeneralProperty", "铁锤兵"),
+    QT_TRANSLATE_NOOP("CGeneralProperty", "藤甲兵"),
+    QT_TRANSLATE_NOOP("CGeneralProperty", "黄巾兵"),
+    QT_TRANSLATE_NOOP("CGeneralProperty", "弩    兵"),
+    QT_TRANSLATE_NOOP("CGeneralProperty", "女    兵"),
+};
 const char* const BATTLE_ARRAY_NAMES[BATTLE_ARRAY_CODE_COUNT] = {
-    "方形之阵", "圆形之阵", "锥形之阵", "雁形之阵", "玄襄之阵", "鱼丽之阵", "勾形之阵", "冲锋之阵", "箭矢之阵"};
+    QT_TRANSLATE_NOOP("CGeneralProperty", "方形之阵"),
+    QT_TRANSLATE_NOOP("CGeneralProperty", "圆形之阵"),
+    QT_TRANSLATE_NOOP("CGeneralProperty", "锥形之阵"),
+    QT_TRANSLATE_NOOP("CGeneralProperty", "雁形之阵"),
+    QT_TRANSLATE_NOOP("CGeneralProperty", "玄襄之阵"),
+    QT_TRANSLATE_NOOP("CGeneralProperty", "鱼丽之阵"),
+    QT_TRANSLATE_NOOP("CGeneralProperty", "勾形之阵"),
+    QT_TRANSLATE_NOOP("CGeneralProperty", "冲锋之阵"),
+    QT_TRANSLATE_NOOP("CGeneralProperty", "箭矢之阵"),
+};
 const int FORCE_ROW_Y[FORCE_CODE_COUNT] = {129, 139, 147, 157, 165, 175, 183, 193, 201, 211, 219, 229, 237};
 
 // The radio groups go on with buttons that are never shown, so that the visible
@@ -48,7 +70,7 @@ QString FieldLabel(const char* pszColumn)
 
 DLGTEMPLATE GeneralTemplate()
 {
-    DLGTEMPLATE dialog{QStringLiteral("武将属性"), 477, 290, QStringLiteral("宋体"), 9, {}};
+    DLGTEMPLATE dialog{CGeneralProperty::tr("武将属性"), 477, 290, QStringLiteral("宋体"), 9, {}};
     std::vector<DLGITEM>& items = dialog.items;
     const auto Labelled = [&items](const QString& strLabel, int nId, K kind, int xLabel, int xControl, int yLabel,
                                    int yControl, int cxLabel, int cxControl, int cyLabel, int cyControl) {
@@ -58,9 +80,9 @@ DLGTEMPLATE GeneralTemplate()
     // The labels of the general's fields, as the table and CSV know them.
     const auto Label = [](const char* pszColumn) { return FieldLabel(pszColumn) + u':'; };
 
-    items.emplace_back(IDC_STATIC, K::GroupBox, QStringLiteral("基本属性"), 7, 7, 463, 105);
-    items.emplace_back(G::IDC_PORTRAIT, K::Picture, QString(), 13, 18, 50, 53, 0, QStringLiteral("武将头像"));
-    Labelled(QStringLiteral("姓名:"), G::IDC_NAME, K::Edit, 98, 128, 20, 18, 22, 44, 8, 12);
+    items.emplace_back(IDC_STATIC, K::GroupBox, CGeneralProperty::tr("基本属性"), 7, 7, 463, 105);
+    items.emplace_back(G::IDC_PORTRAIT, K::Picture, QString(), 13, 18, 50, 53, 0, CGeneralProperty::tr("武将头像"));
+    Labelled(CGeneralProperty::tr("姓名:"), G::IDC_NAME, K::Edit, 98, 128, 20, 18, 22, 44, 8, 12);
     Labelled(Label("loyal"), G::IDC_LOYAL, K::Edit, 174, 197, 20, 18, 22, 23, 8, 12);
     Labelled(Label("base_hp"), G::IDC_BASE_HP, K::Edit, 235, 251, 20, 18, 15, 23, 8, 12);
     Labelled(Label("base_mp"), G::IDC_BASE_MP, K::Edit, 285, 302, 19, 17, 15, 23, 8, 12);
@@ -69,9 +91,9 @@ DLGTEMPLATE GeneralTemplate()
     Labelled(Label("int"), G::IDC_INT, K::Edit, 242, 272, 39, 37, 26, 33, 8, 12);
     Labelled(Label("constancy"), G::IDC_CONSTANCY, K::Edit, 317, 347, 39, 37, 26, 33, 8, 12);
     items.emplace_back(G::IDC_PREV_GENERAL, K::PushButton, QStringLiteral("<-"), 372, 53, 19, 16, 0,
-                       QStringLiteral("上一个武将"));
+                       CGeneralProperty::tr("上一个武将"));
     items.emplace_back(G::IDC_NEXT_GENERAL, K::PushButton, QStringLiteral("->"), 390, 53, 19, 16, 0,
-                       QStringLiteral("下一个武将"));
+                       CGeneralProperty::tr("下一个武将"));
     Labelled(Label("weapon"), G::IDC_WEAPON, K::DropList, 97, 128, 60, 57, 24, 88, 9, 53);
     Labelled(Label("horse"), G::IDC_HORSE, K::DropList, 97, 128, 75, 73, 24, 88, 9, 53);
     Labelled(Label("thing"), G::IDC_THING, K::DropList, 97, 128, 92, 89, 24, 88, 9, 53);
@@ -86,7 +108,7 @@ DLGTEMPLATE GeneralTemplate()
     Placement("loyal_king", G::IDC_LORD, 85);
     Placement("status", G::IDC_STATUS, 98);
     // Under the portrait, last of the group: the focus starts on the numbers.
-    items.emplace_back(G::IDC_CHOOSE_FACE, K::PushButton, QCoreApplication::translate("CGeneralProperty", "更换头像..."),
+    items.emplace_back(G::IDC_CHOOSE_FACE, K::PushButton, CGeneralProperty::tr("更换头像..."),
                        13, 94, 60, 14);
 
     // Skill rows: level edit and list; the edit's label names the row further.
@@ -94,10 +116,10 @@ DLGTEMPLATE GeneralTemplate()
                                     int cxList) {
         for (int k = 1; k <= G::SKILL_ROWS; ++k)
         {
-            const QString strRow = QString::fromUtf8(pszGroup) + QString::number(k);
-            items.emplace_back(IDC_STATIC, K::Label, QStringLiteral("等级："), xLabel, 120 + 12 * k, 24, 8);
+            const QString strRow = TranslatedLabel(pszGroup) + QString::number(k);
+            items.emplace_back(IDC_STATIC, K::Label, CGeneralProperty::tr("等级："), xLabel, 120 + 12 * k, 24, 8);
             items.emplace_back(nFirstLevel + 2 * (k - 1), K::Edit, QString(), xEdit, 119 + 12 * k, 18, 12, 0,
-                               strRow + QStringLiteral(" 等级"));
+                               CGeneralProperty::tr("%1 等级").arg(strRow));
             items.emplace_back(nFirstLevel + 2 * (k - 1) + 1, K::DropList, QString(), xList, 118 + 12 * k, cxList,
                                54, 0, strRow);
         }
@@ -113,27 +135,27 @@ DLGTEMPLATE GeneralTemplate()
                                    int yHidden) {
         for (int i = 0; i < nCodes; ++i)
         {
-            const QString strName = QString::fromUtf8(apNames[i]);
+            const QString strName = CGeneralProperty::tr(apNames[i]);
             items.emplace_back(nFirstRadio + i, K::RadioButton, QString(), xRadio, anY[i], 8, 9,
-                               i == 0 ? DLG_GROUP : 0u, QString::fromUtf8(pszInUse) + strName);
+                               i == 0 ? DLG_GROUP : 0u, CGeneralProperty::tr(pszInUse) + strName);
             items.emplace_back(nFirstCheck + i, K::CheckBox, strName, xCheck, anY[i], 46, 9);
         }
         for (int j = 0; j < nHidden; ++j)
             items.emplace_back(nFirstRadio + nCodes + j, K::RadioButton, QString(), 7 + 10 * j, yHidden, 8, 9,
-                               DLG_HIDDEN, QString::fromUtf8(pszInUse) + QStringLiteral("（未用）"));
+                               DLG_HIDDEN, CGeneralProperty::tr(pszInUse) + QCoreApplication::translate("CGeneralProperty", "（未用）"));
     };
     int anBattleArrayY[BATTLE_ARRAY_CODE_COUNT];
     for (int i = 0; i < BATTLE_ARRAY_CODE_COUNT; ++i)
         anBattleArrayY[i] = 127 + 14 * i;
     items.emplace_back(IDC_STATIC, K::GroupBox, FieldLabel("force"), 313, 115, 72, 138);
-    CodeRows("使用兵种：", FORCE_NAMES, FORCE_CODE_COUNT, G::IDC_USE_FORCE1, G::IDC_FORCE1, 319, 330, FORCE_ROW_Y,
+    CodeRows(QT_TRANSLATE_NOOP("CGeneralProperty", "使用兵种："), FORCE_NAMES, FORCE_CODE_COUNT, G::IDC_USE_FORCE1, G::IDC_FORCE1, 319, 330, FORCE_ROW_Y,
              HIDDEN_FORCE_RADIOS, 256);
     items.emplace_back(IDC_STATIC, K::GroupBox, FieldLabel("battle_array"), 388, 115, 75, 138);
-    CodeRows("使用阵型：", BATTLE_ARRAY_NAMES, BATTLE_ARRAY_CODE_COUNT, G::IDC_USE_BATTLE_ARRAY1,
+    CodeRows(QT_TRANSLATE_NOOP("CGeneralProperty", "使用阵型："), BATTLE_ARRAY_NAMES, BATTLE_ARRAY_CODE_COUNT, G::IDC_USE_BATTLE_ARRAY1,
              G::IDC_BATTLE_ARRAY1, 393, 403, anBattleArrayY, HIDDEN_BATTLE_ARRAY_RADIOS, 266);
 
-    items.emplace_back(G::IDC_SAVE_GENERAL, K::PushButton, QStringLiteral("保存"), 55, 260, 50, 14);
-    items.emplace_back(IDCANCEL, K::PushButton, QStringLiteral("取消"), 118, 260, 50, 14);
+    items.emplace_back(G::IDC_SAVE_GENERAL, K::PushButton, CGeneralProperty::tr("保存"), 55, 260, 50, 14);
+    items.emplace_back(IDCANCEL, K::PushButton, CGeneralProperty::tr("取消"), 118, 260, 50, 14);
     return dialog;
 }
 } // namespace
@@ -322,7 +344,7 @@ void RemoveOwnEntries(CComboBox* pList, int nCatalogSize)
 
 QString CGeneralProperty::OutsideCatalog(const QString& strValue)
 {
-    return QStringLiteral("%1 (不在目录中)").arg(strValue);
+    return tr("%1 (不在目录中)").arg(strValue);
 }
 
 void CGeneralProperty::ShowSkill(CComboBox* pList, int nCatalogSize, int nNumber)
@@ -370,7 +392,7 @@ void CGeneralProperty::FillFromGeneral()
 {
     if (!m_pGeneral)
     {
-        MessageBox(this, QStringLiteral("出错啦！"), QStringLiteral("错误"));
+        MessageBox(this, tr("出错啦！"), tr("错误"));
         EndDialog(0);
         return;
     }

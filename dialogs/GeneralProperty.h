@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include <QString>
 
 #include <string>
@@ -15,6 +17,8 @@ class CComboBox;
 // browse chain; "取消" and Esc close it. It never creates or deletes a record.
 class CGeneralProperty : public CDialog
 {
+    Q_DECLARE_TR_FUNCTIONS(CGeneralProperty)
+
 public:
     static constexpr int IDD = 132;
     static constexpr int IDC_NAME = 1000;

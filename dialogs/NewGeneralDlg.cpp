@@ -31,23 +31,24 @@ constexpr int MAX_FACE_NAME = static_cast<int>(sizeof(CGeneral::m_szFace) - size
 const DLGTEMPLATE& NewGeneralTemplate()
 {
     static const DLGTEMPLATE dialog = {
-        QStringLiteral("新建武将"),
+        QT_TRANSLATE_NOOP("CNewGeneralDlg", "新建武将"),
         283,
         133,
         QStringLiteral("宋体"),
         9,
         {
-            {D::IDC_PORTRAIT, K::Picture, QString(), 7, 7, 90, 119, 0, QStringLiteral("武将头像")},
-            {IDC_STATIC, K::Label, QStringLiteral("姓名："), 134, 16, 25, 8},
+            {D::IDC_PORTRAIT, K::Picture, QString(), 7, 7, 90, 119, 0, QT_TRANSLATE_NOOP("CNewGeneralDlg", "武将头像")},
+            {IDC_STATIC, K::Label, QT_TRANSLATE_NOOP("CNewGeneralDlg", "姓名："), 134, 16, 25, 8},
             {D::IDC_NAME, K::Edit, QString(), 166, 14, 85, 12},
-            {IDC_STATIC, K::Label, QStringLiteral("头像："), 134, 33, 25, 8},
+            {IDC_STATIC, K::Label, QT_TRANSLATE_NOOP("CNewGeneralDlg", "头像："), 134, 33, 25, 8},
             {D::IDC_FACE, K::ComboBox, QString(), 166, 32, 86, 85, DLG_SORT},
             {D::IDC_CHOOSE_FACE, K::PushButton, QStringLiteral("..."), 255, 31, 21, 14, 0,
-             QCoreApplication::translate("CNewGeneralDlg", "选择头像")},
-            {D::IDC_ATTRIBUTES, K::PushButton, QStringLiteral("属性设置"), 171, 53, 71, 15},
+             QT_TRANSLATE_NOOP("CNewGeneralDlg", "选择头像")},
+            {D::IDC_ATTRIBUTES, K::PushButton, QT_TRANSLATE_NOOP("CNewGeneralDlg", "属性设置"), 171, 53, 71, 15},
             {IDOK, K::DefPushButton, QStringLiteral("OK"), 149, 75, 50, 14},
             {IDCANCEL, K::PushButton, QStringLiteral("Cancel"), 203, 75, 50, 14},
-        }};
+        },
+        "CNewGeneralDlg"};
     return dialog;
 }
 
@@ -69,7 +70,7 @@ CNewGeneralDlg::CNewGeneralDlg(QWidget* pParent) : CDialog(NewGeneralTemplate(),
     connect(Item<CComboBox>(IDC_FACE), &QComboBox::activated, this, [this] { OnFaceSelChange(); });
     connect(Item<QPushButton>(IDC_ATTRIBUTES), &QPushButton::clicked, this, [this] { OnAttributes(); });
     connect(Item<QPushButton>(IDC_CHOOSE_FACE), &QPushButton::clicked, this, [this] { OnChooseFace(); });
-    Item<QPushButton>(IDC_CHOOSE_FACE)->setToolTip(QCoreApplication::translate("CNewGeneralDlg", "选择头像"));
+    Item<QPushButton>(IDC_CHOOSE_FACE)->setToolTip(QT_TRANSLATE_NOOP("CNewGeneralDlg", "选择头像"));
 }
 
 CNewGeneralDlg::~CNewGeneralDlg()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include <QString>
 
 #include <memory>
@@ -15,6 +17,8 @@ class CGeneral;
 // until the caller takes him over after OK.
 class CNewGeneralDlg : public CDialog
 {
+    Q_DECLARE_TR_FUNCTIONS(CNewGeneralDlg)
+
 public:
     static constexpr int IDD = 133;
     static constexpr int IDC_NAME = 1000;

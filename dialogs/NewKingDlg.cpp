@@ -17,23 +17,24 @@ using D = CNewKingDlg;
 const DLGTEMPLATE& NewKingTemplate()
 {
     static const DLGTEMPLATE dialog = {
-        QStringLiteral("新建君主"),
+        QT_TRANSLATE_NOOP("CNewKingDlg", "新建君主"),
         247,
         108,
         QStringLiteral("宋体"),
         9,
         {
-            {IDC_STATIC, K::Label, QStringLiteral("武将："), 14, 16, 31, 9},
+            {IDC_STATIC, K::Label, QT_TRANSLATE_NOOP("CNewKingDlg", "武将："), 14, 16, 31, 9},
             {D::IDC_GENERAL, K::DropList, QString(), 52, 14, 118, 66},
-            {IDC_STATIC, K::Label, QStringLiteral("旗帜："), 14, 34, 31, 9},
+            {IDC_STATIC, K::Label, QT_TRANSLATE_NOOP("CNewKingDlg", "旗帜："), 14, 34, 31, 9},
             {D::IDC_FLAG_NUM, K::Edit, QString(), 53, 31, 64, 13},
-            {IDC_STATIC, K::Label, QStringLiteral("音轨："), 13, 50, 31, 9},
+            {IDC_STATIC, K::Label, QT_TRANSLATE_NOOP("CNewKingDlg", "音轨："), 13, 50, 31, 9},
             {D::IDC_SELECT, K::Edit, QString(), 53, 48, 64, 13},
-            {IDC_STATIC, K::Label, QStringLiteral("类型："), 13, 67, 31, 9},
+            {IDC_STATIC, K::Label, QT_TRANSLATE_NOOP("CNewKingDlg", "类型："), 13, 67, 31, 9},
             {D::IDC_TYPE, K::Edit, QString(), 53, 65, 64, 13},
             {IDOK, K::DefPushButton, QStringLiteral("OK"), 190, 6, 50, 14},
             {IDCANCEL, K::PushButton, QStringLiteral("Cancel"), 190, 24, 50, 14},
-        }};
+        },
+        "CNewKingDlg"};
     return dialog;
 }
 } // namespace
@@ -72,7 +73,7 @@ void CNewKingDlg::OnOK()
     const int nIndex = pBox->GetCurSel();
     if (nIndex < 0)
     {
-        MessageBox(this, QStringLiteral("未选中君主武将！"));
+        MessageBox(this, tr("未选中君主武将！"));
         return;
     }
     CGeneral* pGeneral = pBox->GetItemDataPtr<CGeneral>(nIndex);
@@ -84,7 +85,7 @@ void CNewKingDlg::OnOK()
         return;
     }
     if (!pGeneral)
-        MessageBox(this, QStringLiteral("内部错误1"));
+        MessageBox(this, tr("内部错误1"));
     else
         MakeKing(*pGeneral, m_nFlagNum, m_nSelect, m_nType);
     EndDialog(IDOK);

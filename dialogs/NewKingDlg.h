@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "Dialog.h"
 
 // The new lord dialog (resource 131): a general who serves no lord becomes a new
 // lord, with his city and the generals serving there.
 class CNewKingDlg : public CDialog
 {
+    Q_DECLARE_TR_FUNCTIONS(CNewKingDlg)
+
 public:
     static constexpr int IDD = 131;
     static constexpr int IDC_GENERAL = 1012;

@@ -1,5 +1,6 @@
 #include "Big5Name.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 
 #include "GbkText.h"
@@ -24,7 +25,7 @@ bool AcceptBig5Name(QLineEdit* pEdit, QString& strText)
         if (!CharactersBig5Lacks(strForm).isEmpty())
             continue;
         const QString strQuestion =
-            QStringLiteral("“%1”中的“%2”无法以游戏的 Big5 编码保存。\n改用繁体“%3”吗？").arg(strText, strLacking, strForm);
+            QCoreApplication::translate("CBig5Name", "“%1”中的“%2”无法以游戏的 Big5 编码保存。\n改用繁体“%3”吗？").arg(strText, strLacking, strForm);
         if (MessageBox(pEdit->window(), strQuestion, APP_TITLE, MB_YESNO) != IDYES)
         {
             pEdit->setFocus(Qt::OtherFocusReason);
@@ -35,5 +36,5 @@ bool AcceptBig5Name(QLineEdit* pEdit, QString& strText)
         pEdit->setText(strForm);
         return true;
     }
-    return RefuseName(pEdit, QStringLiteral("“%1”中的“%2”无法以游戏的 Big5 编码保存，请改用别的字。").arg(strText, strLacking));
+    return RefuseName(pEdit, QCoreApplication::translate("CBig5Name", "“%1”中的“%2”无法以游戏的 Big5 编码保存，请改用别的字。").arg(strText, strLacking));
 }

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 
 #include <climits>
@@ -68,7 +69,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& nValue)
     }
     if (!ParseInt(pEdit->text(), nValue))
     {
-        MessageBox(pDX->m_pDlg, QStringLiteral("请键入一个整数。"));
+        MessageBox(pDX->m_pDlg, QCoreApplication::translate("CDataExchange", "请键入一个整数。"));
         pDX->Fail(pEdit);
     }
 }

@@ -1,5 +1,6 @@
 #include "MessageBox.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -18,9 +19,9 @@ int ShowMessageBox(QWidget* pParent, const QString& strText, const QString& strC
     if (nType == MB_SAVECHANGES)
     {
         QMessageBox box(QMessageBox::Warning, strCaption, strText, QMessageBox::NoButton, pParent);
-        QPushButton* pSave = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
-        QPushButton* pDiscard = box.addButton(QStringLiteral("不保存"), QMessageBox::DestructiveRole);
-        QPushButton* pCancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+        QPushButton* pSave = box.addButton(QCoreApplication::translate("CMessageBox", "保存"), QMessageBox::AcceptRole);
+        QPushButton* pDiscard = box.addButton(QCoreApplication::translate("CMessageBox", "不保存"), QMessageBox::DestructiveRole);
+        QPushButton* pCancel = box.addButton(QCoreApplication::translate("CMessageBox", "取消"), QMessageBox::RejectRole);
         box.setDefaultButton(pSave);
         box.setEscapeButton(pCancel);
         box.exec();

@@ -2,6 +2,19 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>CBig5Name</name>
+    <message>
+        <source>“%1”中的“%2”无法以游戏的 Big5 编码保存。
+改用繁体“%3”吗？</source>
+        <translation>&quot;%2&quot; in &quot;%1&quot; cannot be saved in the game&apos;s Big5 encoding.
+Use the traditional &quot;%3&quot; instead?</translation>
+    </message>
+    <message>
+        <source>“%1”中的“%2”无法以游戏的 Big5 编码保存，请改用别的字。</source>
+        <translation>&quot;%2&quot; in &quot;%1&quot; cannot be saved in the game&apos;s Big5 encoding; please use other characters.</translation>
+    </message>
+</context>
+<context>
     <name>CCityPropertyDlg</name>
     <message>
         <source>（无）</source>
@@ -133,6 +146,13 @@
     </message>
 </context>
 <context>
+    <name>CDataExchange</name>
+    <message>
+        <source>请键入一个整数。</source>
+        <translation>Please enter an integer.</translation>
+    </message>
+</context>
+<context>
     <name>CDiffDock</name>
     <message>
         <source>差异</source>
@@ -159,10 +179,6 @@
         <translation>Differences (%1)</translation>
     </message>
     <message>
-        <source>整条记录的增删请用新建和删除命令</source>
-        <translation>Add or delete whole records with the New and Delete commands</translation>
-    </message>
-    <message>
         <source>请先选择要采用的行</source>
         <translation>Select the rows to take first</translation>
     </message>
@@ -173,6 +189,14 @@
     <message>
         <source>本剧本没有这条记录</source>
         <translation>This scenario has no such record</translation>
+    </message>
+    <message>
+        <source>请用删除命令删去这条记录</source>
+        <translation>Delete this record with the Delete command</translation>
+    </message>
+    <message>
+        <source>新的君主或路径请用新建命令添加</source>
+        <translation>Add a new lord or path with the New commands</translation>
     </message>
 </context>
 <context>
@@ -220,6 +244,105 @@
     <message>
         <source>对方</source>
         <translation>Theirs</translation>
+    </message>
+</context>
+<context>
+    <name>CEditRefusal</name>
+    <message>
+        <source>武将姓名不能为空：城池的太守、军师和君主都以姓名找到武将。</source>
+        <translation>A general&apos;s name cannot be empty: cities find their governor, strategist and lord&apos;s general by name.</translation>
+    </message>
+    <message>
+        <source>已有名为“%1”的武将：城池的太守、军师和君主以姓名找到武将，同名的只会找到第一个。</source>
+        <translation>There is a general named &quot;%1&quot; already: cities find generals by name, and only the first of a name is found.</translation>
+    </message>
+    <message>
+        <source>武将姓名“%1”在 Big5 中占 %2 字节：游戏只读回 %3 字节。</source>
+        <translation>The general&apos;s name &quot;%1&quot; takes %2 bytes in Big5: the game reads back only %3.</translation>
+    </message>
+    <message>
+        <source>“%1”是另一位君主的名字：游戏读回时，会把这个名字的武将当作那位君主自己的武将。</source>
+        <translation>&quot;%1&quot; is the name of another lord: reading it back, the game takes a general of this name for that lord&apos;s own general.</translation>
+    </message>
+    <message>
+        <source>城池名称不能为空：道路、武将和城池的君主以名称找到城池。</source>
+        <translation>A city&apos;s name cannot be empty: paths and generals find cities by name.</translation>
+    </message>
+    <message>
+        <source>城池名称“%1”含有空格：武将的 POS 以空格分隔城池名称，名称中不能有空格。</source>
+        <translation>The city name &quot;%1&quot; holds a space: a general&apos;s POS separates city names by spaces, so a name cannot hold one.</translation>
+    </message>
+    <message>
+        <source>城池名称“%1”在 Big5 中占 %2 字节：游戏只读回 %3 字节（8 个汉字）。</source>
+        <translation>The city name &quot;%1&quot; takes %2 bytes in Big5: the game reads back only %3 (8 Chinese characters).</translation>
+    </message>
+    <message>
+        <source>已有名为“%1”的城池：道路和武将以名称找到城池，名称不能重复。</source>
+        <translation>There is a city named &quot;%1&quot; already: paths and generals find cities by name, so names cannot repeat.</translation>
+    </message>
+    <message>
+        <source>这名武将没有姓名，不能成为君主：游戏以姓名找到君主和他自己的武将。</source>
+        <translation>This general has no name and cannot become a lord: the game finds a lord and his own general by name.</translation>
+    </message>
+    <message>
+        <source>已有名为“%1”的君主：游戏以姓名找到君主，同名的只会找到第一个。</source>
+        <translation>There is a lord named &quot;%1&quot; already: the game finds lords by name, and only the first of a name is found.</translation>
+    </message>
+    <message>
+        <source>君主名字“%1”在 Big5 中占 %2 字节：游戏只读回 %3 字节。</source>
+        <translation>The lord&apos;s name &quot;%1&quot; takes %2 bytes in Big5: the game reads back only %3.</translation>
+    </message>
+    <message>
+        <source>已有另一名武将名为“%1”：游戏以名字找到君主自己的武将，读回时会把那名武将当作这位君主自己的武将。</source>
+        <translation>Another general is named &quot;%1&quot;: the game finds a lord&apos;s own general by name and would take that general for this lord&apos;s own.</translation>
+    </message>
+    <message>
+        <source>“%1”中的“%2”无法以游戏的 Big5 编码保存，请改用别的字。</source>
+        <translation>&quot;%2&quot; in &quot;%1&quot; cannot be saved in the game&apos;s Big5 encoding; please use other characters.</translation>
+    </message>
+    <message>
+        <source>“%1”含有换行或空字符：游戏读到那里就结束这一行。</source>
+        <translation>&quot;%1&quot; holds a line break or a NUL: the game ends the line there.</translation>
+    </message>
+    <message>
+        <source>“%1”以空白结尾：游戏读回时会去掉它。</source>
+        <translation>&quot;%1&quot; ends in white space: the game drops it when reading it back.</translation>
+    </message>
+    <message>
+        <source>请键入一个整数。</source>
+        <translation>Please enter an integer.</translation>
+    </message>
+    <message>
+        <source>“%1”太长：游戏一行只读 %2 个字节，其余的会当作另一行读。</source>
+        <translation>&quot;%1&quot; is too long: the game reads %2 bytes of a line and the rest as another line.</translation>
+    </message>
+    <message>
+        <source>%1最多 %2 项：游戏只读这么多。</source>
+        <translation>%1: at most %2 entries, as many as the game reads.</translation>
+    </message>
+    <message>
+        <source>道路太长：游戏读不回这么长的道路。</source>
+        <translation>The path is too long: the game cannot read back a path this long.</translation>
+    </message>
+    <message>
+        <source>在野的武将要有所在的城池：游戏在那座城池里找到他。</source>
+        <translation>An unemployed general needs a city: the game finds him there.</translation>
+    </message>
+    <message>
+        <source>君主自己的武将为他效力：他的君主和状态不能改。</source>
+        <translation>A lord&apos;s own general serves him: his lord and status cannot change.</translation>
+    </message>
+    <message>
+        <source>在城池中登用的武将为这座城池的君主效力：请选这座城池的君主，或“（无）”。</source>
+        <translation>A general enlisted in a city serves its lord: choose the lord of that city, or &quot;(none)&quot;.</translation>
+    </message>
+    <message>
+        <source>“%1”无法保存。</source>
+        <translation>&quot;%1&quot; cannot be saved.</translation>
+    </message>
+    <message>
+        <source>仍然使用这个姓名吗？</source>
+        <translation>Use this name all the same?</translation>
     </message>
 </context>
 <context>
@@ -426,6 +549,185 @@
         <source>更换头像...</source>
         <translation>Portrait...</translation>
     </message>
+    <message>
+        <source>朴刀兵</source>
+        <translation>Saber</translation>
+    </message>
+    <message>
+        <source>长枪兵</source>
+        <translation>Spear</translation>
+    </message>
+    <message>
+        <source>大刀兵</source>
+        <translation>Glaive</translation>
+    </message>
+    <message>
+        <source>弓箭兵</source>
+        <translation>Archer</translation>
+    </message>
+    <message>
+        <source>链锤兵</source>
+        <translation>Flail</translation>
+    </message>
+    <message>
+        <source>飞刀兵</source>
+        <translation>Knife</translation>
+    </message>
+    <message>
+        <source>武斗兵</source>
+        <translation>Fighter</translation>
+    </message>
+    <message>
+        <source>蛮族兵</source>
+        <translation>Tribal</translation>
+    </message>
+    <message>
+        <source>铁锤兵</source>
+        <translation>Hammer</translation>
+    </message>
+    <message>
+        <source>藤甲兵</source>
+        <translation>Rattan</translation>
+    </message>
+    <message>
+        <source>黄巾兵</source>
+        <translation>Turban</translation>
+    </message>
+    <message>
+        <source>弩    兵</source>
+        <translation>Crossbow</translation>
+    </message>
+    <message>
+        <source>女    兵</source>
+        <translation>Women</translation>
+    </message>
+    <message>
+        <source>方形之阵</source>
+        <translation>Square</translation>
+    </message>
+    <message>
+        <source>圆形之阵</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>锥形之阵</source>
+        <translation>Wedge</translation>
+    </message>
+    <message>
+        <source>雁形之阵</source>
+        <translation>Geese</translation>
+    </message>
+    <message>
+        <source>玄襄之阵</source>
+        <translation>Xuanxiang</translation>
+    </message>
+    <message>
+        <source>鱼丽之阵</source>
+        <translation>Fish scale</translation>
+    </message>
+    <message>
+        <source>勾形之阵</source>
+        <translation>Hook</translation>
+    </message>
+    <message>
+        <source>冲锋之阵</source>
+        <translation>Charge</translation>
+    </message>
+    <message>
+        <source>箭矢之阵</source>
+        <translation>Arrow</translation>
+    </message>
+    <message>
+        <source>武将属性</source>
+        <translation>General Properties</translation>
+    </message>
+    <message>
+        <source>基本属性</source>
+        <translation>Basic</translation>
+    </message>
+    <message>
+        <source>武将头像</source>
+        <translation>Portrait of the general</translation>
+    </message>
+    <message>
+        <source>姓名:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>上一个武将</source>
+        <translation>Previous general</translation>
+    </message>
+    <message>
+        <source>下一个武将</source>
+        <translation>Next general</translation>
+    </message>
+    <message>
+        <source>等级：</source>
+        <translation>Level:</translation>
+    </message>
+    <message>
+        <source>%1 等级</source>
+        <translation>%1 level</translation>
+    </message>
+    <message>
+        <source>使用兵种：</source>
+        <translation>Troops in use: </translation>
+    </message>
+    <message>
+        <source>使用阵型：</source>
+        <translation>Formation in use: </translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>（无）</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>%1 (不在目录中)</source>
+        <translation>%1 (not in the catalog)</translation>
+    </message>
+    <message>
+        <source>出错啦！</source>
+        <translation>Something went wrong!</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>（未用）</source>
+        <translation>(unused)</translation>
+    </message>
+</context>
+<context>
+    <name>CGeneralsModel</name>
+    <message>
+        <source>（无）</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>状态只能是 登、野 或 未。</source>
+        <translation>The status can only be 登, 野 or 未.</translation>
+    </message>
+    <message>
+        <source>没有名为“%1”的城池。</source>
+        <translation>There is no city named &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>没有名为“%1”的君主。</source>
+        <translation>There is no lord named &quot;%1&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>CHelpDlg</name>
@@ -454,8 +756,8 @@
         <translation>Close</translation>
     </message>
     <message>
-        <source>&lt;h3&gt;选择和拖动&lt;/h3&gt;&lt;p&gt;单击城池选中它，按住左键拖动可移动城池；与它相连的路径端点随之移动。按住中键拖动可平移地图，Ctrl+滚轮缩放。&lt;/p&gt;&lt;h3&gt;路径&lt;/h3&gt;&lt;p&gt;先用“查看 → 显示路径”(Ctrl+P) 打开路径显示。在城池上单击右键开始一条新路径，之后每次右键单击添加一个路径点，最后一点落在哪座城池上，路径就通到哪里。左键拖动路径点可移动它；Delete 删除选中的路径点，选中第一个点时删除整条路径。&lt;/p&gt;&lt;h3&gt;对话框&lt;/h3&gt;&lt;p&gt;双击城池打开“城池属性”：人口、金钱、君主、太守、军师和在城武将。在其中双击武将打开“武将属性”。“保存”写入修改，整个对话框的修改是一步撤销。&lt;/p&gt;&lt;h3&gt;查找&lt;/h3&gt;&lt;p&gt;Ctrl+F 按名字查找城池、君主、武将、技能或物品，选中结果即转到它。&lt;/p&gt;&lt;h3&gt;武将一览&lt;/h3&gt;&lt;p&gt;Ctrl+T 打开所有武将的表格：单击表头排序，在筛选框中输入文字筛选，双击单元格、按 F2 或直接输入即可修改，Ctrl+C / Ctrl+V 与电子表格交换数据。双击姓名或按 Enter 打开该武将的对话框。&lt;/p&gt;&lt;h3&gt;问题&lt;/h3&gt;&lt;p&gt;F7 检查剧本，“问题”窗格列出保存后会丢失或找不到的数据；双击一行转到相关的记录。&lt;/p&gt;&lt;h3&gt;保存&lt;/h3&gt;&lt;p&gt;Ctrl+S 把剧本写回数据文件夹中的 Times1.ini。“文件 → 打开文件夹”(Ctrl+O) 编辑另一个游戏文件夹。&lt;/p&gt;</source>
-        <translation>&lt;h3&gt;Selecting and dragging&lt;/h3&gt;&lt;p&gt;A click on a city selects it; dragging with the left button moves it, and the ends of its paths move with it. Dragging with the middle button pans the map, Ctrl+wheel zooms.&lt;/p&gt;&lt;h3&gt;Paths&lt;/h3&gt;&lt;p&gt;First show the paths with &quot;View → Show Paths&quot; (Ctrl+P). A right click on a city starts a new path; each further right click adds a point, and the city the last point lands on is where the path leads. Drag a point with the left button to move it; Delete deletes the selected point, or the whole path when its first point is selected.&lt;/p&gt;&lt;h3&gt;Dialogs&lt;/h3&gt;&lt;p&gt;A double click on a city opens &quot;City Properties&quot;: population, money, lord, governor, strategist and the generals in the city. A double click on a general there opens &quot;General Properties&quot;. &quot;Save&quot; writes the changes; all the changes of the dialog are one undo step.&lt;/p&gt;&lt;h3&gt;Find&lt;/h3&gt;&lt;p&gt;Ctrl+F finds a city, lord, general, skill or item by name; choosing a result goes there.&lt;/p&gt;&lt;h3&gt;All generals&lt;/h3&gt;&lt;p&gt;Ctrl+T opens the table of all generals: a click on a heading sorts, text in the filter box filters, a double click, F2 or typing edits a cell, and Ctrl+C / Ctrl+V exchange cells with a spreadsheet. A double click on a name or Enter opens the general&apos;s dialog.&lt;/p&gt;&lt;h3&gt;Problems&lt;/h3&gt;&lt;p&gt;F7 checks the scenario: the &quot;Problems&quot; pane lists the data that a save would lose or that will not be found; a double click on a row goes to its record.&lt;/p&gt;&lt;h3&gt;Saving&lt;/h3&gt;&lt;p&gt;Ctrl+S writes the scenario back to Times1.ini in the data folder. &quot;File → Open Folder&quot; (Ctrl+O) edits another game folder.&lt;/p&gt;</translation>
+        <source>&lt;h3&gt;选择和拖动&lt;/h3&gt;&lt;p&gt;单击城池选中它，按住左键拖动可移动城池；与它相连的路径端点随之移动。按住中键拖动可平移地图，Ctrl+滚轮缩放。&lt;/p&gt;&lt;h3&gt;路径&lt;/h3&gt;&lt;p&gt;先用“查看 → 显示路径”(Ctrl+P) 打开路径显示。在城池上单击右键开始一条新路径，之后每次右键单击添加一个路径点，最后一点落在哪座城池上，路径就通到哪里。左键拖动路径点可移动它；Delete 删除选中的路径点，选中第一个点时删除整条路径。&lt;/p&gt;&lt;h3&gt;对话框&lt;/h3&gt;&lt;p&gt;双击城池打开“城池属性”：人口、金钱、君主、太守、军师和在城武将。在其中双击武将打开“武将属性”。“保存”写入修改，整个对话框的修改是一步撤销。&lt;/p&gt;&lt;h3&gt;查找&lt;/h3&gt;&lt;p&gt;Ctrl+F 按名字查找城池、君主、武将、技能或物品，选中结果即转到它。&lt;/p&gt;&lt;h3&gt;武将一览&lt;/h3&gt;&lt;p&gt;Ctrl+T 打开所有武将的表格：单击表头排序，在筛选框中输入文字筛选，按 F2 或直接输入即可修改单元格（君主、城池和状态也可以），Ctrl+C / Ctrl+V 与电子表格交换数据。双击一行或按 Enter 打开该武将的对话框。&lt;/p&gt;&lt;h3&gt;问题&lt;/h3&gt;&lt;p&gt;F7 检查剧本，“问题”窗格列出保存后会丢失或找不到的数据；双击一行转到相关的记录。&lt;/p&gt;&lt;h3&gt;保存&lt;/h3&gt;&lt;p&gt;Ctrl+S 把剧本写回数据文件夹中的 Times1.ini。“文件 → 打开文件夹”(Ctrl+O) 编辑另一个游戏文件夹。&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;Selecting and dragging&lt;/h3&gt;&lt;p&gt;A click on a city selects it; dragging with the left button moves it, and the ends of its paths move with it. Dragging with the middle button pans the map, Ctrl+wheel zooms.&lt;/p&gt;&lt;h3&gt;Paths&lt;/h3&gt;&lt;p&gt;First show the paths with &quot;View → Show Paths&quot; (Ctrl+P). A right click on a city starts a new path; each further right click adds a point, and the city the last point lands on is where the path leads. Drag a point with the left button to move it; Delete deletes the selected point, or the whole path when its first point is selected.&lt;/p&gt;&lt;h3&gt;Dialogs&lt;/h3&gt;&lt;p&gt;A double click on a city opens &quot;City Properties&quot;: population, money, lord, governor, strategist and the generals in the city. A double click on a general there opens &quot;General Properties&quot;. &quot;Save&quot; writes the changes; all the changes of the dialog are one undo step.&lt;/p&gt;&lt;h3&gt;Find&lt;/h3&gt;&lt;p&gt;Ctrl+F finds a city, lord, general, skill or item by name; choosing a result goes there.&lt;/p&gt;&lt;h3&gt;All generals&lt;/h3&gt;&lt;p&gt;Ctrl+T opens the table of all generals: a click on a heading sorts, text in the filter box filters, F2 or typing edits a cell (the lord, city and status too), and Ctrl+C / Ctrl+V exchange cells with a spreadsheet. A double click on a row or Enter opens the general&apos;s dialog.&lt;/p&gt;&lt;h3&gt;Problems&lt;/h3&gt;&lt;p&gt;F7 checks the scenario: the &quot;Problems&quot; pane lists the data that a save would lose or that will not be found; a double click on a row goes to its record.&lt;/p&gt;&lt;h3&gt;Saving&lt;/h3&gt;&lt;p&gt;Ctrl+S writes the scenario back to Times1.ini in the data folder. &quot;File → Open Folder&quot; (Ctrl+O) edits another game folder.&lt;/p&gt;</translation>
     </message>
 </context>
 <context>
@@ -559,10 +861,6 @@
     <message>
         <source>滚动到地图的左边、右边；加 Ctrl 到左上角、右下角</source>
         <translation>Scroll to the left or right edge of the map; with Ctrl to the top left or bottom right corner</translation>
-    </message>
-    <message>
-        <source>武将一览中 Enter 或双击姓名</source>
-        <translation>Enter or double click on a name in All Generals</translation>
     </message>
     <message>
         <source>武将属性</source>
@@ -880,12 +1178,90 @@
         <translation>Cannot read %1.
 %2</translation>
     </message>
+    <message>
+        <source>武将一览中 Enter 或双击一行</source>
+        <translation>Enter or double click on a row in All Generals</translation>
+    </message>
+    <message>
+        <source>武将一览中 F2 或直接输入</source>
+        <translation>F2 or typing in All Generals</translation>
+    </message>
+    <message>
+        <source>修改单元格</source>
+        <translation>Edit the cell</translation>
+    </message>
+</context>
+<context>
+    <name>CMessageBox</name>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>不保存</source>
+        <translation>Don&apos;t Save</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>CNewGeneralDlg</name>
     <message>
         <source>选择头像</source>
         <translation>Choose Portrait</translation>
+    </message>
+    <message>
+        <source>新建武将</source>
+        <translation>New General</translation>
+    </message>
+    <message>
+        <source>武将头像</source>
+        <translation>Portrait of the general</translation>
+    </message>
+    <message>
+        <source>姓名：</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>头像：</source>
+        <translation>Face:</translation>
+    </message>
+    <message>
+        <source>属性设置</source>
+        <translation>Properties</translation>
+    </message>
+</context>
+<context>
+    <name>CNewKingDlg</name>
+    <message>
+        <source>新建君主</source>
+        <translation>New Lord</translation>
+    </message>
+    <message>
+        <source>武将：</source>
+        <translation>General:</translation>
+    </message>
+    <message>
+        <source>旗帜：</source>
+        <translation>Flag:</translation>
+    </message>
+    <message>
+        <source>音轨：</source>
+        <translation>Music:</translation>
+    </message>
+    <message>
+        <source>类型：</source>
+        <translation>Type:</translation>
+    </message>
+    <message>
+        <source>未选中君主武将！</source>
+        <translation>No general chosen for the lord!</translation>
+    </message>
+    <message>
+        <source>内部错误1</source>
+        <translation>Internal error 1</translation>
     </message>
 </context>
 <context>
