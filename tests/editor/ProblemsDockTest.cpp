@@ -651,6 +651,10 @@ TEST_F(ProblemsTest, ASaveTakesTheListsRunningCheckInsteadOfCheckingAgain)
     CRutmarkDoc& doc = *m_frame.GetDocument();
     Edit();
     PressF7();
+    // The first check's end reaches the document after its rows reach the list:
+    // let it arrive before counting the ends.
+    CRutmarkDoc::CheckingThread().waitForDone();
+    QCoreApplication::processEvents();
     Edit();
     Dock().CheckNow();
     QSignalSpy ended(&doc, &CRutmarkDoc::CheckEnded);
