@@ -567,6 +567,12 @@ void CMainFrame::ConnectCommands()
 
     connect(m_pView, &CRutmarkView::ZoomChanged, this,
             [this](int nZoom) { SetPaneText(ZOOM_PANE, QString::number(nZoom) + QLatin1Char('%')); });
+    connect(m_pView, &CRutmarkView::Message, this, [this](const QString& strText) { SetPaneText(0, strText); });
+    connect(m_pView, &CRutmarkView::MessageWithdrawn, this, [this](const QString& strText) {
+        if (GetPaneText(0) == strText)
+            SetPaneText(0, QStringLiteral("就绪"));
+    });
+    connect(m_pView, &CRutmarkView::StatusText, this, [this](const QString& strText) { SetPaneText(1, strText); });
 
     QAction* pPaths = FindAction(ID_TOGGLE_PATHS);
     connect(pPaths, &QAction::triggered, this, [this, pPaths] {

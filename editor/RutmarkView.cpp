@@ -18,7 +18,6 @@
 #include "GbkText.h"
 #include "GeneralProperty.h"
 #include "Global.h"
-#include "MainFrm.h"
 #include "MessageBox.h"
 #include "NewGeneralDlg.h"
 #include "NewKingDlg.h"
@@ -60,10 +59,7 @@ void CRutmarkView::OnInitialUpdate()
     ReadMapSize(m_nMapWidth, m_nMapHeight);
     UpdateScrollBars();
     if (!m_pDocument->LoadScenarioFile(this))
-    {
-        if (CMainFrame* pFrame = Frame())
-            pFrame->SetPaneText(0, QStringLiteral("数据文件夹中没有找到 Times1.ini，剧本是空的"));
-    }
+        emit Message(QStringLiteral("数据文件夹中没有找到 Times1.ini，剧本是空的"));
 }
 
 void CRutmarkView::OnDocumentChanged(CRutmarkDoc::Change what)
@@ -73,11 +69,6 @@ void CRutmarkView::OnDocumentChanged(CRutmarkDoc::Change what)
         return;
     Repaint();
     UpdateStatusText();
-}
-
-CMainFrame* CRutmarkView::Frame() const
-{
-    return qobject_cast<CMainFrame*>(window());
 }
 
 QPoint CRutmarkView::ScrollOffset() const
@@ -350,8 +341,7 @@ void CRutmarkView::UpdateStatusText()
     QString strText = QString::fromLatin1(szPosition);
     if (CCity* pCity = m_pDocument->FindSelectedCity())
         strText += QStringLiteral(" 当前选中城池: ") + NameToScreen(pCity->m_szName);
-    if (CMainFrame* pFrame = Frame())
-        pFrame->SetPaneText(1, strText);
+    emit StatusText(strText);
 }
 
 void CRutmarkView::ShowCity(CCity& city)
@@ -573,13 +563,10 @@ CPath* CRutmarkView::DraggedPath()
 void CRutmarkView::ShowPathNote(const QString& strNote)
 {
     // The note stays until a path edit works again.
-    CMainFrame* pFrame = Frame();
-    if (!pFrame)
-        return;
     if (!strNote.isEmpty())
-        pFrame->SetPaneText(0, strNote);
-    else if (!m_strPathNote.isEmpty() && pFrame->GetPaneText(0) == m_strPathNote)
-        pFrame->SetPaneText(0, QStringLiteral("就绪"));
+        emit Message(strNote);
+    else if (!m_strPathNote.isEmpty())
+        emit MessageWithdrawn(m_strPathNote);
     m_strPathNote = strNote;
 }
 
@@ -725,9 +712,8 @@ bool CRutmarkView::SaveDocument()
 {
     if (!m_pDocument->SaveScenarioFile(this))
         return false;
-    if (CMainFrame* pFrame = Frame())
-        pFrame->SetPaneText(0, QStringLiteral("已保存 Times1.ini（%1）")
-                                   .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+    emit Message(
+        QStringLiteral("已保存 Times1.ini（%1）").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
     m_strPathNote.clear();
     return true;
 }

@@ -11,7 +11,6 @@
 
 class CCity;
 class CGeneral;
-class CMainFrame;
 class CPath;
 class QPainter;
 class QScrollBar;
@@ -94,6 +93,12 @@ public:
 
 signals:
     void ZoomChanged(int nZoom);
+    // For the message line.
+    void Message(const QString& strText);
+    // A message no longer holds: the line shows the idle text if it still shows it.
+    void MessageWithdrawn(const QString& strText);
+    // The cursor's place on the map and the selected city, for the view's pane.
+    void StatusText(const QString& strText);
 
 public slots:
     void OnNewCity();
@@ -122,7 +127,6 @@ protected:
     bool viewportEvent(QEvent* pEvent) override;
 
 private:
-    CMainFrame* Frame() const;
     // The question before a city is deleted, naming what goes with it.
     static QString DeleteCityQuestion(const CCity& city);
     void OnDocumentChanged(CRutmarkDoc::Change what);

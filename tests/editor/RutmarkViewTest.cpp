@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 
@@ -561,4 +562,20 @@ TEST_F(DrawTest, HoveringOverACityShowsWhatItHolds)
     // The tip goes after a moment, as tips do.
     hover(QPoint(150, 200));
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+}
+
+// The view tells the status bar what to show by signal, in any window.
+TEST_F(DrawTest, StatusTextsGoOutBySignal)
+{
+    QSignalSpy status(&m_view, &CRutmarkView::StatusText);
+    QSignalSpy messages(&m_view, &CRutmarkView::Message);
+    City("A").m_bSelected = 1;
+    m_view.UpdateStatusText();
+    ASSERT_EQ(status.count(), 1);
+    EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("0, 0  当前选中城池: A"));
+
+    ASSERT_TRUE(m_view.SaveDocument());
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.at(0).at(0).toString().startsWith(QStringLiteral("已保存 Times1.ini（")))
+        << messages.at(0).at(0).toString().toStdString();
 }
