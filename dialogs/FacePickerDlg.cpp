@@ -23,9 +23,11 @@
 #include <span>
 
 #include "DataPath.h"
+#include "FileName.h"
 #include "Global.h"
 #include "MessageBox.h"
 #include "Picture.h"
+#include "Platform.h"
 #include "Shape.h"
 
 namespace
@@ -41,12 +43,12 @@ constexpr int THUMBNAIL_HEIGHT = 80;
 // Face names are the names of files, shown and stored as the file system spells them.
 QString FaceToScreen(const std::string& strFace)
 {
-    return QFile::decodeName(QByteArray::fromStdString(strFace));
+    return FileNameToScreen(strFace);
 }
 
 std::string FaceFromScreen(const QString& strFace)
 {
-    return QFile::encodeName(strFace).toStdString();
+    return FileNameFromScreen(strFace);
 }
 
 QImage FacePicture(const std::string& strFace)
@@ -96,12 +98,12 @@ QImage PortraitPicture(const QImage& source, QSize size)
 bool WriteDataFile(const std::string& strPath, std::span<const std::uint8_t> bytes, QString& strError)
 {
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(strPath).parent_path(), ec);
+    std::filesystem::create_directories(FileSystemPath(strPath).parent_path(), ec);
     int nError = 0;
     if (!WriteFileSafely(strPath, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &nError))
     {
         strError = QCoreApplication::translate("CFacePickerDlg", "无法写入 %1：%2")
-                       .arg(QFile::decodeName(QByteArray::fromStdString(strPath)),
+                       .arg(FileNameToScreen(strPath),
                             QString::fromLocal8Bit(std::strerror(nError)));
         return false;
     }

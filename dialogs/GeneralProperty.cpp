@@ -13,6 +13,7 @@
 #include "DataExchange.h"
 #include "Edit.h"
 #include "EditRefusal.h"
+#include "FileName.h"
 #include "FacePickerDlg.h"
 #include "GbkText.h"
 #include "Global.h"
@@ -605,10 +606,10 @@ void CGeneralProperty::OnChooseFace()
         return;
     std::string strFace = m_strChosenFace.empty() ? std::string(m_pGeneral->m_szFace) : m_strChosenFace;
     strFace.erase(0, strFace.find('\\') + 1);
-    CFacePickerDlg dlg(QFile::decodeName(QByteArray::fromStdString(strFace)), this);
+    CFacePickerDlg dlg(FileNameToScreen(strFace), this);
     if (dlg.exec() != QDialog::Accepted || dlg.Face().isEmpty())
         return;
-    m_strChosenFace = "FACE\\" + QFile::encodeName(dlg.Face()).toStdString();
+    m_strChosenFace = "FACE\\" + FileNameFromScreen(dlg.Face());
     Item<CPicture>(IDC_PORTRAIT)->LoadBitmap("Shape\\" + m_strChosenFace + ".shp.bmp");
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "DataPath.h"
+#include "FileName.h"
 #include "Global.h"
 #include "MessageBox.h"
 #include "RutmarkDoc.h"
@@ -18,7 +19,7 @@ namespace
 {
 QString ScreenPath(const std::string& strPath)
 {
-    return QFile::decodeName(QByteArray::fromStdString(strPath));
+    return FileNameToScreen(strPath);
 }
 } // namespace
 
@@ -67,7 +68,7 @@ void CRecoveryFile::Write()
         m_timer.start();
         return;
     }
-    m_strWritten = QFileInfo(ScreenPath(ResolveDataPath(FILE_NAME))).absoluteFilePath().toStdString();
+    m_strWritten = FileNameFromScreen(QFileInfo(ScreenPath(ResolveDataPath(FILE_NAME))).absoluteFilePath());
     m_nWrittenChanges = m_pDocument->Changes();
 }
 
@@ -99,7 +100,7 @@ void CRecoveryFile::Offer(QWidget* pWindow)
             return;
         }
         // It holds the changes now shown, until the next one is written.
-        m_strWritten = strFile.toStdString();
+        m_strWritten = FileNameFromScreen(strFile);
         m_nWrittenChanges = m_pDocument->Changes();
         m_nUndoBytes = g_UndoHistory.SizeInBytes();
         return;
