@@ -42,17 +42,22 @@ id=$(wmctrl -l | grep -F 'Hanlu2Editor V0.32' | awk '{print $1}')
 eval "$(xdotool getwindowgeometry --shell "$id")"
 read -r cx cy <<<"$3"
 # The map starts below the menu and the tool bar, whose height depends on the fonts:
-# a double click at each height until the city's dialog opens.
-opened=0
+# a double click at each height until the city's dialog (a second window, titled in the
+# user's language) opens.
+dialog=
 for dy in 30 40 50 60 70 80 90; do
   xdotool mousemove $((X + cx)) $((Y + cy + dy)) click --repeat 2 --delay 80 1
-  if wait_for '城池属性设置' 15; then opened=1; break; fi
+  for _ in $(seq 15); do
+    dialog=$(wmctrl -l | awk -v main="$id" '$1 != main {print $1; exit}')
+    [ -n "$dialog" ] && break 2
+    sleep 0.1
+  done
 done
-[ $opened -eq 1 ] || { echo "no city dialog on a double click"; wmctrl -l; exit 1; }
-echo "city dialog opened"
-wmctrl -c '城池属性设置'
+[ -n "$dialog" ] || { echo "no city dialog on a double click"; wmctrl -l; exit 1; }
+echo "city dialog opened: $(wmctrl -l | grep "^$dialog" | cut -d' ' -f5-)"
+wmctrl -i -c "$dialog"
 n=0
-while wmctrl -l | grep -qF '城池属性设置'; do
+while wmctrl -l | grep -q "^$dialog"; do
   n=$((n + 1)); [ $n -gt 50 ] && { echo "city dialog did not close"; exit 1; }
   sleep 0.1
 done
