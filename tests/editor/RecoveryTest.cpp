@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -212,9 +213,12 @@ TEST_F(RecoveryTest, WrittenAfterTheIntervalAndRemovedBySaveUndoAndClose)
     const auto waitForInterval = [&] {
         EXPECT_TRUE(recovery.Timer().isActive());
         EXPECT_EQ(recovery.Timer().interval(), CRecoveryFile::RECOVERY_INTERVAL);
+        // Waits for the timer itself: a busy machine may let more than a few
+        // milliseconds go by before it fires.
+        QSignalSpy fired(&recovery.Timer(), &QTimer::timeout);
         recovery.Timer().setInterval(1);
         recovery.Timer().start();
-        QTest::qWait(20);
+        EXPECT_TRUE(fired.wait(5000));
         recovery.Timer().setInterval(CRecoveryFile::RECOVERY_INTERVAL);
     };
 
