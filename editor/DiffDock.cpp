@@ -235,7 +235,7 @@ void CDiffDock::TakeOtherValues()
             arrProblems.push_back(QString::fromStdString(strProblem));
     };
     {
-        const CRutmarkDoc::CEdit edit(*m_pDocument, "采用对方的值", CRutmarkDoc::Change::All, nullptr);
+        const CRutmarkDoc::CEdit edit(*m_pDocument, QT_TRANSLATE_NOOP("CUndoStep", "采用对方的值"), CRutmarkDoc::Change::All, nullptr);
         const CCsvLookups lookups;
         for (auto& [pRecord, take] : mapTakes)
         {
@@ -278,7 +278,7 @@ void CDiffDock::TakeOtherValues()
         }
     }
     if (!arrProblems.isEmpty())
-        emit Message(tr("有的值未能采用：%1").arg(arrProblems.join(QStringLiteral("；"))));
+        emit Message(tr("有的值未能采用：%1").arg(arrProblems.join(tr("；"))));
 }
 
 std::string CDiffDock::AddOther(const CRecordChange& change)

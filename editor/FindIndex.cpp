@@ -49,14 +49,14 @@ QString KindName(CFindIndex::Kind kind)
 {
     switch (kind)
     {
-    case CFindIndex::Kind::City: return QStringLiteral("城池");
-    case CFindIndex::Kind::Lord: return QStringLiteral("君主");
-    case CFindIndex::Kind::General: return QStringLiteral("武将");
-    case CFindIndex::Kind::Skill: return QStringLiteral("技能");
-    case CFindIndex::Kind::WiseSkill: return QStringLiteral("军师技");
-    case CFindIndex::Kind::Weapon: return QStringLiteral("武器");
-    case CFindIndex::Kind::Horse: return QStringLiteral("马匹");
-    case CFindIndex::Kind::Thing: return QStringLiteral("物品");
+    case CFindIndex::Kind::City: return CFindIndex::tr("城池");
+    case CFindIndex::Kind::Lord: return CFindIndex::tr("君主");
+    case CFindIndex::Kind::General: return CFindIndex::tr("武将");
+    case CFindIndex::Kind::Skill: return CFindIndex::tr("技能");
+    case CFindIndex::Kind::WiseSkill: return CFindIndex::tr("军师技");
+    case CFindIndex::Kind::Weapon: return CFindIndex::tr("武器");
+    case CFindIndex::Kind::Horse: return CFindIndex::tr("马匹");
+    case CFindIndex::Kind::Thing: return CFindIndex::tr("物品");
     }
     return {};
 }
@@ -429,7 +429,7 @@ QString CFindIndex::Describe(const CFound& found)
     case Kind::City:
     {
         const auto* pCity = static_cast<const CCity*>(found.pRecord);
-        QString strRow = (pCity->m_nRate == 0 ? QStringLiteral("关卡 ") : QStringLiteral("城池 ")) +
+        QString strRow = (pCity->m_nRate == 0 ? tr("关卡 ") : tr("城池 ")) +
                          NameToScreen(pCity->m_szName);
         if (pCity->m_pKing)
             strRow += QStringLiteral(" (") + NameToScreen(pCity->m_pKing->m_szName) + ')';
@@ -440,7 +440,7 @@ QString CFindIndex::Describe(const CFound& found)
         CountCities();
         const auto it = m_mapCities.find(found.pRecord);
         return KindName(found.kind) + ' ' + NameToScreen(static_cast<const CKing*>(found.pRecord)->m_szName) +
-               strSeparator + QString::number(it == m_mapCities.end() ? 0 : it->second) + QStringLiteral(" 城");
+               strSeparator + QString::number(it == m_mapCities.end() ? 0 : it->second) + tr(" 城");
     }
     case Kind::General:
     {
@@ -468,7 +468,7 @@ QString CFindIndex::Describe(const CFound& found)
             strName = static_cast<const CItem*>(found.pRecord)->m_strName;
         const auto it = m_mapUses.find(found.pRecord);
         return KindName(found.kind) + ' ' + FromGbk(strName.c_str()) + QStringLiteral(": ") +
-               QString::number(it == m_mapUses.end() ? 0 : it->second) + QStringLiteral(" 名武将");
+               QString::number(it == m_mapUses.end() ? 0 : it->second) + tr(" 名武将");
     }
     }
     return {};

@@ -60,17 +60,17 @@ CFindPopup::CFindPopup(CFindIndex* pIndex, QWidget* pOver) : QFrame(pOver), m_pI
 {
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
-    setAccessibleName(QStringLiteral("查找"));
+    setAccessibleName(tr("查找"));
 
     m_pEdit = new QLineEdit(this);
-    m_pEdit->setAccessibleName(QStringLiteral("查找"));
-    m_pEdit->setPlaceholderText(QStringLiteral("城池、君主、武将、技能或物品的名字"));
+    m_pEdit->setAccessibleName(tr("查找"));
+    m_pEdit->setPlaceholderText(tr("城池、君主、武将、技能或物品的名字"));
     m_pEdit->setClearButtonEnabled(true);
     m_pCount = new QLabel(this);
-    m_pCount->setAccessibleName(QStringLiteral("查找结果数"));
+    m_pCount->setAccessibleName(tr("查找结果数"));
     m_pResults = new CFindResults(pIndex, this);
     m_pList = new QListView(this);
-    m_pList->setAccessibleName(QStringLiteral("查找结果"));
+    m_pList->setAccessibleName(tr("查找结果"));
     m_pList->setModel(m_pResults);
     m_pList->setUniformItemSizes(true);
     m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -147,12 +147,12 @@ void CFindPopup::ShowResults(const std::vector<CFindIndex::CFound>& arrFound, in
     m_pResults->SetResults(arrFound);
     QString strCount;
     if (nCount == 0)
-        strCount = QStringLiteral("没有找到");
+        strCount = tr("没有找到");
     else if (nCount > static_cast<int>(arrFound.size()))
-        strCount = QStringLiteral("共 %1 项，显示前 %2 项").arg(nCount).arg(arrFound.size());
+        strCount = tr("共 %1 项，显示前 %2 项").arg(nCount).arg(arrFound.size());
     else
-        strCount = QStringLiteral("共 %1 项").arg(nCount);
-    m_pCount->setText(strTitle.isEmpty() ? strCount : strTitle + QStringLiteral("，") + strCount);
+        strCount = tr("共 %1 项").arg(nCount);
+    m_pCount->setText(strTitle.isEmpty() ? strCount : strTitle + tr("，") + strCount);
     if (!arrFound.empty())
         m_pList->setCurrentIndex(m_pResults->index(0));
 }

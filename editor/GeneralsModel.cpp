@@ -342,7 +342,7 @@ QString CGeneralsModel::NameRefusal(int nRow, const QString& strText, bool bName
 QString CGeneralsModel::Refusal(int nRow, int nColumn, const QString& strText, bool bNamesakeAllowed) const
 {
     if (!GeneralAt(nRow) || nColumn < 0 || nColumn >= COLUMN_COUNT)
-        return QStringLiteral("超出了表格。");
+        return tr("超出了表格。");
     if (IsNumberColumn(nColumn))
     {
         int nValue = 0;
@@ -358,7 +358,7 @@ QString CGeneralsModel::Refusal(int nRow, int nColumn, const QString& strText, b
         int nBad = 0;
         return PlaceOf(*GeneralAt(nRow), {CCellText{nRow, nColumn, strText}}, place, nBad);
     }
-    return QStringLiteral("“") + ColumnTitle(nColumn) + QStringLiteral("”一栏不能在表中修改。");
+    return QStringLiteral("“") + ColumnTitle(nColumn) + tr("”一栏不能在表中修改。");
 }
 
 bool CGeneralsModel::setData(const QModelIndex& index, const QVariant& value, int nRole)
@@ -421,7 +421,7 @@ int CGeneralsModel::SetCells(const QList<CCellText>& arrCells, QString& strReaso
     // A lord renamed with his own general, or a general moved between cities,
     // changes more than the generals.
     const bool bAll = bLords || !arrPlaces.empty();
-    const CRutmarkDoc::CEdit edit(*m_pDocument, arrCells.size() == 1 ? "编辑武将" : "粘贴武将数据",
+    const CRutmarkDoc::CEdit edit(*m_pDocument, arrCells.size() == 1 ? QT_TRANSLATE_NOOP("CUndoStep", "编辑武将") : QT_TRANSLATE_NOOP("CUndoStep", "粘贴武将数据"),
                                   bAll ? CRutmarkDoc::Change::All : CRutmarkDoc::Change::General,
                                   bAll ? nullptr : pOnly);
     for (const CCellText& cell : arrCells)

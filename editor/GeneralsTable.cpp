@@ -137,7 +137,7 @@ QList<QStringList> ParseBlock(QString strText)
 CGeneralsTable::CGeneralsTable(CRutmarkDoc* pDocument, CGeneralsModel* pModel, QWidget* pParent)
     : QTableView(pParent), m_pDocument(pDocument), m_pModel(pModel)
 {
-    setAccessibleName(QStringLiteral("武将一览"));
+    setAccessibleName(tr("武将一览"));
     setModel(m_pModel);
     setItemDelegate(new CCellDelegate(this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -214,7 +214,7 @@ void CGeneralsTable::OpenGeneralDialog(int nRow)
         return;
     // The dialog walks to other generals too: what it saves is one step. It may move
     // a general between cities or rename a lord with him.
-    const CRutmarkDoc::CEdit edit(*m_pDocument, "武将属性", CRutmarkDoc::Change::All, nullptr);
+    const CRutmarkDoc::CEdit edit(*m_pDocument, QT_TRANSLATE_NOOP("CUndoStep", "武将属性"), CRutmarkDoc::Change::All, nullptr);
     CGeneralProperty dlg;
     dlg.m_pGeneral = pGeneral;
     dlg.DoModal();
@@ -256,7 +256,7 @@ void CGeneralsTable::CopySelection()
     if (strText.isEmpty())
         return;
     QApplication::clipboard()->setText(strText);
-    emit Message(QStringLiteral("已复制 %1 行").arg(strText.count(u'\n') - 1));
+    emit Message(tr("已复制 %1 行").arg(strText.count(u'\n') - 1));
 }
 
 void CGeneralsTable::Paste(const QString& strText)
@@ -285,12 +285,12 @@ void CGeneralsTable::Paste(const QString& strText)
     {
         const CGeneralsModel::CCellText& cell = arrCells[nBad];
         const QString strColumn = CGeneralsModel::ColumnTitle(cell.nColumn);
-        emit Message(QStringLiteral("粘贴被拒绝：第 %1 行第 %2 列%3：%4")
+        emit Message(tr("粘贴被拒绝：第 %1 行第 %2 列%3：%4")
                          .arg(cell.nRow + 1)
                          .arg(cell.nColumn + 1)
-                         .arg(strColumn.isEmpty() ? QString() : QStringLiteral("（") + strColumn + QStringLiteral("）"))
+                         .arg(strColumn.isEmpty() ? QString() : tr("（") + strColumn + tr("）"))
                          .arg(strReason));
         return;
     }
-    emit Message(QStringLiteral("已粘贴 %1 行").arg(arrLines.size()));
+    emit Message(tr("已粘贴 %1 行").arg(arrLines.size()));
 }

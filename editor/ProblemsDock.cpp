@@ -136,10 +136,10 @@ bool StillThere(const CProblemRows::CRow& row)
 } // namespace
 
 CProblemsDock::CProblemsDock(CRutmarkDoc* pDocument, QWidget* pParent)
-    : QDockWidget(QStringLiteral("问题"), pParent), m_pDocument(pDocument)
+    : QDockWidget(tr("问题"), pParent), m_pDocument(pDocument)
 {
     setObjectName(QStringLiteral("ProblemsDock"));
-    setAccessibleName(QStringLiteral("问题"));
+    setAccessibleName(tr("问题"));
     auto* pBody = new QWidget(this);
     auto* pLayout = new QVBoxLayout(pBody);
     pLayout->setContentsMargins(0, 0, 0, 0);
@@ -164,7 +164,7 @@ CProblemsDock::CProblemsDock(CRutmarkDoc* pDocument, QWidget* pParent)
     m_pModel = new CProblemsModel(this);
     m_pList = new CProblemsView([this] { CopySelection(); }, pBody);
     m_pList->setObjectName(QStringLiteral("ProblemList"));
-    m_pList->setAccessibleName(QStringLiteral("问题列表"));
+    m_pList->setAccessibleName(tr("问题列表"));
     m_pList->setModel(m_pModel);
     m_pList->setRootIsDecorated(false);
     m_pList->setUniformRowHeights(true);
@@ -334,7 +334,7 @@ void CProblemsDock::ShowProblems(std::uint64_t nChanges, bool bText, CResult res
         result.rows.Shrink();
     }
     m_pModel->SetRows(std::move(result.rows));
-    setWindowTitle(QStringLiteral("问题 (%1)").arg(Problems().size()));
+    setWindowTitle(tr("问题 (%1)").arg(Problems().size()));
     emit Checked();
 }
 
@@ -382,7 +382,7 @@ void CProblemsDock::OnActivated(const QModelIndex& index)
     case EProblemRecord::Path: emit PathChosen(static_cast<CPath*>(row.pRecord)); break;
     case EProblemRecord::General: emit RecordChosen({CFindIndex::Kind::General, row.pRecord}); break;
     case EProblemRecord::None:
-        emit FileNamed(QString::fromStdString(rows.File(i)) + QStringLiteral(" 第 %1 行").arg(row.nLine), strText);
+        emit FileNamed(QString::fromStdString(rows.File(i)) + tr(" 第 %1 行").arg(row.nLine), strText);
         break;
     }
 }

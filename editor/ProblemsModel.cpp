@@ -33,22 +33,22 @@ QString CProblemsModel::RecordText(const CProblemRows& rows, std::size_t i)
     switch (row.record)
     {
     case EProblemRecord::Lord:
-        return QStringLiteral("君主 ") + NameToScreen(static_cast<const CKing*>(row.pRecord)->m_szName);
+        return tr("君主 ") + NameToScreen(static_cast<const CKing*>(row.pRecord)->m_szName);
     case EProblemRecord::City:
-        return QStringLiteral("城市 ") + NameToScreen(static_cast<const CCity*>(row.pRecord)->m_szName);
+        return tr("城市 ") + NameToScreen(static_cast<const CCity*>(row.pRecord)->m_szName);
     case EProblemRecord::Path:
     {
         const auto* pPath = static_cast<const CPath*>(row.pRecord);
         auto end = [](const CCity* pCity) { return pCity ? NameToScreen(pCity->m_szName) : QStringLiteral("?"); };
-        return QStringLiteral("路径 ") + end(pPath->m_pStart) + QStringLiteral(" - ") + end(pPath->m_pEnd);
+        return tr("路径 ") + end(pPath->m_pStart) + QStringLiteral(" - ") + end(pPath->m_pEnd);
     }
     case EProblemRecord::General:
-        return QStringLiteral("武将 ") + NameToScreen(static_cast<const CGeneral*>(row.pRecord)->m_szName);
+        return tr("武将 ") + NameToScreen(static_cast<const CGeneral*>(row.pRecord)->m_szName);
     case EProblemRecord::None:
         break;
     }
-    return row.nLine == 0 ? QStringLiteral("文件 ") + QString::fromStdString(rows.File(i))
-                          : QStringLiteral("剧本第 %1 行").arg(row.nLine);
+    return row.nLine == 0 ? tr("文件 ") + QString::fromStdString(rows.File(i))
+                          : tr("剧本第 %1 行").arg(row.nLine);
 }
 
 QString CProblemsModel::Cell(std::size_t i, int nColumn) const
@@ -211,9 +211,9 @@ QVariant CProblemsModel::data(const QModelIndex& index, int nRole) const
         {
             switch (KindOf(row))
             {
-            case EKind::LosesData: return QStringLiteral("下次读取时会丢失数据");
-            case EKind::MissingFile: return QStringLiteral("缺少文件");
-            default: return QStringLiteral("警告");
+            case EKind::LosesData: return tr("下次读取时会丢失数据");
+            case EKind::MissingFile: return tr("缺少文件");
+            default: return tr("警告");
             }
         }
         if (row.bOnDisk)
@@ -239,8 +239,8 @@ QVariant CProblemsModel::headerData(int nSection, Qt::Orientation orientation, i
         return {};
     switch (nSection)
     {
-    case COL_RECORD: return QStringLiteral("记录");
-    case COL_TEXT: return QStringLiteral("问题");
+    case COL_RECORD: return tr("记录");
+    case COL_TEXT: return tr("问题");
     case COL_PLACE: return tr("位置");
     default: return {};
     }

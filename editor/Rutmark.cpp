@@ -51,24 +51,26 @@ QString SampleCopyParent()
 #endif
 
 const DLGTEMPLATE ABOUT_DIALOG = {
-    QStringLiteral("关于 Rutmark"), 235, 55, QStringLiteral("宋体"), 9,
+    QT_TRANSLATE_NOOP("CRutmarkApp", "关于 Rutmark"), 235, 55, QStringLiteral("宋体"), 9,
     {
-        {IDC_STATIC, DlgItemKind::Picture, QString(), 11, 17, 20, 20, 0, QStringLiteral("Rutmark 图标")},
-        {IDC_STATIC, DlgItemKind::Label, QStringLiteral("Rutmark 1.0 版"), 40, 10, 119, 8},
-        {IDC_STATIC, DlgItemKind::Label, QStringLiteral("版权所有 (C) 2026"), 40, 25, 119, 8},
-        {IDOK, DlgItemKind::DefPushButton, QStringLiteral("确定"), 178, 7, 50, 14},
-    }};
+        {IDC_STATIC, DlgItemKind::Picture, QString(), 11, 17, 20, 20, 0, QT_TRANSLATE_NOOP("CRutmarkApp", "Rutmark 图标")},
+        {IDC_STATIC, DlgItemKind::Label, QT_TRANSLATE_NOOP("CRutmarkApp", "Rutmark 1.0 版"), 40, 10, 119, 8},
+        {IDC_STATIC, DlgItemKind::Label, QT_TRANSLATE_NOOP("CRutmarkApp", "版权所有 (C) 2026"), 40, 25, 119, 8},
+        {IDOK, DlgItemKind::DefPushButton, QT_TRANSLATE_NOOP("CRutmarkApp", "确定"), 178, 7, 50, 14},
+    },
+    "CRutmarkApp"};
 
 const DLGTEMPLATE START_DIALOG = {
     QStringLiteral("Rutmark"), 250, 74, QStringLiteral("宋体"), 9,
     {
         {IDC_STATIC, DlgItemKind::Label,
-         QStringLiteral("当前文件夹中没有剧本 Times1.ini。\n请打开游戏的数据文件夹，或打开示例剧本试用。"), 10, 10, 230,
+         QT_TRANSLATE_NOOP("CRutmarkApp", "当前文件夹中没有剧本 Times1.ini。\n请打开游戏的数据文件夹，或打开示例剧本试用。"), 10, 10, 230,
          24},
-        {IDC_START_FOLDER, DlgItemKind::DefPushButton, QStringLiteral("打开文件夹(&F)..."), 10, 48, 72, 16},
-        {IDC_START_SAMPLE, DlgItemKind::PushButton, QStringLiteral("打开示例(&S)"), 89, 48, 72, 16},
-        {IDCANCEL, DlgItemKind::PushButton, QStringLiteral("空白剧本(&E)"), 168, 48, 72, 16},
-    }};
+        {IDC_START_FOLDER, DlgItemKind::DefPushButton, QT_TRANSLATE_NOOP("CRutmarkApp", "打开文件夹(&F)..."), 10, 48, 72, 16},
+        {IDC_START_SAMPLE, DlgItemKind::PushButton, QT_TRANSLATE_NOOP("CRutmarkApp", "打开示例(&S)"), 89, 48, 72, 16},
+        {IDCANCEL, DlgItemKind::PushButton, QT_TRANSLATE_NOOP("CRutmarkApp", "空白剧本(&E)"), 168, 48, 72, 16},
+    },
+    "CRutmarkApp"};
 
 void PrintUsage(std::FILE* pOut)
 {
@@ -273,7 +275,7 @@ void ChooseStartFolder()
     if (nChoice == IDC_START_FOLDER)
     {
         const QString strChosen =
-            QFileDialog::getExistingDirectory(nullptr, QStringLiteral("打开游戏的数据文件夹"), QDir::homePath());
+            QFileDialog::getExistingDirectory(nullptr, QCoreApplication::translate("CRutmarkApp", "打开游戏的数据文件夹"), QDir::homePath());
         if (strChosen.isEmpty())
             return;
         strFolder = FileNameFromScreen(QDir::toNativeSeparators(strChosen));

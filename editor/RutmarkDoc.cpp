@@ -120,15 +120,15 @@ void CRutmarkDoc::ReportUnreadableFiles(QWidget* pWindow, const std::vector<CFil
 {
     if (m_nScenarioReadError != 0)
         MessageBox(pWindow,
-                   QStringLiteral("无法读取 Times1.ini。\n") + SystemReason(m_nScenarioReadError) +
-                       QStringLiteral("\n编辑器中的剧本是空的；为保护该文件，保存将被拒绝。"),
-                   QStringLiteral("错误"));
+                   tr("无法读取 Times1.ini。\n") + SystemReason(m_nScenarioReadError) +
+                       tr("\n编辑器中的剧本是空的；为保护该文件，保存将被拒绝。"),
+                   tr("错误"));
     for (const CFileError& error : arrCatalogErrors)
         MessageBox(pWindow,
-                   QStringLiteral("无法读取 ") + FileNameToScreen(error.m_strPath) +
-                       QStringLiteral("。\n") + SystemReason(error.m_nError) +
-                       QStringLiteral("\n编辑器中它的列表是空的。"),
-                   QStringLiteral("错误"));
+                   tr("无法读取 ") + FileNameToScreen(error.m_strPath) +
+                       tr("。\n") + SystemReason(error.m_nError) +
+                       tr("\n编辑器中它的列表是空的。"),
+                   tr("错误"));
 }
 
 bool CRutmarkDoc::MaySaveScenario(QWidget* pWindow, const std::string& strPath)
@@ -137,15 +137,15 @@ bool CRutmarkDoc::MaySaveScenario(QWidget* pWindow, const std::string& strPath)
     // The editor holds an empty scenario in place of what the file has.
     if (m_nScenarioReadError != 0 && stamp.bExists)
     {
-        MessageBox(pWindow, QStringLiteral("Times1.ini 未能读取，保存会用空剧本覆盖它，因此没有保存。"),
-                   QStringLiteral("错误"));
+        MessageBox(pWindow, tr("Times1.ini 未能读取，保存会用空剧本覆盖它，因此没有保存。"),
+                   tr("错误"));
         return false;
     }
     if (!MaySaveThroughLink(pWindow, strPath))
         return false;
     // A file that is gone can be written again without loss.
     if (stamp.bExists && stamp != m_stampScenario)
-        return MessageBox(pWindow, QStringLiteral("Times1.ini 已被其他程序修改，仍要保存吗？"), APP_TITLE,
+        return MessageBox(pWindow, tr("Times1.ini 已被其他程序修改，仍要保存吗？"), APP_TITLE,
                           MB_YESNO) == IDYES;
     return true;
 }
@@ -172,9 +172,9 @@ bool CRutmarkDoc::MaySaveThroughLink(QWidget* pWindow, const std::string& strPat
         return true;
     if (FileNameOf(target) == m_strAgreedTarget)
         return true;
-    const QString strText = QStringLiteral("Times1.ini 是一个链接，指向数据文件夹之外的文件：\n") +
+    const QString strText = tr("Times1.ini 是一个链接，指向数据文件夹之外的文件：\n") +
                             FileNameToScreen(FileNameOf(target)) +
-                            QStringLiteral("\n保存将写入这个文件。仍要保存吗？");
+                            tr("\n保存将写入这个文件。仍要保存吗？");
     if (MessageBox(pWindow, strText, APP_TITLE, MB_YESNO) != IDYES)
         return false;
     m_strAgreedTarget = FileNameOf(target);
@@ -319,7 +319,7 @@ bool CRutmarkDoc::MaySaveLosses(QWidget* pWindow)
     const std::vector<std::string>& arrLosses = m_arrKeptLosses;
     if (std::includes(m_arrAgreedLosses.begin(), m_arrAgreedLosses.end(), arrLosses.begin(), arrLosses.end()))
         return true;
-    if (MessageBox(pWindow, QStringLiteral("保存后有 %1 处数据会在下次读取时丢失，仍要保存吗？").arg(arrLosses.size()),
+    if (MessageBox(pWindow, tr("保存后有 %1 处数据会在下次读取时丢失，仍要保存吗？").arg(arrLosses.size()),
                    APP_TITLE, MB_YESNO) == IDYES)
     {
         m_arrAgreedLosses = arrLosses;
@@ -337,9 +337,9 @@ bool CRutmarkDoc::SaveScenarioFile(QWidget* pWindow)
     if (!EnterDataFolder(nError))
     {
         MessageBox(pWindow,
-                   QStringLiteral("无法保存 Times1.ini：数据文件夹 ") + FileNameToScreen(m_strDataFolder) +
-                       QStringLiteral(" 无法进入。\n") + SystemReason(nError),
-                   QStringLiteral("错误"));
+                   tr("无法保存 Times1.ini：数据文件夹 ") + FileNameToScreen(m_strDataFolder) +
+                       tr(" 无法进入。\n") + SystemReason(nError),
+                   tr("错误"));
         return false;
     }
     const std::string strPath = ResolveDataPath("Times1.ini");
@@ -347,7 +347,7 @@ bool CRutmarkDoc::SaveScenarioFile(QWidget* pWindow)
         return false;
     if (!SaveScenario(strPath.c_str(), &nError))
     {
-        MessageBox(pWindow, QStringLiteral("无法保存 Times1.ini。\n") + SystemReason(nError), QStringLiteral("错误"));
+        MessageBox(pWindow, tr("无法保存 Times1.ini。\n") + SystemReason(nError), tr("错误"));
         return false;
     }
     m_nScenarioReadError = 0;
@@ -368,8 +368,8 @@ bool CRutmarkDoc::CloseScenarioFile(QWidget* pWindow)
     {
         // The edits live only in the editor now: the user may keep it open, make
         // the folder writable and save.
-        const QString strText = QStringLiteral("无法写入 Temp.ini。\n") + SystemReason(nError) +
-                                QStringLiteral("\n关闭后，未保存的修改将会丢失。仍要关闭吗？");
+        const QString strText = tr("无法写入 Temp.ini。\n") + SystemReason(nError) +
+                                tr("\n关闭后，未保存的修改将会丢失。仍要关闭吗？");
         if (MessageBox(pWindow, strText, APP_TITLE, MB_YESNO) != IDYES)
             return false;
         DeleteAllRecords();
@@ -571,7 +571,7 @@ CCity* CRutmarkDoc::NewCity(bool bSelect)
 
 bool CRutmarkDoc::AddPathPoint(CPath& path, CPoint pt)
 {
-    const CEdit edit(*this, "添加路径点", Change::Path, &path);
+    const CEdit edit(*this, QT_TRANSLATE_NOOP("CUndoStep", "添加路径点"), Change::Path, &path);
     g_UndoHistory.WillChange(&path);
     path.m_arrPoints.push_back(pt);
     if (!path.FitsInFile())

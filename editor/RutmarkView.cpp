@@ -31,8 +31,8 @@ constexpr int AUTOSCROLL_INTERVAL = 30;
 constexpr int MAX_AUTOSCROLL_STEP = 60;
 
 // The notes in the message line when a path edit would go beyond what the file carries.
-const QString PATH_TOO_LONG = QStringLiteral("路径点过多，无法保存");
-const QString TOO_MANY_PATHS = QStringLiteral("路径已达 512 条，无法保存更多路径");
+const char* const PATH_TOO_LONG = QT_TRANSLATE_NOOP("CRutmarkView", "路径点过多，无法保存");
+const char* const TOO_MANY_PATHS = QT_TRANSLATE_NOOP("CRutmarkView", "路径已达 512 条，无法保存更多路径");
 } // namespace
 
 CRutmarkView::CRutmarkView(QWidget* pParent, CRutmarkDoc* pDocument)
@@ -59,7 +59,7 @@ void CRutmarkView::OnInitialUpdate()
     ReadMapSize(m_nMapWidth, m_nMapHeight);
     UpdateScrollBars();
     if (!m_pDocument->LoadScenarioFile(this))
-        emit Message(QStringLiteral("数据文件夹中没有找到 Times1.ini，剧本是空的"));
+        emit Message(tr("数据文件夹中没有找到 Times1.ini，剧本是空的"));
 }
 
 void CRutmarkView::OnDocumentChanged(CRutmarkDoc::Change what)
@@ -340,7 +340,7 @@ void CRutmarkView::UpdateStatusText()
     std::snprintf(szPosition, sizeof(szPosition), "%d, %d ", m_ptMouse.x, m_ptMouse.y);
     QString strText = QString::fromLatin1(szPosition);
     if (CCity* pCity = m_pDocument->FindSelectedCity())
-        strText += QStringLiteral(" 当前选中城池: ") + NameToScreen(pCity->m_szName);
+        strText += tr(" 当前选中城池: ") + NameToScreen(pCity->m_szName);
     emit StatusText(strText);
 }
 
@@ -380,7 +380,7 @@ void CRutmarkView::EditGeneral(CGeneral& general)
         ShowCity(*general.m_pCity);
     // The dialog can walk on to other generals: the change names none of them. It
     // may move a general between cities or rename a lord with him.
-    const CRutmarkDoc::CEdit edit(*m_pDocument, "武将属性", CRutmarkDoc::Change::All, nullptr);
+    const CRutmarkDoc::CEdit edit(*m_pDocument, QT_TRANSLATE_NOOP("CUndoStep", "武将属性"), CRutmarkDoc::Change::All, nullptr);
     CGeneralProperty dlg;
     dlg.m_pGeneral = &general;
     dlg.DoModal();
@@ -472,7 +472,7 @@ void CRutmarkView::OnLButtonDblClk(CPoint)
         return;
     // One step for the whole run: what the searchable buttons and the general
     // dialogs opened from it change joins what "保存" writes.
-    const CRutmarkDoc::CEdit edit(*m_pDocument, "城池属性设置", CRutmarkDoc::Change::All, nullptr);
+    const CRutmarkDoc::CEdit edit(*m_pDocument, QT_TRANSLATE_NOOP("CUndoStep", "城池属性设置"), CRutmarkDoc::Change::All, nullptr);
     CCityPropertyDlg dlg(this);
     dlg.m_pCity = pCity;
     dlg.DoModal();
@@ -494,7 +494,7 @@ void CRutmarkView::OnMouseMove(CPoint pt, bool bLeftButton)
         if (pCity)
             m_pDocument->MoveCity(*pCity, ptOnMap);
         if (pPath)
-            ShowPathNote(m_pDocument->MovePathPoint(*pPath, ptOnMap) ? QString() : PATH_TOO_LONG);
+            ShowPathNote(m_pDocument->MovePathPoint(*pPath, ptOnMap) ? QString() : tr(PATH_TOO_LONG));
         m_bMovingDragged = false;
         RepaintDragged(rgnBefore, bFrameCurrent);
     }
@@ -607,7 +607,7 @@ void CRutmarkView::OnRButtonDown(CPoint pt)
     if (!m_bShowPaths)
         return;
     if (CPath* pPath = m_pDocument->FindSelectedPath())
-        ShowPathNote(m_pDocument->AddPathPoint(*pPath, pt) ? QString() : PATH_TOO_LONG);
+        ShowPathNote(m_pDocument->AddPathPoint(*pPath, pt) ? QString() : tr(PATH_TOO_LONG));
     else
     {
         // A new path starts at the click inside its first city, and is the current one.
@@ -615,7 +615,7 @@ void CRutmarkView::OnRButtonDown(CPoint pt)
         {
             if (CMapRenderer::HitsCity(*pCity, pt))
             {
-                ShowPathNote(m_pDocument->NewPath(*pCity, pt) ? QString() : TOO_MANY_PATHS);
+                ShowPathNote(m_pDocument->NewPath(*pCity, pt) ? QString() : tr(TOO_MANY_PATHS));
                 break;
             }
         }
@@ -692,14 +692,14 @@ QString CRutmarkView::DeleteCityQuestion(const CCity& city)
         g_Paths, [&](const auto& pPath) { return pPath->m_pStart == &city || pPath->m_pEnd == &city; });
     const auto nGenerals =
         std::ranges::count_if(g_Generals, [&](const auto& pGeneral) { return pGeneral->m_pCity == &city; });
-    QString strText = QStringLiteral("删除 ") + NameToScreen(city.m_szName) + QStringLiteral("？");
+    QString strText = tr("删除 ") + NameToScreen(city.m_szName) + tr("？");
     QStringList parts;
     if (nPaths > 0)
-        parts << QStringLiteral("%1 条路径一并删除").arg(nPaths);
+        parts << tr("%1 条路径一并删除").arg(nPaths);
     if (nGenerals > 0)
-        parts << QStringLiteral("%1 名武将不再属于任何城池").arg(nGenerals);
+        parts << tr("%1 名武将不再属于任何城池").arg(nGenerals);
     if (!parts.isEmpty())
-        strText += QStringLiteral("它的 ") + parts.join(QStringLiteral("，")) + QStringLiteral("。");
+        strText += tr("它的 ") + parts.join(tr("，")) + tr("。");
     return strText;
 }
 
@@ -713,7 +713,7 @@ bool CRutmarkView::SaveDocument()
     if (!m_pDocument->SaveScenarioFile(this))
         return false;
     emit Message(
-        QStringLiteral("已保存 Times1.ini（%1）").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+        tr("已保存 Times1.ini（%1）").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
     m_strPathNote.clear();
     return true;
 }

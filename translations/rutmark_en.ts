@@ -198,6 +198,10 @@ Use the traditional &quot;%3&quot; instead?</translation>
         <source>新的君主或路径请用新建命令添加</source>
         <translation>Add a new lord or path with the New commands</translation>
     </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
 </context>
 <context>
     <name>CDiffModel</name>
@@ -544,6 +548,92 @@ Use the traditional &quot;%3&quot; instead?</translation>
     </message>
 </context>
 <context>
+    <name>CFindIndex</name>
+    <message>
+        <source>城池</source>
+        <translation>City</translation>
+    </message>
+    <message>
+        <source>君主</source>
+        <translation>Lord</translation>
+    </message>
+    <message>
+        <source>武将</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>技能</source>
+        <translation>Skill</translation>
+    </message>
+    <message>
+        <source>军师技</source>
+        <translation>Strategy</translation>
+    </message>
+    <message>
+        <source>武器</source>
+        <translation>Weapon</translation>
+    </message>
+    <message>
+        <source>马匹</source>
+        <translation>Horse</translation>
+    </message>
+    <message>
+        <source>物品</source>
+        <translation>Thing</translation>
+    </message>
+    <message>
+        <source>关卡 </source>
+        <translation>Pass </translation>
+    </message>
+    <message>
+        <source>城池 </source>
+        <translation>City </translation>
+    </message>
+    <message>
+        <source> 城</source>
+        <translation> cities</translation>
+    </message>
+    <message>
+        <source> 名武将</source>
+        <translation> generals</translation>
+    </message>
+</context>
+<context>
+    <name>CFindPopup</name>
+    <message>
+        <source>查找</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>城池、君主、武将、技能或物品的名字</source>
+        <translation>Name of a city, lord, general, skill or item</translation>
+    </message>
+    <message>
+        <source>查找结果数</source>
+        <translation>Number of results</translation>
+    </message>
+    <message>
+        <source>查找结果</source>
+        <translation>Results</translation>
+    </message>
+    <message>
+        <source>没有找到</source>
+        <translation>Nothing found</translation>
+    </message>
+    <message>
+        <source>共 %1 项，显示前 %2 项</source>
+        <translation>%1 found, the first %2 shown</translation>
+    </message>
+    <message>
+        <source>共 %1 项</source>
+        <translation>%1 found</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+</context>
+<context>
     <name>CGeneralProperty</name>
     <message>
         <source>更换头像...</source>
@@ -711,6 +801,29 @@ Use the traditional &quot;%3&quot; instead?</translation>
     </message>
 </context>
 <context>
+    <name>CGeneralsDock</name>
+    <message>
+        <source>武将一览</source>
+        <translation>All Generals</translation>
+    </message>
+    <message>
+        <source>筛选</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>筛选：名称、君主或城池</source>
+        <translation>Filter: name, lord or city</translation>
+    </message>
+    <message>
+        <source>显示的武将数</source>
+        <translation>Generals shown</translation>
+    </message>
+    <message>
+        <source>显示 %1 / %2</source>
+        <translation>Showing %1 / %2</translation>
+    </message>
+</context>
+<context>
     <name>CGeneralsModel</name>
     <message>
         <source>（无）</source>
@@ -727,6 +840,41 @@ Use the traditional &quot;%3&quot; instead?</translation>
     <message>
         <source>没有名为“%1”的君主。</source>
         <translation>There is no lord named &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>超出了表格。</source>
+        <translation>Beyond the table.</translation>
+    </message>
+    <message>
+        <source>”一栏不能在表中修改。</source>
+        <translation>&quot; cannot be edited in the table.</translation>
+    </message>
+</context>
+<context>
+    <name>CGeneralsTable</name>
+    <message>
+        <source>武将一览</source>
+        <translation>All Generals</translation>
+    </message>
+    <message>
+        <source>已复制 %1 行</source>
+        <translation>%1 rows copied</translation>
+    </message>
+    <message>
+        <source>粘贴被拒绝：第 %1 行第 %2 列%3：%4</source>
+        <translation>Paste refused: row %1, column %2%3: %4</translation>
+    </message>
+    <message>
+        <source>（</source>
+        <translation> (</translation>
+    </message>
+    <message>
+        <source>）</source>
+        <translation>)</translation>
+    </message>
+    <message>
+        <source>已粘贴 %1 行</source>
+        <translation>%1 rows pasted</translation>
     </message>
 </context>
 <context>
@@ -1294,6 +1442,22 @@ Use the traditional &quot;%3&quot; instead?</translation>
         <source>已复制 %1 行</source>
         <translation>%1 rows copied</translation>
     </message>
+    <message>
+        <source>问题</source>
+        <translation>Problems</translation>
+    </message>
+    <message>
+        <source>问题列表</source>
+        <translation>List of problems</translation>
+    </message>
+    <message>
+        <source>问题 (%1)</source>
+        <translation>Problems (%1)</translation>
+    </message>
+    <message>
+        <source> 第 %1 行</source>
+        <translation> line %1</translation>
+    </message>
 </context>
 <context>
     <name>CProblemsModel</name>
@@ -1308,6 +1472,50 @@ Use the traditional &quot;%3&quot; instead?</translation>
     <message>
         <source>位置</source>
         <translation>Place</translation>
+    </message>
+    <message>
+        <source>君主 </source>
+        <translation>Lord </translation>
+    </message>
+    <message>
+        <source>城市 </source>
+        <translation>City </translation>
+    </message>
+    <message>
+        <source>路径 </source>
+        <translation>Path </translation>
+    </message>
+    <message>
+        <source>武将 </source>
+        <translation>General </translation>
+    </message>
+    <message>
+        <source>文件 </source>
+        <translation>File </translation>
+    </message>
+    <message>
+        <source>剧本第 %1 行</source>
+        <translation>Scenario line %1</translation>
+    </message>
+    <message>
+        <source>下次读取时会丢失数据</source>
+        <translation>Data lost at the next load</translation>
+    </message>
+    <message>
+        <source>缺少文件</source>
+        <translation>File missing</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>记录</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>问题</source>
+        <translation>Problem</translation>
     </message>
 </context>
 <context>
@@ -1339,6 +1547,138 @@ Use the traditional &quot;%3&quot; instead?</translation>
 %1</source>
         <translation>The changes not saved last time were kept as:
 %1</translation>
+    </message>
+</context>
+<context>
+    <name>CRutmarkApp</name>
+    <message>
+        <source>关于 Rutmark</source>
+        <translation>About Rutmark</translation>
+    </message>
+    <message>
+        <source>Rutmark 图标</source>
+        <translation>Rutmark icon</translation>
+    </message>
+    <message>
+        <source>Rutmark 1.0 版</source>
+        <translation>Rutmark version 1.0</translation>
+    </message>
+    <message>
+        <source>版权所有 (C) 2026</source>
+        <translation>Copyright (C) 2026</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>当前文件夹中没有剧本 Times1.ini。
+请打开游戏的数据文件夹，或打开示例剧本试用。</source>
+        <translation>The current folder holds no scenario Times1.ini.
+Open the game&apos;s data folder, or try the sample scenario.</translation>
+    </message>
+    <message>
+        <source>打开文件夹(&amp;F)...</source>
+        <translation>Open &amp;Folder...</translation>
+    </message>
+    <message>
+        <source>打开示例(&amp;S)</source>
+        <translation>Open &amp;Sample</translation>
+    </message>
+    <message>
+        <source>空白剧本(&amp;E)</source>
+        <translation>&amp;Empty Scenario</translation>
+    </message>
+    <message>
+        <source>打开游戏的数据文件夹</source>
+        <translation>Open the game&apos;s data folder</translation>
+    </message>
+</context>
+<context>
+    <name>CRutmarkDoc</name>
+    <message>
+        <source>无法读取 Times1.ini。
+</source>
+        <translation>Cannot read Times1.ini.
+</translation>
+    </message>
+    <message>
+        <source>
+编辑器中的剧本是空的；为保护该文件，保存将被拒绝。</source>
+        <translation>
+The scenario in the editor is empty; to protect the file, saving is refused.</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>无法读取 </source>
+        <translation>Cannot read </translation>
+    </message>
+    <message>
+        <source>。
+</source>
+        <translation>.
+</translation>
+    </message>
+    <message>
+        <source>
+编辑器中它的列表是空的。</source>
+        <translation>
+Its list in the editor is empty.</translation>
+    </message>
+    <message>
+        <source>Times1.ini 未能读取，保存会用空剧本覆盖它，因此没有保存。</source>
+        <translation>Times1.ini could not be read; a save would overwrite it with an empty scenario, so nothing was saved.</translation>
+    </message>
+    <message>
+        <source>Times1.ini 已被其他程序修改，仍要保存吗？</source>
+        <translation>Times1.ini was changed by another program. Save all the same?</translation>
+    </message>
+    <message>
+        <source>Times1.ini 是一个链接，指向数据文件夹之外的文件：
+</source>
+        <translation>Times1.ini is a link to a file outside the data folder:
+</translation>
+    </message>
+    <message>
+        <source>
+保存将写入这个文件。仍要保存吗？</source>
+        <translation>
+The save writes that file. Save all the same?</translation>
+    </message>
+    <message>
+        <source>保存后有 %1 处数据会在下次读取时丢失，仍要保存吗？</source>
+        <translation>After the save, %1 pieces of data will be lost at the next load. Save all the same?</translation>
+    </message>
+    <message>
+        <source>无法保存 Times1.ini：数据文件夹 </source>
+        <translation>Cannot save Times1.ini: the data folder </translation>
+    </message>
+    <message>
+        <source> 无法进入。
+</source>
+        <translation> cannot be entered.
+</translation>
+    </message>
+    <message>
+        <source>无法保存 Times1.ini。
+</source>
+        <translation>Cannot save Times1.ini.
+</translation>
+    </message>
+    <message>
+        <source>无法写入 Temp.ini。
+</source>
+        <translation>Cannot write Temp.ini.
+</translation>
+    </message>
+    <message>
+        <source>
+关闭后，未保存的修改将会丢失。仍要关闭吗？</source>
+        <translation>
+Closing loses the changes not saved. Close all the same?</translation>
     </message>
 </context>
 <context>
@@ -1378,6 +1718,54 @@ Use the traditional &quot;%3&quot; instead?</translation>
     <message>
         <source>在野：%1 人</source>
         <translation>Unemployed: %1</translation>
+    </message>
+    <message>
+        <source>路径点过多，无法保存</source>
+        <translation>Too many path points to save</translation>
+    </message>
+    <message>
+        <source>路径已达 512 条，无法保存更多路径</source>
+        <translation>There are 512 paths already; no more can be saved</translation>
+    </message>
+    <message>
+        <source>数据文件夹中没有找到 Times1.ini，剧本是空的</source>
+        <translation>No Times1.ini in the data folder; the scenario is empty</translation>
+    </message>
+    <message>
+        <source> 当前选中城池: </source>
+        <translation> Selected city: </translation>
+    </message>
+    <message>
+        <source>删除 </source>
+        <translation>Delete </translation>
+    </message>
+    <message>
+        <source>？</source>
+        <translation>?</translation>
+    </message>
+    <message>
+        <source>%1 条路径一并删除</source>
+        <translation>%1 paths are deleted with it</translation>
+    </message>
+    <message>
+        <source>%1 名武将不再属于任何城池</source>
+        <translation>%1 generals no longer belong to any city</translation>
+    </message>
+    <message>
+        <source>它的 </source>
+        <translation>Its </translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>。</source>
+        <translation>.</translation>
+    </message>
+    <message>
+        <source>已保存 Times1.ini（%1）</source>
+        <translation>Times1.ini saved (%1)</translation>
     </message>
 </context>
 <context>
@@ -1421,6 +1809,26 @@ Use the traditional &quot;%3&quot; instead?</translation>
     <message>
         <source>武将属性</source>
         <translation>General Properties</translation>
+    </message>
+    <message>
+        <source>采用对方的值</source>
+        <translation>Take Theirs</translation>
+    </message>
+    <message>
+        <source>编辑武将</source>
+        <translation>Edit General</translation>
+    </message>
+    <message>
+        <source>粘贴武将数据</source>
+        <translation>Paste Generals</translation>
+    </message>
+    <message>
+        <source>添加路径点</source>
+        <translation>Add Path Point</translation>
+    </message>
+    <message>
+        <source>城池属性设置</source>
+        <translation>City Properties</translation>
     </message>
 </context>
 </TS>
