@@ -508,11 +508,11 @@ Use the traditional &quot;%3&quot; instead?</translation>
     </message>
     <message>
         <source>太守</source>
-        <translation>Governor</translation>
+        <translation>Prefect</translation>
     </message>
     <message>
         <source>军师</source>
-        <translation>Strategist</translation>
+        <translation>Advisor</translation>
     </message>
     <message>
         <source>人口</source>
@@ -528,7 +528,7 @@ Use the traditional &quot;%3&quot; instead?</translation>
     </message>
     <message>
         <source>坐标</source>
-        <translation>Position</translation>
+        <translation>Coords</translation>
     </message>
     <message>
         <source>武将</source>

@@ -1,10 +1,14 @@
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -146,4 +150,61 @@ TEST_F(LanguageTest, TheLanguageMenuKeepsTheChoiceForTheNextStart)
     EXPECT_EQ(LanguageOfChoice(QString()), UserLanguage());
     // Still the language of this run.
     EXPECT_EQ(frame.FindAction(ID_VIEW_ZOOM_FIT)->text(), QStringLiteral("适合窗口"));
+}
+
+namespace
+{
+// The width a control needs to show its whole text on one line, or 0 for a control
+// without one.
+int NeededWidth(const QWidget* pWidget)
+{
+    const QFontMetrics metrics = pWidget->fontMetrics();
+    auto textWidth = [&](const QString& strText) { return metrics.size(Qt::TextShowMnemonic, strText).width(); };
+    if (const auto* pLabel = qobject_cast<const QLabel*>(pWidget))
+        return pLabel->text().isEmpty() ? 0 : textWidth(pLabel->text());
+    if (qobject_cast<const QRadioButton*>(pWidget) || qobject_cast<const QCheckBox*>(pWidget))
+    {
+        const auto* pButton = static_cast<const QAbstractButton*>(pWidget);
+        const QStyle* pStyle = pWidget->style();
+        return pButton->text().isEmpty() ? 0
+                                         : pStyle->pixelMetric(QStyle::PM_IndicatorWidth) +
+                                               pStyle->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) +
+                                               textWidth(pButton->text());
+    }
+    if (const auto* pButton = qobject_cast<const QPushButton*>(pWidget))
+        return textWidth(pButton->text()) + 2 * pWidget->style()->pixelMetric(QStyle::PM_ButtonMargin);
+    if (const auto* pBox = qobject_cast<const QGroupBox*>(pWidget))
+        return textWidth(pBox->title()) + 16;
+    return 0;
+}
+} // namespace
+
+// In every language the city dialog shows each of its texts whole. With
+// RUTMARK_SCREENSHOTS naming a folder, the dialog's picture in each language goes there.
+TEST_F(LanguageTest, TheCityDialogFitsItsTextsInEveryLanguage)
+{
+    const std::pair<ELanguage, const char*> LANGUAGES[] = {
+        {ELanguage::Simplified, "zh_CN"}, {ELanguage::Traditional, "zh_TW"}, {ELanguage::English, "en"}};
+    CMainFrame frame;
+    frame.GetView()->OnInitialUpdate();
+    for (const auto& [language, pszName] : LANGUAGES)
+    {
+        LoadTranslations(language);
+        CCityPropertyDlg dlg;
+        dlg.m_pCity = g_Cities.front().get();
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        for (const QWidget* pWidget : dlg.findChildren<QWidget*>())
+        {
+            if (pWidget->isVisible())
+                EXPECT_LE(NeededWidth(pWidget), pWidget->width())
+                    << pszName << ": " << pWidget->metaObject()->className() << " "
+                    << pWidget->accessibleName().toStdString() << " " << NeededWidth(pWidget) << " > " << pWidget->width()
+                    << (qobject_cast<const QLabel*>(pWidget) ? " " + static_cast<const QLabel*>(pWidget)->text().toStdString() : std::string());
+        }
+        const QByteArray folder = qgetenv("RUTMARK_SCREENSHOTS");
+        if (!folder.isEmpty())
+            dlg.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("city-%1.png").arg(pszName)));
+        dlg.reject();
+    }
 }
