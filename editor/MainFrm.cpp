@@ -570,7 +570,7 @@ void CMainFrame::ConnectCommands()
     connect(m_pView, &CRutmarkView::Message, this, [this](const QString& strText) { SetPaneText(0, strText); });
     connect(m_pView, &CRutmarkView::MessageWithdrawn, this, [this](const QString& strText) {
         if (GetPaneText(0) == strText)
-            SetPaneText(0, QStringLiteral("就绪"));
+            SetPaneText(0, tr("就绪"));
     });
     connect(m_pView, &CRutmarkView::StatusText, this, [this](const QString& strText) { SetPaneText(1, strText); });
 
