@@ -157,6 +157,8 @@ DLGTEMPLATE GeneralTemplate()
 
     items.emplace_back(G::IDC_SAVE_GENERAL, K::PushButton, CGeneralProperty::tr("保存"), 55, 260, 50, 14);
     items.emplace_back(IDCANCEL, K::PushButton, CGeneralProperty::tr("取消"), 118, 260, 50, 14);
+    items.emplace_back(G::IDC_COPY_GENERAL, K::PushButton, CGeneralProperty::tr("复制武将"), 181, 260, 50, 14);
+    items.emplace_back(G::IDC_DELETE_GENERAL, K::PushButton, CGeneralProperty::tr("删除武将"), 244, 260, 50, 14);
     return dialog;
 }
 } // namespace
@@ -167,6 +169,8 @@ CGeneralProperty::CGeneralProperty() : CDialog(GeneralTemplate())
     connect(Item<QPushButton>(IDC_PREV_GENERAL), &QPushButton::clicked, this, [this] { OnPrevGeneral(); });
     connect(Item<QPushButton>(IDC_NEXT_GENERAL), &QPushButton::clicked, this, [this] { OnNextGeneral(); });
     connect(Item<QPushButton>(IDC_CHOOSE_FACE), &QPushButton::clicked, this, [this] { OnChooseFace(); });
+    connect(Item<QPushButton>(IDC_COPY_GENERAL), &QPushButton::clicked, this, [this] { OnCopyGeneral(); });
+    connect(Item<QPushButton>(IDC_DELETE_GENERAL), &QPushButton::clicked, this, [this] { OnDeleteGeneral(); });
     // Catalogs of a hundred entries and more: the open lists show a good part of them.
     for (int k = 0; k < SKILL_ROWS; ++k)
     {
@@ -442,6 +446,8 @@ void CGeneralProperty::FillFromGeneral()
     Item<QLineEdit>(IDC_NAME)->setEnabled(std::ranges::any_of(
         g_Generals, [&general](const auto& pGeneral) { return pGeneral.get() == &general; }));
 
+    GetDlgItem(IDC_COPY_GENERAL)->setVisible(m_bRecordCommands);
+    GetDlgItem(IDC_DELETE_GENERAL)->setVisible(m_bRecordCommands);
     GetDlgItem(IDC_PREV_GENERAL)->setVisible(general.m_pPrev != nullptr);
     GetDlgItem(IDC_NEXT_GENERAL)->setVisible(general.m_pNext != nullptr);
 
@@ -611,6 +617,49 @@ void CGeneralProperty::OnChooseFace()
         return;
     m_strChosenFace = "FACE\\" + FileNameFromScreen(dlg.Face());
     Item<CPicture>(IDC_PORTRAIT)->LoadBitmap("Shape\\" + m_strChosenFace + ".shp.bmp");
+}
+
+bool CGeneralProperty::MayDelete(QWidget* pParent, const CGeneral& general)
+{
+    const QString strName = NameToScreen(general.m_szName);
+    if (LordOf(general))
+    {
+        MessageBox(pParent,
+                   QCoreApplication::translate("CGeneralProperty", "“%1”是君主，不能删除：君主和他自己的武将是同一个人。")
+                       .arg(strName));
+        return false;
+    }
+    return MessageBox(pParent,
+                      QCoreApplication::translate("CGeneralProperty", "删除武将“%1”？他担任的太守、军师之职将空出。")
+                          .arg(strName),
+                      APP_TITLE, MB_YESNO) == IDYES;
+}
+
+void CGeneralProperty::OnCopyGeneral()
+{
+    if (!m_pGeneral)
+        return;
+    const CUndoScope step("复制武将");
+    if (CGeneral* pCopy = CopyGeneral(*m_pGeneral))
+    {
+        m_pGeneral = pCopy;
+        FillFromGeneral();
+    }
+}
+
+void CGeneralProperty::OnDeleteGeneral()
+{
+    if (!m_pGeneral || !MayDelete(this, *m_pGeneral))
+        return;
+    CGeneral* pNext = m_pGeneral->m_pNext ? m_pGeneral->m_pNext : m_pGeneral->m_pPrev;
+    const CUndoScope step("删除武将");
+    if (DeleteGeneral(*m_pGeneral) != EEditRefusal::None)
+        return;
+    m_pGeneral = pNext;
+    if (pNext)
+        FillFromGeneral();
+    else
+        EndDialog(IDCANCEL);
 }
 
 void CGeneralProperty::OnPrevGeneral()

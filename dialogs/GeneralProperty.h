@@ -50,6 +50,8 @@ public:
     static constexpr int IDC_CITY = 1129;
     static constexpr int IDC_LORD = 1130;
     static constexpr int IDC_STATUS = 1131;
+    static constexpr int IDC_COPY_GENERAL = 1132;
+    static constexpr int IDC_DELETE_GENERAL = 1133;
     static constexpr int SKILL_ROWS = 9; // the game reads eight: a level in the ninth is refused
     // The fewest entries the open skill and item lists show.
     static constexpr int MIN_VISIBLE_ENTRIES = 15;
@@ -63,7 +65,14 @@ public:
     // number, the name and the same remark for equipment.
     static QString OutsideCatalog(const QString& strValue);
 
+    // Asks before the general is deleted; false when the user says no or when he
+    // is a lord's own general, which the user hears.
+    static bool MayDelete(QWidget* pParent, const CGeneral& general);
+
     CGeneral* m_pGeneral = nullptr;
+    // "复制武将" and "删除武将" are offered where the opener follows generals that
+    // come and go (the map's and the table's dialogs, not the city dialog's).
+    bool m_bRecordCommands = false;
 
 protected:
     bool OnInitDialog() override;
@@ -79,6 +88,9 @@ protected:
     // unplaced one has neither city nor lord.
     void OnCityChosen();
     void OnStatusChosen();
+    // The dialog goes on to the copy; after a delete, to the next general, or closes.
+    void OnCopyGeneral();
+    void OnDeleteGeneral();
 
 private:
     void FillSkillLists();

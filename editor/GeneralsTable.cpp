@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
@@ -187,7 +189,10 @@ void CGeneralsTable::keyPressEvent(QKeyEvent* pEvent)
     else if (pEvent->matches(QKeySequence::Paste))
         Paste(QApplication::clipboard()->text());
     else if (pEvent->key() == Qt::Key_Delete)
+    {
+        DeleteCurrentGeneral();
         pEvent->accept();
+    }
     else if ((pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter) && currentIndex().isValid() &&
              state() != QAbstractItemView::EditingState)
         OpenGeneralDialog(currentIndex().row());
@@ -209,15 +214,75 @@ void CGeneralsTable::mouseDoubleClickEvent(QMouseEvent* pEvent)
 
 void CGeneralsTable::OpenGeneralDialog(int nRow)
 {
-    CGeneral* pGeneral = m_pModel->GeneralAt(nRow);
-    if (!pGeneral)
-        return;
+    if (CGeneral* pGeneral = m_pModel->GeneralAt(nRow))
+        EditGeneral(*pGeneral);
+}
+
+void CGeneralsTable::EditGeneral(CGeneral& general)
+{
     // The dialog walks to other generals too: what it saves is one step. It may move
     // a general between cities or rename a lord with him.
     const CRutmarkDoc::CEdit edit(*m_pDocument, QT_TRANSLATE_NOOP("CUndoStep", "武将属性"), CRutmarkDoc::Change::All, nullptr);
     CGeneralProperty dlg;
-    dlg.m_pGeneral = pGeneral;
+    dlg.m_pGeneral = &general;
+    dlg.m_bRecordCommands = true;
     dlg.DoModal();
+}
+
+bool CGeneralsTable::DeleteCurrentGeneral()
+{
+    CGeneral* pGeneral = m_pModel->GeneralAt(currentIndex().row());
+    if (!pGeneral)
+        return false;
+    if (!CGeneralProperty::MayDelete(window(), *pGeneral))
+        return true;
+    const QString strName = NameToScreen(pGeneral->m_szName);
+    if (m_pDocument->DeleteGeneral(*pGeneral) == EEditRefusal::None)
+        emit Message(tr("已删除武将 %1").arg(strName));
+    return true;
+}
+
+bool CGeneralsTable::CopyCurrentGeneral()
+{
+    const CGeneral* pGeneral = m_pModel->GeneralAt(currentIndex().row());
+    if (!pGeneral)
+        return false;
+    CGeneral* pCopy = m_pDocument->CopyGeneral(*pGeneral);
+    if (!pCopy)
+        return true;
+    for (int nRow = m_pModel->rowCount() - 1; nRow >= 0; --nRow)
+    {
+        if (m_pModel->GeneralAt(nRow) == pCopy)
+        {
+            setCurrentIndex(m_pModel->index(nRow, CGeneralsModel::COL_NAME));
+            scrollTo(currentIndex());
+            break;
+        }
+    }
+    emit Message(tr("已复制为 %1").arg(NameToScreen(pCopy->m_szName)));
+    EditGeneral(*pCopy);
+    return true;
+}
+
+void CGeneralsTable::contextMenuEvent(QContextMenuEvent* pEvent)
+{
+    const QModelIndex index =
+        pEvent->reason() == QContextMenuEvent::Keyboard ? currentIndex() : indexAt(pEvent->pos());
+    CGeneral* pGeneral = m_pModel->GeneralAt(index.row());
+    if (!pGeneral)
+        return;
+    setCurrentIndex(index);
+    QMenu menu(this);
+    menu.addAction(tr("武将属性..."), this, [this, pGeneral] { EditGeneral(*pGeneral); });
+    menu.addAction(tr("复制武将"), this, [this] { CopyCurrentGeneral(); });
+    menu.addAction(tr("删除武将"), this, [this] { DeleteCurrentGeneral(); });
+    if (CKing* pKing = pGeneral->m_pLoyalKing)
+    {
+        menu.addSeparator();
+        menu.addAction(tr("君主属性..."), this, [this, pKing] { emit LordChosen(pKing); });
+    }
+    const QPoint ptAt = pEvent->reason() == QContextMenuEvent::Keyboard ? visualRect(index).center() : pEvent->pos();
+    menu.exec(viewport()->mapToGlobal(ptAt));
 }
 
 QString CGeneralsTable::SelectedText() const

@@ -2,7 +2,9 @@
 
 #include <QTableView>
 
+class CGeneral;
 class CGeneralsModel;
+class CKing;
 class CRutmarkDoc;
 
 // The table of all generals: a header click sorts, a typed cell is checked and
@@ -26,17 +28,27 @@ public:
     // column titles that matches the columns it falls on is skipped.
     void Paste(const QString& strText);
     void OpenGeneralDialog(int nRow);
+    // The general of the current row: asks, then deletes him, one undo step; or
+    // copies him to the end, "<name>2", and opens the dialog on the copy. False when
+    // there is no current row.
+    bool DeleteCurrentGeneral();
+    bool CopyCurrentGeneral();
 
 signals:
     // A text for the window's message line.
     void Message(const QString& strText);
+    // The lord of a row's 君主 cell, for his dialog.
+    void LordChosen(CKing* pKing);
 
 protected:
     bool event(QEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+    void contextMenuEvent(QContextMenuEvent* pEvent) override;
 
 private:
+    void EditGeneral(CGeneral& general);
+
     CRutmarkDoc* m_pDocument;
     CGeneralsModel* m_pModel;
 };

@@ -184,6 +184,8 @@ CMainFrame::CMainFrame(QWidget* pParent) : QMainWindow(pParent)
 
 QAction* CMainFrame::AddCommand(int nId, const QString& strText, const QString& strPrompt, const QString& strTip)
 {
+    // Two commands of one number would reach each other's handlers.
+    Q_ASSERT(m_actions.count(nId) == 0);
     QAction* pAction = new QAction(strText, this);
     pAction->setData(nId);
     if (!strPrompt.isEmpty())
@@ -226,6 +228,8 @@ void CMainFrame::CreateMenus()
     pEdit->addAction(AddCommand(ID_NEW_GENERAL, tr("新建武将\tCtrl+G"), tr("新建武将"),
                                 QStringLiteral("Ctrl+G")));
     pEdit->addAction(AddCommand(ID_DELETE_SELECTION, tr("删除(&D)")));
+    pEdit->addAction(AddCommand(ID_COPY_GENERAL, tr("复制武将"), tr("复制武将一览中选中的武将")));
+    pEdit->addAction(AddCommand(ID_DELETE_GENERAL, tr("删除武将"), tr("删除武将一览中选中的武将")));
     pEdit->addAction(AddCommand(ID_EDIT_FIND, tr("查找(&F)...\tCtrl+F"),
                                 tr("按名字查找城池、君主、武将、技能或物品并转到它")));
     pEdit->addSeparator();
@@ -591,6 +595,17 @@ void CMainFrame::ConnectCommands()
         CHelpDlg dlg(this);
         dlg.exec();
     });
+    // The general commands act on the table's current row.
+    const auto OnTableGeneral = [this](bool (CGeneralsTable::*pfnCommand)()) {
+        if (!m_pGenerals->isHidden() && (m_pGenerals->Table()->*pfnCommand)())
+            return;
+        FindAction(ID_VIEW_GENERALS)->setChecked(true);
+        SetPaneText(0, tr("请先在武将一览中选中一名武将。"));
+    };
+    connect(FindAction(ID_COPY_GENERAL), &QAction::triggered, this,
+            [OnTableGeneral] { OnTableGeneral(&CGeneralsTable::CopyCurrentGeneral); });
+    connect(FindAction(ID_DELETE_GENERAL), &QAction::triggered, this,
+            [OnTableGeneral] { OnTableGeneral(&CGeneralsTable::DeleteCurrentGeneral); });
     connect(FindAction(ID_FILE_OPEN_FOLDER), &QAction::triggered, this, &CMainFrame::OnFileOpenFolder);
     connect(FindAction(ID_FILE_COMPARE), &QAction::triggered, this, &CMainFrame::OnFileCompare);
     connect(FindAction(ID_FILE_RELOAD), &QAction::triggered, this, &CMainFrame::ReloadFolder);

@@ -39,6 +39,9 @@ constexpr int ID_VIEW_LANGUAGE_SYSTEM = 32810;
 constexpr int ID_VIEW_LANGUAGE_SIMPLIFIED = 32811;
 constexpr int ID_VIEW_LANGUAGE_TRADITIONAL = 32812;
 constexpr int ID_VIEW_LANGUAGE_ENGLISH = 32813;
+constexpr int ID_COPY_GENERAL = 32830;
+constexpr int ID_DELETE_GENERAL = 32831;
+constexpr int ID_LORD_PROPERTIES = 32832;
 // The recent data folders of the File menu: ID_FILE_RECENT_FOLDER1 + i.
 constexpr int ID_FILE_RECENT_FOLDER1 = 32800;
 constexpr int RECENT_FOLDER_COUNT = 4;

@@ -647,6 +647,19 @@ CGeneral* CRutmarkDoc::AddGeneral(std::unique_ptr<CGeneral> pGeneral)
     return AppendGeneral(std::move(pGeneral));
 }
 
+EEditRefusal CRutmarkDoc::DeleteGeneral(CGeneral& general)
+{
+    // His posts in the cities go with him.
+    const CEdit edit(*this, "删除武将", Change::All, nullptr);
+    return ::DeleteGeneral(general);
+}
+
+CGeneral* CRutmarkDoc::CopyGeneral(const CGeneral& general)
+{
+    const CEdit edit(*this, "复制武将", Change::All, nullptr);
+    return ::CopyGeneral(general);
+}
+
 void CRutmarkDoc::Undo()
 {
     EndDrag();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Edit.h"
 #include "Geometry.h"
 
 class CCity;
@@ -140,6 +141,10 @@ public:
     void DeletePath(CPath& path);
     void DeletePathPoint(CPath& path, int nPoint);
     CGeneral* AddGeneral(std::unique_ptr<CGeneral> pGeneral);
+    // Deletes the general, or says why not (a lord's own general); see DeleteGeneral.
+    EEditRefusal DeleteGeneral(CGeneral& general);
+    // A copy of the general, "<name>2", at the end of the registry (see CopyGeneral).
+    CGeneral* CopyGeneral(const CGeneral& general);
     void Undo();
     void Redo();
 

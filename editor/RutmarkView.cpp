@@ -383,6 +383,7 @@ void CRutmarkView::EditGeneral(CGeneral& general)
     const CRutmarkDoc::CEdit edit(*m_pDocument, QT_TRANSLATE_NOOP("CUndoStep", "武将属性"), CRutmarkDoc::Change::All, nullptr);
     CGeneralProperty dlg;
     dlg.m_pGeneral = &general;
+    dlg.m_bRecordCommands = true;
     dlg.DoModal();
 }
 

@@ -460,11 +460,14 @@ EEditRefusal PlaceGeneral(CGeneral& general, CCity* pCity, int nStatus, CKing* p
     const bool bMoved = pOld != pCity || general.m_nStatus != nStatus;
     SetGeneralCity(general, pCity);
     SetGeneralLord(general, pKing);
-    if (general.m_nStatus != nStatus || (general.m_apPos[0] == pOld && pOld != pCity))
+    // The first POS entry is where a searchable general is found: it follows him
+    // where it named his city or nothing.
+    const bool bPos = (general.m_apPos[0] == pOld || !general.m_apPos[0]) && general.m_apPos[0] != pCity;
+    if (general.m_nStatus != nStatus || bPos)
     {
         g_UndoHistory.WillChange(&general);
         general.m_nStatus = nStatus;
-        if (general.m_apPos[0] == pOld)
+        if (bPos)
             general.SetPos(0, pCity);
     }
     if (!bMoved)
@@ -485,6 +488,66 @@ EEditRefusal PlaceGeneral(CGeneral& general, CCity* pCity, int nStatus, CKing* p
         pList->CollectGenerals();
     }
     return EEditRefusal::None;
+}
+
+EEditRefusal DeleteGeneral(CGeneral& general)
+{
+    if (LordOf(general))
+        return EEditRefusal::LordsOwnGeneral;
+    for (const auto& pCity : g_Cities)
+    {
+        if (pCity->m_pMajor == &general)
+            SetCityMajor(*pCity, nullptr);
+        if (pCity->m_pWise == &general)
+            SetCityWise(*pCity, nullptr);
+    }
+    for (CGeneral* pNeighbour : {general.m_pPrev, general.m_pNext})
+        g_UndoHistory.WillChange(pNeighbour);
+    if (general.m_pPrev)
+        general.m_pPrev->m_pNext = general.m_pNext;
+    if (general.m_pNext)
+        general.m_pNext->m_pPrev = general.m_pPrev;
+    CCity* pCity = general.m_pCity;
+    // Kept whole by the step, so that undo puts him back as he was.
+    g_UndoHistory.Remove(&general);
+    if (pCity)
+    {
+        g_UndoHistory.WillChange(pCity);
+        pCity->CollectGenerals();
+    }
+    return EEditRefusal::None;
+}
+
+CGeneral* CopyGeneral(const CGeneral& general, EEditRefusal* pReason)
+{
+    auto pCopy = std::make_unique<CGeneral>(general);
+    pCopy->m_pPrev = nullptr;
+    pCopy->m_pNext = nullptr;
+    // The name's whole characters: a Big5 lead byte takes the byte after it along.
+    std::vector<std::size_t> arrEnds;
+    const std::string_view name = FieldView(general.m_szName);
+    for (std::size_t i = 0; i < name.size();)
+    {
+        i += static_cast<unsigned char>(name[i]) >= 0x81 && i + 1 < name.size() ? 2 : 1;
+        arrEnds.push_back(i);
+    }
+    for (int n = 2;; ++n)
+    {
+        const std::string strNumber = std::to_string(n);
+        std::size_t nKeep = name.size();
+        while (nKeep + strNumber.size() > EditNameLimit<CGeneral>() && !arrEnds.empty())
+        {
+            arrEnds.pop_back();
+            nKeep = arrEnds.empty() ? 0 : arrEnds.back();
+        }
+        const std::string strName = std::string(name.substr(0, nKeep)) + strNumber;
+        const EEditRefusal reason = CheckName(static_cast<const CGeneral*>(nullptr), strName);
+        if (reason == EEditRefusal::NameTaken || reason == EEditRefusal::NameOfLord)
+            continue;
+        StoreName(pCopy->m_szName, strName);
+        break;
+    }
+    return AddGeneral(std::move(pCopy), pReason);
 }
 
 CGeneral* AddGeneral(std::unique_ptr<CGeneral> pGeneral, EEditRefusal* pReason, ENamesake namesake)

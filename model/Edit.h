@@ -127,12 +127,22 @@ void SetCityWise(CCity& city, CGeneral* pGeneral);
 // and lord, with the rules the city dialog keeps. A serving general in a city serves
 // its lord or none; a searchable one is in a city and serves no one; an unplaced one
 // has neither city nor lord; a lord's own general keeps serving his lord. The first
-// POS entry follows the city where it named the old one; the cities' lists of
+// POS entry follows the city where it named the old one or none; the cities' lists of
 // generals follow, and a city he leaves loses him as governor or strategist. Values
 // that the rules fix (a searchable general's lord) are taken as the rules say.
 EEditRefusal PlaceGeneral(CGeneral& general, CCity* pCity, int nStatus, CKing* pKing);
 // The same rules, changing nothing.
 EEditRefusal CheckPlace(const CGeneral& general, const CCity* pCity, int nStatus, const CKing* pKing);
+
+// Deletes a general: the posts he holds (governor, strategist) become empty, his
+// city's lists and the browse chain close up. A lord's own general is not deleted
+// while he is lord (LordsOwnGeneral).
+EEditRefusal DeleteGeneral(CGeneral& general);
+// A copy of the general at the end of the registry, in his place and serving his
+// lord, named "<name>2" or with the first number after it that no general has (his
+// name cut at a whole character where the number would not fit). None with the
+// reason in *pReason.
+CGeneral* CopyGeneral(const CGeneral& general, EEditRefusal* pReason = nullptr);
 
 // Adds a record made elsewhere (a dialog, a CSV row, the map) at the end of its
 // registry, once its name and fields pass the rules; a general is linked into the

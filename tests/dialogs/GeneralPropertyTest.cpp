@@ -734,3 +734,34 @@ TEST_F(GeneralPropertyTest, CityLordAndStatusMoveTheGeneralAsTheCityDialogWould)
     EXPECT_STREQ(pDong->m_szName, "DONGZHUO");
     EXPECT_STREQ(pLord->m_szName, "DONGZHUO");
 }
+
+// Where the opener follows generals that come and go, the dialog copies the general
+// and goes on to the copy, and deletes one after asking, going on to the next.
+TEST_F(GeneralPropertyTest, CopyAndDeleteFromTheDialog)
+{
+    Open(m_pMiddle);
+    EXPECT_TRUE(Button(G::IDC_COPY_GENERAL)->isHidden());
+    m_pDlg->close();
+    m_pDlg = std::make_unique<CGeneralProperty>();
+    m_pDlg->m_pGeneral = m_pMiddle;
+    m_pDlg->m_bRecordCommands = true;
+    m_pDlg->show();
+    ASSERT_FALSE(Button(G::IDC_COPY_GENERAL)->isHidden());
+    Click(G::IDC_COPY_GENERAL);
+    ASSERT_EQ(g_Generals.size(), 4u);
+    EXPECT_EQ(m_pDlg->m_pGeneral, g_Generals.back().get());
+    EXPECT_EQ(Edit(G::IDC_NAME)->text(), QStringLiteral("關羽2"));
+    EXPECT_EQ(Edit(G::IDC_STR)->text(), QStringLiteral("90"));
+
+    CMessageCatcher catcher;
+    catcher.m_nAnswer = IDYES;
+    m_pDlg->m_pGeneral = m_pMiddle;
+    Click(G::IDC_DELETE_GENERAL);
+    EXPECT_EQ(catcher.m_texts, QStringList({QStringLiteral("删除武将“關羽”？他担任的太守、军师之职将空出。")}));
+    EXPECT_EQ(FindGeneral(GUAN_YU), nullptr);
+    EXPECT_EQ(m_pDlg->m_pGeneral, m_pLast);
+    EXPECT_EQ(m_pFirst->m_pNext, m_pLast);
+    g_UndoHistory.Undo();
+    EXPECT_EQ(m_pFirst->m_pNext, m_pMiddle);
+    EXPECT_EQ(g_Generals.size(), 4u);
+}

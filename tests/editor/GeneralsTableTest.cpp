@@ -1,12 +1,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -588,4 +591,55 @@ TEST_F(GeneralsTableTest, EnterOrADoubleClickOpensTheGeneralsDialog)
     QTest::mouseDClick(m_pTable->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(3, M::COL_INT));
     EXPECT_EQ(pShown, m_pModel->GeneralAt(3));
     EXPECT_EQ(m_pTable->findChild<QLineEdit*>(), nullptr); // no cell editor opened
+}
+
+// Delete in the table asks and deletes the current row's general; 复制武将 puts a
+// copy at the end and opens his dialog; the context menu holds both; each undoes.
+TEST_F(GeneralsTableTest, GeneralsAreDeletedAndCopiedFromTheTable)
+{
+    ClickCell(3, M::COL_STR);
+    ASSERT_STREQ(m_pModel->GeneralAt(3)->m_szName, "Xu");
+    m_messages.m_nAnswer = IDNO;
+    TableKey(Qt::Key_Delete);
+    EXPECT_NE(FindGeneral("Xu"), nullptr);
+    m_messages.m_nAnswer = IDYES;
+    TableKey(Qt::Key_Delete);
+    EXPECT_EQ(FindGeneral("Xu"), nullptr);
+    EXPECT_EQ(m_pModel->rowCount(), 3);
+    EXPECT_EQ(m_messages.m_texts.value(0), QStringLiteral("删除武将“Xu”？他担任的太守、军师之职将空出。"));
+    EXPECT_STREQ(g_UndoHistory.UndoName(), "删除武将");
+    TableKey(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(m_pModel->rowCount(), 4);
+    EXPECT_EQ(FindGeneral("Xu")->m_nStr, 80);
+
+    // The copy, from the Edit menu, with his dialog open on him.
+    ClickCell(0, M::COL_NAME);
+    QString strShown;
+    WhenModal<CGeneralProperty>([&strShown](CGeneralProperty& dlg) {
+        strShown = dlg.Item<QLineEdit>(CGeneralProperty::IDC_NAME)->text();
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+    });
+    m_frame.FindAction(ID_COPY_GENERAL)->trigger();
+    EXPECT_EQ(strShown, QStringLiteral("Cao Ren2"));
+    ASSERT_EQ(m_pModel->rowCount(), 5);
+    EXPECT_STREQ(m_pModel->GeneralAt(m_pTable->currentIndex().row())->m_szName, "Cao Ren2");
+    EXPECT_STREQ(g_UndoHistory.UndoName(), "复制武将");
+    QApplication::setActiveWindow(&m_frame);
+    TableKey(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(m_pModel->rowCount(), 4);
+
+    // The context menu, from the keyboard, on the current row.
+    ClickCell(1, M::COL_LORD);
+    QStringList texts;
+    QTimer::singleShot(50, [&texts] {
+        if (auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+        {
+            for (const QAction* pAction : pMenu->actions())
+                texts << pAction->text();
+            pMenu->close();
+        }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint());
+    QApplication::sendEvent(m_pTable->viewport(), &event);
+    EXPECT_EQ(texts, QStringList({"武将属性...", "复制武将", "删除武将", "", "君主属性..."}));
 }

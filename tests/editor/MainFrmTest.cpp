@@ -71,7 +71,7 @@ TEST_F(FrameTest, MenuBarHasFivePopupsWithTheLastDisabled)
     const QStringList TITLES = {"文件(&F)", "编辑(&E)", "查看(&V)", "帮助(&H)", "文件(&F)"};
     const QList<QStringList> ITEMS = {
         {"打开文件夹...\tCtrl+O", "最近的文件夹(&R)", "重新载入", "比较(&D)...", "-", "保存(&S)\tCtrl+S"},
-        {"新建城市\tCtrl+C", "新建君主\tCtrl+K", "新建武将\tCtrl+G", "删除(&D)", "查找(&F)...\tCtrl+F", "-",
+        {"新建城市\tCtrl+C", "新建君主\tCtrl+K", "新建武将\tCtrl+G", "删除(&D)", "复制武将", "删除武将", "查找(&F)...\tCtrl+F", "-",
          "撤销(&U)\tCtrl+Z", "重做(&R)\tCtrl+Y"},
         {"工具栏(&T)", "状态栏(&S)", "显示路径(&P)", "武将一览(&T)\tCtrl+T", "检查(&C)\tF7", "-", "放大\tCtrl++",
          "缩小\tCtrl+-", "实际大小\tCtrl+0", "适合窗口", "-", "语言(&L)"},

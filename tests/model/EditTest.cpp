@@ -316,3 +316,70 @@ TEST_F(EditTest, ImportTakesANameAnotherRowGivesUp)
     g_UndoHistory.Undo();
     EXPECT_EQ(Saved(), m_strLoaded);
 }
+
+// A general placed, deleted and copied: the posts, lists and chain follow, each one
+// undo step that brings the file back byte for byte.
+TEST_F(EditTest, PlaceDeleteAndCopyAGeneralKeepTheScenarioWhole)
+{
+    CGeneral& lu = *FindGeneral("LU");
+    CCity& ca = *FindCity("CA");
+    CCity& hz = *FindCity("HZ");
+    using R = EEditRefusal;
+    const auto step = [](const char* pszName, auto fn) {
+        const CUndoScope scope(pszName);
+        return fn();
+    };
+
+    // Moved to HZ, he serves ZHANG, HZ's lord, and leaves CA's governorship.
+    EXPECT_EQ(step("place", [&] { return PlaceGeneral(lu, &hz, STATUS_ENLISTED, FindKing("ZHANG")); }), R::None);
+    EXPECT_EQ(lu.m_pCity, &hz);
+    EXPECT_EQ(lu.m_apPos[0], &hz);
+    EXPECT_EQ(ca.m_pMajor, nullptr);
+    EXPECT_EQ(hz.m_nGenerals, 2);
+    EXPECT_EQ(ca.m_nGenerals, 1);
+    // Refused: another lord than HZ's, a searchable general without a city, a lord's own general moved off his lord.
+    EXPECT_EQ(CheckPlace(lu, &hz, STATUS_ENLISTED, FindKing("DONG")), R::NotTheCitysLord);
+    EXPECT_EQ(CheckPlace(lu, nullptr, STATUS_WILD, nullptr), R::NeedsCity);
+    EXPECT_EQ(CheckPlace(*FindGeneral("DONG"), &ca, STATUS_WILD, nullptr), R::LordsOwnGeneral);
+    EXPECT_EQ(CheckPlace(*FindGeneral("DONG"), &hz, STATUS_ENLISTED, FindKing("DONG")), R::None);
+    g_UndoHistory.Undo();
+    EXPECT_EQ(Saved(), m_strLoaded);
+    EXPECT_EQ(ca.m_pMajor, &lu);
+
+    // Deleted: his post is empty, the chain closes up; a lord's own general stays.
+    CGeneral* pDong = FindGeneral("DONG");
+    CGeneral* pLiu = FindGeneral("LIU");
+    EXPECT_EQ(step("delete", [&] { return DeleteGeneral(*pDong); }), R::LordsOwnGeneral);
+    EXPECT_EQ(step("delete", [&] { return DeleteGeneral(lu); }), R::None);
+    EXPECT_EQ(FindGeneral("LU"), nullptr);
+    EXPECT_EQ(ca.m_pMajor, nullptr);
+    EXPECT_EQ(pDong->m_pNext, pLiu);
+    EXPECT_EQ(pLiu->m_pPrev, pDong);
+    EXPECT_EQ(ca.m_nGenerals, 1);
+    g_UndoHistory.Undo();
+    EXPECT_EQ(Saved(), m_strLoaded);
+    EXPECT_EQ(pDong->m_pNext, FindGeneral("LU"));
+
+    // Copied: "<name>2", then the next number free, at the end and in his place.
+    CGeneral* pCopy = step("copy", [&] { return CopyGeneral(lu); });
+    ASSERT_NE(pCopy, nullptr);
+    EXPECT_STREQ(pCopy->m_szName, "LU2");
+    EXPECT_EQ(g_Generals.back().get(), pCopy);
+    EXPECT_EQ(pCopy->m_pPrev, FindGeneral("YANG"));
+    EXPECT_EQ(pCopy->m_pCity, &ca);
+    EXPECT_EQ(pCopy->m_strWeapon, "W");
+    EXPECT_EQ(ca.m_nGenerals, 3);
+    EXPECT_STREQ(step("copy", [&] { return CopyGeneral(lu); })->m_szName, "LU3");
+    // A copy of a lord's own general is not the lord: he serves him.
+    CGeneral* pDongCopy = step("copy", [&] { return CopyGeneral(*pDong); });
+    EXPECT_STREQ(pDongCopy->m_szName, "DONG2");
+    EXPECT_EQ(LordOf(*pDongCopy), nullptr);
+    EXPECT_STREQ(pDongCopy->m_pLoyalKing->m_szName, "DONG");
+    // A name as long as a name may be gives up its last whole character.
+    const std::string strLong = std::string(17, 'A') + "\xBB\xAF"; // 19 bytes
+    ASSERT_EQ(step("rename", [&] { return RenameGeneral(lu, strLong); }), R::None);
+    EXPECT_EQ(std::string(step("copy", [&] { return CopyGeneral(lu); })->m_szName), std::string(17, 'A') + "2");
+    for (int i = 0; i < 5; ++i)
+        g_UndoHistory.Undo();
+    EXPECT_EQ(Saved(), m_strLoaded);
+}
