@@ -35,7 +35,9 @@ wait_for() { # a window whose title holds $1, within $2 tenths of a second
     sleep 0.1
   done
 }
-wait_for 'Hanlu2Editor V0.32' 600 || { echo "editor window did not appear"; wmctrl -l; exit 1; }
+# The first window in a fresh Wine prefix waits for Wine to take in the system's fonts:
+# minutes on a busy machine.
+wait_for 'Hanlu2Editor V0.32' 3000 || { echo "editor window did not appear"; wmctrl -l; exit 1; }
 wmctrl -l | sed "s/^/window: /"
 sleep 2
 id=$(wmctrl -l | grep -F 'Hanlu2Editor V0.32' | awk '{print $1}')
