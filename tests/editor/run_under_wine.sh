@@ -37,7 +37,10 @@ wait_for() { # a window whose title holds $1, within $2 tenths of a second
 }
 # The first window in a fresh Wine prefix waits for Wine to take in the system's fonts:
 # minutes on a busy machine.
-wait_for 'Hanlu2Editor V0.32' 3000 || { echo "editor window did not appear"; wmctrl -l; exit 1; }
+wait_for 'Hanlu2Editor V0.32' 3000 || {
+  if kill -0 $app 2>/dev/null; then echo "editor window did not appear; the editor still runs"
+  else wait $app; echo "editor window did not appear; the editor ended with status $?"; fi
+  wmctrl -l; exit 1; }
 wmctrl -l | sed "s/^/window: /"
 sleep 2
 id=$(wmctrl -l | grep -F 'Hanlu2Editor V0.32' | awk '{print $1}')
