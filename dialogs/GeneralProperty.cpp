@@ -639,7 +639,7 @@ void CGeneralProperty::OnCopyGeneral()
 {
     if (!m_pGeneral)
         return;
-    const CUndoScope step("复制武将");
+    const CUndoScope step(QT_TRANSLATE_NOOP("CUndoStep", "复制武将"));
     if (CGeneral* pCopy = CopyGeneral(*m_pGeneral))
     {
         m_pGeneral = pCopy;
@@ -652,7 +652,7 @@ void CGeneralProperty::OnDeleteGeneral()
     if (!m_pGeneral || !MayDelete(this, *m_pGeneral))
         return;
     CGeneral* pNext = m_pGeneral->m_pNext ? m_pGeneral->m_pNext : m_pGeneral->m_pPrev;
-    const CUndoScope step("删除武将");
+    const CUndoScope step(QT_TRANSLATE_NOOP("CUndoStep", "删除武将"));
     if (DeleteGeneral(*m_pGeneral) != EEditRefusal::None)
         return;
     m_pGeneral = pNext;

@@ -476,10 +476,10 @@ void CMainFrame::CreateStatusBar()
         pZoomMenu->addAction(FindAction(nId));
     m_pZoomButton->setMenu(pZoomMenu);
     pBar->addPermanentWidget(m_pZoomButton);
-    const char* const INDICATORS[] = {"大写", "数字", "滚动"};
+    const char* const INDICATORS[] = {QT_TR_NOOP("大写"), QT_TR_NOOP("数字"), QT_TR_NOOP("滚动")};
     for (int i = 0; i < 3; ++i)
     {
-        m_apPanes[2 + i] = new QLabel(QString::fromUtf8(INDICATORS[i]));
+        m_apPanes[2 + i] = new QLabel(tr(INDICATORS[i]));
         // The lock keys' state is not available to a portable program: the
         // indicators show in grey, as they do with the keys off.
         m_apPanes[2 + i]->setEnabled(false);

@@ -650,13 +650,13 @@ CGeneral* CRutmarkDoc::AddGeneral(std::unique_ptr<CGeneral> pGeneral)
 EEditRefusal CRutmarkDoc::DeleteGeneral(CGeneral& general)
 {
     // His posts in the cities go with him.
-    const CEdit edit(*this, "删除武将", Change::All, nullptr);
+    const CEdit edit(*this, QT_TRANSLATE_NOOP("CUndoStep", "删除武将"), Change::All, nullptr);
     return ::DeleteGeneral(general);
 }
 
 CGeneral* CRutmarkDoc::CopyGeneral(const CGeneral& general)
 {
-    const CEdit edit(*this, "复制武将", Change::All, nullptr);
+    const CEdit edit(*this, QT_TRANSLATE_NOOP("CUndoStep", "复制武将"), Change::All, nullptr);
     return ::CopyGeneral(general);
 }
 

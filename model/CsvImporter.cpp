@@ -7,6 +7,7 @@
 #include "CsvReader.h"
 #include "Edit.h"
 #include "Global.h"
+#include "MessageCatalog.h"
 #include "StringMap.h"
 #include "Text.h"
 #include "UndoHistory.h"
@@ -540,6 +541,5 @@ void CCsvImporter::Apply()
 
 std::string CCsvImporter::Summary() const
 {
-    return std::to_string(m_nChanged) + " changed, " + std::to_string(m_nAdded) + " added, " +
-           std::to_string(m_nUnchanged) + " unchanged";
+    return Say(EMessage::ImportSummary, m_nChanged, m_nAdded, m_nUnchanged);
 }

@@ -799,6 +799,22 @@ Use the traditional &quot;%3&quot; instead?</translation>
         <source>（未用）</source>
         <translation>(unused)</translation>
     </message>
+    <message>
+        <source>复制武将</source>
+        <translation>Copy General</translation>
+    </message>
+    <message>
+        <source>删除武将</source>
+        <translation>Delete General</translation>
+    </message>
+    <message>
+        <source>“%1”是君主，不能删除：君主和他自己的武将是同一个人。</source>
+        <translation>&quot;%1&quot; is a lord and cannot be deleted: a lord and his own general are one person.</translation>
+    </message>
+    <message>
+        <source>删除武将“%1”？他担任的太守、军师之职将空出。</source>
+        <translation>Delete the general &quot;%1&quot;? The posts of governor or strategist he holds become empty.</translation>
+    </message>
 </context>
 <context>
     <name>CGeneralsDock</name>
@@ -875,6 +891,30 @@ Use the traditional &quot;%3&quot; instead?</translation>
     <message>
         <source>已粘贴 %1 行</source>
         <translation>%1 rows pasted</translation>
+    </message>
+    <message>
+        <source>已删除武将 %1</source>
+        <translation>General %1 deleted</translation>
+    </message>
+    <message>
+        <source>已复制为 %1</source>
+        <translation>Copied as %1</translation>
+    </message>
+    <message>
+        <source>武将属性...</source>
+        <translation>General Properties...</translation>
+    </message>
+    <message>
+        <source>复制武将</source>
+        <translation>Copy General</translation>
+    </message>
+    <message>
+        <source>删除武将</source>
+        <translation>Delete General</translation>
+    </message>
+    <message>
+        <source>君主属性...</source>
+        <translation>Lord Properties...</translation>
     </message>
 </context>
 <context>
@@ -1337,6 +1377,38 @@ Use the traditional &quot;%3&quot; instead?</translation>
     <message>
         <source>修改单元格</source>
         <translation>Edit the cell</translation>
+    </message>
+    <message>
+        <source>复制武将</source>
+        <translation>Copy General</translation>
+    </message>
+    <message>
+        <source>复制武将一览中选中的武将</source>
+        <translation>Copy the general selected in All Generals</translation>
+    </message>
+    <message>
+        <source>删除武将</source>
+        <translation>Delete General</translation>
+    </message>
+    <message>
+        <source>删除武将一览中选中的武将</source>
+        <translation>Delete the general selected in All Generals</translation>
+    </message>
+    <message>
+        <source>大写</source>
+        <translation>CAP</translation>
+    </message>
+    <message>
+        <source>数字</source>
+        <translation>NUM</translation>
+    </message>
+    <message>
+        <source>滚动</source>
+        <translation>SCRL</translation>
+    </message>
+    <message>
+        <source>请先在武将一览中选中一名武将。</source>
+        <translation>Select a general in All Generals first.</translation>
     </message>
 </context>
 <context>
@@ -1829,6 +1901,14 @@ Closing loses the changes not saved. Close all the same?</translation>
     <message>
         <source>城池属性设置</source>
         <translation>City Properties</translation>
+    </message>
+    <message>
+        <source>删除武将</source>
+        <translation>Delete General</translation>
+    </message>
+    <message>
+        <source>复制武将</source>
+        <translation>Copy General</translation>
     </message>
 </context>
 </TS>
