@@ -88,7 +88,17 @@ CFindPopup::CFindPopup(CFindIndex* pIndex, QWidget* pOver) : QFrame(pOver), m_pI
     pLayout->addWidget(m_pList);
 
     connect(m_pEdit, &QLineEdit::textChanged, this, &CFindPopup::Search);
-    connect(m_pList, &QListView::doubleClicked, this, &CFindPopup::GoToCurrent);
+    connect(m_pList, &QListView::doubleClicked, this, [this] {
+        const CFindIndex::CFound* pFound = m_pResults->At(m_pList->currentIndex().row());
+        if (!pFound || pFound->kind != CFindIndex::Kind::Lord)
+        {
+            GoToCurrent();
+            return;
+        }
+        auto* pKing = static_cast<CKing*>(pFound->pRecord);
+        Close();
+        emit LordOpened(pKing);
+    });
     m_pEdit->installEventFilter(this);
     m_pList->installEventFilter(this);
     pOver->installEventFilter(this);

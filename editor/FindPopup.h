@@ -14,6 +14,8 @@ class QListView;
 // list, Enter or a double click goes to the selected result, Esc closes the box, and
 // so does the focus going elsewhere in the window. Simplified Chinese finds the
 // traditional names too. Going to a skill or an item lists the generals who use it.
+class CKing;
+
 class CFindPopup : public QFrame
 {
     Q_OBJECT
@@ -38,6 +40,8 @@ public:
 signals:
     // A city, lord or general was chosen; the box has closed.
     void Chosen(CFindIndex::CFound found);
+    // A lord was double-clicked, for his dialog; the box has closed.
+    void LordOpened(CKing* pKing);
 
 protected:
     bool eventFilter(QObject* pObject, QEvent* pEvent) override;

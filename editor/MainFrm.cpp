@@ -31,8 +31,10 @@
 #include <iterator>
 
 #include "GeneralsDock.h"
+#include "GeneralsModel.h"
 #include "GeneralsTable.h"
 #include "ImageUtil.h"
+#include "LordPropertyDlg.h"
 #include "MessageBox.h"
 #include "FileName.h"
 #include "FindPopup.h"
@@ -230,6 +232,8 @@ void CMainFrame::CreateMenus()
     pEdit->addAction(AddCommand(ID_DELETE_SELECTION, tr("删除(&D)")));
     pEdit->addAction(AddCommand(ID_COPY_GENERAL, tr("复制武将"), tr("复制武将一览中选中的武将")));
     pEdit->addAction(AddCommand(ID_DELETE_GENERAL, tr("删除武将"), tr("删除武将一览中选中的武将")));
+    pEdit->addAction(AddCommand(ID_LORD_PROPERTIES, tr("君主属性..."),
+                                tr("编辑选中城池的君主，或武将一览中选中武将的君主")));
     pEdit->addAction(AddCommand(ID_EDIT_FIND, tr("查找(&F)...\tCtrl+F"),
                                 tr("按名字查找城池、君主、武将、技能或物品并转到它")));
     pEdit->addSeparator();
@@ -606,6 +610,24 @@ void CMainFrame::ConnectCommands()
             [OnTableGeneral] { OnTableGeneral(&CGeneralsTable::CopyCurrentGeneral); });
     connect(FindAction(ID_DELETE_GENERAL), &QAction::triggered, this,
             [OnTableGeneral] { OnTableGeneral(&CGeneralsTable::DeleteCurrentGeneral); });
+    connect(FindAction(ID_LORD_PROPERTIES), &QAction::triggered, this, [this] {
+        // The lord of the city selected on the map, else of the table's general.
+        CKing* pKing = nullptr;
+        if (const CCity* pCity = CRutmarkDoc::FindSelectedCity())
+            pKing = pCity->m_pKing;
+        else if (!m_pGenerals->isHidden())
+        {
+            const CGeneralsTable* pTable = m_pGenerals->Table();
+            if (const CGeneral* pGeneral = m_pGenerals->Model()->GeneralAt(pTable->currentIndex().row()))
+                pKing = pGeneral->m_pLoyalKing;
+        }
+        if (pKing)
+            EditLord(*pKing);
+        else
+            SetPaneText(0, tr("请先在地图上选中一座有君主的城池，或在武将一览中选中一名有君主的武将。"));
+    });
+    connect(m_pFindPopup, &CFindPopup::LordOpened, this, [this](CKing* pKing) { EditLord(*pKing); });
+    connect(m_pGenerals->Table(), &CGeneralsTable::LordChosen, this, [this](CKing* pKing) { EditLord(*pKing); });
     connect(FindAction(ID_FILE_OPEN_FOLDER), &QAction::triggered, this, &CMainFrame::OnFileOpenFolder);
     connect(FindAction(ID_FILE_COMPARE), &QAction::triggered, this, &CMainFrame::OnFileCompare);
     connect(FindAction(ID_FILE_RELOAD), &QAction::triggered, this, &CMainFrame::ReloadFolder);
@@ -665,6 +687,14 @@ void CMainFrame::GoTo(CFindIndex::CFound found)
     case CFindIndex::Kind::General: m_pView->EditGeneral(*static_cast<CGeneral*>(found.pRecord)); break;
     default: break;
     }
+}
+
+void CMainFrame::EditLord(CKing& king)
+{
+    // His name is his own general's too, and the flag shows on the map.
+    const CRutmarkDoc::CEdit edit(*m_pDocument, "君主属性", CRutmarkDoc::Change::All, nullptr);
+    CLordPropertyDlg dlg(king, this);
+    dlg.exec();
 }
 
 void CMainFrame::SetPaneText(int nIndex, const QString& strText)

@@ -12,6 +12,7 @@
 
 class CDiffDock;
 class CGeneralsDock;
+class CKing;
 class CFindPopup;
 class CProblemsDock;
 class CRecoveryFile;
@@ -68,6 +69,8 @@ public:
     bool OpenFolder(const QString& strFolder);
     // Reads the data folder again from disk, giving up the changes once the user agrees.
     void ReloadFolder();
+    // The lord's dialog, its save one undo step.
+    void EditLord(CKing& king);
     // The data folders opened last, the newest first.
     static QStringList RecentFolders();
     static QString DataFolder();

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -26,6 +27,7 @@
 
 #include "DataFolder.h"
 #include "Global.h"
+#include "LordPropertyDlg.h"
 #include "MainFrm.h"
 #include "MessageCatcher.h"
 #include "ModalRun.h"
@@ -71,7 +73,7 @@ TEST_F(FrameTest, MenuBarHasFivePopupsWithTheLastDisabled)
     const QStringList TITLES = {"文件(&F)", "编辑(&E)", "查看(&V)", "帮助(&H)", "文件(&F)"};
     const QList<QStringList> ITEMS = {
         {"打开文件夹...\tCtrl+O", "最近的文件夹(&R)", "重新载入", "比较(&D)...", "-", "保存(&S)\tCtrl+S"},
-        {"新建城市\tCtrl+C", "新建君主\tCtrl+K", "新建武将\tCtrl+G", "删除(&D)", "复制武将", "删除武将", "查找(&F)...\tCtrl+F", "-",
+        {"新建城市\tCtrl+C", "新建君主\tCtrl+K", "新建武将\tCtrl+G", "删除(&D)", "复制武将", "删除武将", "君主属性...", "查找(&F)...\tCtrl+F", "-",
          "撤销(&U)\tCtrl+Z", "重做(&R)\tCtrl+Y"},
         {"工具栏(&T)", "状态栏(&S)", "显示路径(&P)", "武将一览(&T)\tCtrl+T", "检查(&C)\tF7", "-", "放大\tCtrl++",
          "缩小\tCtrl+-", "实际大小\tCtrl+0", "适合窗口", "-", "语言(&L)"},
@@ -396,4 +398,22 @@ TEST_F(FrameTest, HelpListsEveryShortcutAndExplainsEditing)
     m_frame.FindAction(ID_HELP_EDITING)->trigger();
     for (const char* pszTopic : {"选择和拖动", "路径", "右键", "对话框", "查找", "武将一览", "问题"})
         EXPECT_TRUE(strPage.contains(QString::fromUtf8(pszTopic))) << pszTopic;
+}
+
+// 君主属性 opens on the lord of the city selected on the map.
+TEST_F(FrameTest, LordPropertiesOpenOnTheSelectedCitysLord)
+{
+    {
+        // Nothing selected: the message line says what to select.
+        m_frame.FindAction(ID_LORD_PROPERTIES)->trigger();
+        EXPECT_TRUE(m_frame.GetPaneText(0).startsWith(QStringLiteral("请先在地图上选中")));
+    }
+    m_frame.GetView()->ShowCity(*FindCity("A"));
+    QString strName;
+    WhenModal<CLordPropertyDlg>([&strName](CLordPropertyDlg& dlg) {
+        strName = dlg.NameEdit()->text();
+        dlg.reject();
+    });
+    m_frame.FindAction(ID_LORD_PROPERTIES)->trigger();
+    EXPECT_EQ(strName, QStringLiteral("LORD"));
 }
