@@ -59,6 +59,7 @@ bool CRutmarkDoc::LoadScenarioFile(QWidget* pWindow)
     if (!GetCurrentFolder(m_strDataFolder))
         m_strDataFolder.clear();
     const std::string strPath = ResolveDataPath("Times1.ini");
+    m_nRemovedSaveLeftovers = RemoveSaveLeftovers(strPath);
     // Taken before reading, so that a change while reading counts as one.
     m_stampScenario = StampOf(strPath);
     // A folder opened after another starts afresh.

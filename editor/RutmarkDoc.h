@@ -48,8 +48,11 @@ public:
 
     // Loads "Times1.ini" and the catalogs, telling the user once the window is up
     // when a file cannot be read. False when there is no "Times1.ini": the
-    // scenario is empty.
+    // scenario is empty. First it removes what saves killed before they ended
+    // left beside it.
     bool LoadScenarioFile(QWidget* pWindow);
+    // How many such files the last load removed.
+    std::size_t RemovedSaveLeftovers() const { return m_nRemovedSaveLeftovers; }
     // Writes "Times1.ini": never over a file the editor could not read, over one
     // that someone else changed only when the user says so, and a scenario that
     // the next load would read with losses only when the user says so. Where
@@ -217,6 +220,7 @@ private:
     // The data folder's absolute path, taken at load.
     std::string m_strDataFolder;
     // Where a link "Times1.ini" leads out of the data folder, once the user agreed.
+    std::size_t m_nRemovedSaveLeftovers = 0;
     std::string m_strAgreedTarget;
     // What the user agreed the last save may lose at the next load (the problems'
     // texts, sorted).

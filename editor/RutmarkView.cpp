@@ -60,6 +60,8 @@ void CRutmarkView::OnInitialUpdate()
     UpdateScrollBars();
     if (!m_pDocument->LoadScenarioFile(this))
         emit Message(tr("数据文件夹中没有找到 Times1.ini，剧本是空的"));
+    else if (const std::size_t nLeftovers = m_pDocument->RemovedSaveLeftovers())
+        emit Message(tr("已删除 %1 个中断的保存留下的临时文件").arg(nLeftovers));
 }
 
 void CRutmarkView::OnDocumentChanged(CRutmarkDoc::Change what)

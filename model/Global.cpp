@@ -1067,6 +1067,12 @@ void WriteScenarioInParallel(CScenarioWriter& w)
 
 } // namespace
 
+namespace
+{
+// The temporary files of every save begin with it.
+constexpr const char SAVE_TEMP_PREFIX[] = ".rutmark-save-";
+} // namespace
+
 // Puts the bytes on disk under strPath without ever leaving a half-written file
 // there (see CReplacementFile). A symbolic link is followed and stays (a mod may link
 // the game's folder from elsewhere). A name that is no regular file (a folder, a
@@ -1074,7 +1080,7 @@ void WriteScenarioInParallel(CScenarioWriter& w)
 bool WriteFileSafely(const std::string& strPath, const std::string& strText, int* pnError)
 {
     CReplacementFile file;
-    return file.Create(strPath, ".rutmark-save-", true, pnError) && file.Write(strText.data(), strText.size(), pnError) &&
+    return file.Create(strPath, SAVE_TEMP_PREFIX, true, pnError) && file.Write(strText.data(), strText.size(), pnError) &&
            file.Commit(pnError);
 }
 
@@ -1085,7 +1091,7 @@ namespace
 bool SaveScenarioAs(const std::string& strPath, bool bFollowLinks, int* pnError)
 {
     CReplacementFile file;
-    if (!file.Create(strPath, ".rutmark-save-", true, pnError, bFollowLinks))
+    if (!file.Create(strPath, SAVE_TEMP_PREFIX, true, pnError, bFollowLinks))
         return false;
     CScenarioWriter w(&file);
     WriteScenarioInParallel(w);
@@ -1110,6 +1116,21 @@ bool SaveEditorFile(const std::string& strName, int* pnError)
     // A link in its place (a downloaded folder may hold one) never leads the write
     // elsewhere.
     return SaveScenarioAs(ResolveDataPath(strName), false, pnError);
+}
+
+std::size_t RemoveSaveLeftovers(const std::string& strPath)
+{
+    std::string strTarget;
+    int nError = 0;
+    if (!FollowLinks(strPath, strTarget, nError))
+        return 0;
+#ifdef _WIN32
+    const std::size_t nSlash = strTarget.find_last_of("/\\");
+#else
+    const std::size_t nSlash = strTarget.rfind('/');
+#endif
+    return RemoveLeftoverReplacements(nSlash == std::string::npos ? std::string() : strTarget.substr(0, nSlash + 1),
+                                      SAVE_TEMP_PREFIX);
 }
 
 bool CloseScenario(int* pnError)

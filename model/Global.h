@@ -129,6 +129,11 @@ bool SaveScenario(const char* pszPath, int* pnError = nullptr);
 // in the current directory: a symbolic link of that name is replaced, not followed.
 bool SaveEditorFile(const std::string& strName, int* pnError = nullptr);
 
+// Removes the temporary files that saves of strPath left beside the file it leads
+// to when they were killed before they ended (every save does it, before it writes);
+// returns how many there were.
+std::size_t RemoveSaveLeftovers(const std::string& strPath);
+
 // Writes the scenario to "Temp.ini" as a regular file of the current directory (a
 // symbolic link of that name is replaced, not followed), then deletes every record. When "Temp.ini"
 // cannot be written the records stay, so that the caller can keep them: it returns

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The few things the model, the codec and the programs ask of the operating system,
@@ -129,8 +130,11 @@ private:
 };
 
 // A file written under a temporary name beside its target, which it replaces only
-// once it is complete and on disk: a write that fails half way never leaves a partial
-// file, nor destroys the old one. A target that is a symbolic link is written through
+// once it is complete and on disk, its folder too where the system can sync one: a
+// write that fails half way never leaves a partial file, nor destroys the old one.
+// The temporary file stays locked while it is written, so that a later Create
+// beside it can tell one whose writer was killed, and removes it (see
+// RemoveLeftoverReplacements). A target that is a symbolic link is written through
 // it, beside the file it leads to, and the link stays. One that exists and is no
 // regular file is refused: EISDIR for a folder, ENOTSUP for anything else. The new
 // file keeps the old one's permissions and, where the process may, its owner.
@@ -166,6 +170,28 @@ private:
     // Where the system was last asked to start writing to disk, where it can be.
     std::uint64_t m_nWrittenBack = 0;
 };
+
+// Removes the temporary files of CReplacementFile objects with that prefix in
+// strFolder ("" for the current directory) whose writer is gone: its process was
+// killed or the machine stopped before it could remove them. A file still being
+// written is locked and stays; so does anything not named as such a file, a link
+// and whatever is no regular file. Returns how many went.
+std::size_t RemoveLeftoverReplacements(const std::string& strFolder, const char* pszTempPrefix);
+
+// Whether a name in a folder is one that CReplacementFile gives its temporary files:
+// the prefix and six letters or digits.
+inline bool IsReplacementTempName(std::string_view name, std::string_view prefix)
+{
+    constexpr std::size_t UNIQUE_CHARS = 6;
+    if (name.size() != prefix.size() + UNIQUE_CHARS || name.substr(0, prefix.size()) != prefix)
+        return false;
+    for (const char c : name.substr(prefix.size()))
+    {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
 
 // Makes an interrupt (SIGINT, SIGTERM, a console's Ctrl+C) remove the temporary file
 // of the CReplacementFile being written before the program ends; for programs that

@@ -7,6 +7,7 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +38,13 @@ EFileKind KindOf(mode_t nMode)
 int KindError(mode_t nMode)
 {
     return S_ISDIR(nMode) ? EISDIR : ENOTSUP;
+}
+
+// The folder a path names its file in, "" for the current directory.
+std::string FolderOf(const std::string& strPath)
+{
+    const std::size_t nSlash = strPath.rfind('/');
+    return nSlash == std::string::npos ? std::string() : nSlash == 0 ? std::string("/") : strPath.substr(0, nSlash);
 }
 
 bool IsReadOnly(const char* pszPath, const struct stat& st, int* pnError)
@@ -337,17 +345,34 @@ bool CReplacementFile::Create(const std::string& strPath, const char* pszTempPre
 
     // A name of our own beside the target, so that the final rename stays on the
     // same file system and works whatever the target's name is.
-    const std::size_t nSlash = m_strTarget.rfind('/');
-    m_strTemp = (nSlash == std::string::npos ? std::string() : m_strTarget.substr(0, nSlash + 1)) + pszTempPrefix +
-                "XXXXXX";
-    g_pszPendingTemp = m_strTemp.c_str();
-    const int fd = ::mkostemp(m_strTemp.data(), O_CLOEXEC);
-    if (fd < 0)
+    const std::string strFolder = FolderOf(m_strTarget);
+    RemoveLeftoverReplacements(strFolder, pszTempPrefix);
+    int fd = -1;
+    while (fd < 0)
     {
-        nError = errno;
-        g_pszPendingTemp = nullptr;
-        m_strTemp.clear();
-        return Fail(pnError, nError);
+        m_strTemp = (strFolder.empty() ? std::string() : strFolder + "/") + pszTempPrefix + "XXXXXX";
+        g_pszPendingTemp = m_strTemp.c_str();
+        fd = ::mkostemp(m_strTemp.data(), O_CLOEXEC);
+        if (fd < 0)
+        {
+            nError = errno;
+            g_pszPendingTemp = nullptr;
+            m_strTemp.clear();
+            return Fail(pnError, nError);
+        }
+        // Locked while it is written. Another save that came between its making
+        // and the lock took it for a leftover: it is gone, and another name is
+        // taken. A file system without locks writes it unlocked, and another save
+        // cannot lock it either.
+        struct stat stFile, stName;
+        const bool bLocked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if ((!bLocked && errno == EWOULDBLOCK) ||
+            (bLocked && (::fstat(fd, &stFile) != 0 || ::lstat(m_strTemp.c_str(), &stName) != 0 ||
+                         stFile.st_ino != stName.st_ino || stFile.st_dev != stName.st_dev)))
+        {
+            ::close(fd);
+            fd = -1;
+        }
     }
     m_hFile = fd;
     m_nEnd = 0;
@@ -435,7 +460,18 @@ bool CReplacementFile::Commit(int* pnError)
     }
     g_pszPendingTemp = nullptr;
     m_strTemp.clear();
-    return true;
+    // The rename is the folder's to keep: synced too, so that a power cut after the
+    // save cannot bring the old file back. Some file systems cannot sync a folder
+    // (EINVAL); only a failing disk is worth a word, though the new file is in place.
+    const std::string strFolder = FolderOf(m_strTarget);
+    const int fdFolder = ::open(strFolder.empty() ? "." : strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fdFolder >= 0)
+    {
+        if (::fsync(fdFolder) != 0 && errno == EIO)
+            nError = EIO;
+        ::close(fdFolder);
+    }
+    return nError == 0 || Fail(pnError, nError);
 }
 
 void CReplacementFile::CloseFile()
@@ -454,6 +490,34 @@ void CReplacementFile::Discard()
         g_pszPendingTemp = nullptr;
         m_strTemp.clear();
     }
+}
+
+std::size_t RemoveLeftoverReplacements(const std::string& strFolder, const char* pszTempPrefix)
+{
+    std::vector<std::string> arrNames;
+    if (!ListFolder(strFolder.empty() ? "." : strFolder, arrNames))
+        return 0;
+    std::size_t nRemoved = 0;
+    for (const std::string& strName : arrNames)
+    {
+        if (!IsReplacementTempName(strName, pszTempPrefix))
+            continue;
+        const std::string strPath = strFolder.empty() ? strName : strFolder + "/" + strName;
+        // A regular file only (a link or a FIFO of that name is not ours), opened
+        // without following a link, and the same file still under its name once
+        // locked: its writer holds the lock for as long as it lives.
+        struct stat stName, stFile;
+        if (::lstat(strPath.c_str(), &stName) != 0 || !S_ISREG(stName.st_mode))
+            continue;
+        const int fd = ::open(strPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &stFile) == 0 && ::lstat(strPath.c_str(), &stName) == 0 &&
+            stFile.st_ino == stName.st_ino && stFile.st_dev == stName.st_dev && ::unlink(strPath.c_str()) == 0)
+            ++nRemoved;
+        ::close(fd);
+    }
+    return nRemoved;
 }
 
 void RemoveReplacementOnInterrupt()

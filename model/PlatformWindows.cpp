@@ -429,6 +429,7 @@ bool CReplacementFile::Create(const std::string& strPath, const char* pszTempPre
     // same volume and works whatever the target's name is.
     const std::size_t nSlash = m_strTarget.find_last_of("/\\");
     const std::string strFolder = nSlash == std::string::npos ? std::string() : m_strTarget.substr(0, nSlash + 1);
+    RemoveLeftoverReplacements(strFolder, pszTempPrefix);
     static std::uint64_t s_nRandom = GetTickCount64() ^ (static_cast<std::uint64_t>(GetCurrentProcessId()) << 32);
     for (int nTry = 0; nTry < 100; ++nTry)
     {
@@ -438,6 +439,8 @@ bool CReplacementFile::Create(const std::string& strPath, const char* pszTempPre
             strName += "abcdefghijklmnopqrstuvwxyz0123456789"[(s_nRandom >> (20 + 5 * i)) % 36];
         m_strTemp = strFolder + strName;
         g_pszPendingTemp = m_strTemp.c_str();
+        // Open until it is complete: another save that finds it cannot open it for
+        // itself alone, as it can once the writer is gone and the system closed it.
         const HANDLE h = CreateFileW(Wide(m_strTemp).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE)
@@ -524,6 +527,35 @@ void CReplacementFile::Discard()
         g_pszPendingTemp = nullptr;
         m_strTemp.clear();
     }
+}
+
+std::size_t RemoveLeftoverReplacements(const std::string& strFolder, const char* pszTempPrefix)
+{
+    std::vector<std::string> arrNames;
+    if (!ListFolder(strFolder.empty() ? "." : strFolder, arrNames))
+        return 0;
+    const std::string strPrefix =
+        strFolder.empty() || strFolder.back() == '/' || strFolder.back() == '\\' ? strFolder : strFolder + "\\";
+    std::size_t nRemoved = 0;
+    for (const std::string& strName : arrNames)
+    {
+        if (!IsReplacementTempName(strName, pszTempPrefix))
+            continue;
+        // Shared with no one: a writer that still has it open keeps it. A link
+        // (a reparse point) is opened itself, and left alone, as is a folder.
+        const HANDLE h = CreateFileW(Wide(strPrefix + strName).c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            continue;
+        BY_HANDLE_FILE_INFORMATION info;
+        FILE_DISPOSITION_INFO disposition{TRUE};
+        if (GetFileInformationByHandle(h, &info) &&
+            !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+            SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof(disposition)))
+            ++nRemoved;
+        CloseHandle(h);
+    }
+    return nRemoved;
 }
 
 void RemoveReplacementOnInterrupt()

@@ -147,6 +147,22 @@ TEST_F(ScenarioFileTest, MissingScenarioIsNotedInTheMessageLine)
     EXPECT_NE(ReadFile("Times1.ini").find(NEW_CITY_LINE), std::string::npos);
 }
 
+// What saves killed before they ended left in the folder goes at the start, and the
+// message line says so; a file of another name stays.
+TEST_F(ScenarioFileTest, StartRemovesWhatKilledSavesLeft)
+{
+    const std::string strScenario = ReadFile("Times1.ini");
+    for (const char* pszName : {".rutmark-save-a1B2c3", ".rutmark-save-zz9999", ".rutmark-save-notmine"})
+        std::ofstream(pszName, std::ios::binary) << strScenario.substr(0, 100);
+    Start();
+    EXPECT_TRUE(m_messages.m_texts.isEmpty());
+    EXPECT_EQ(m_frame.GetPaneText(0), QStringLiteral("已删除 2 个中断的保存留下的临时文件"));
+    EXPECT_FALSE(fs::exists(".rutmark-save-a1B2c3"));
+    EXPECT_FALSE(fs::exists(".rutmark-save-zz9999"));
+    EXPECT_TRUE(fs::exists(".rutmark-save-notmine"));
+    EXPECT_FALSE(g_Cities.empty());
+}
+
 // A catalog that is there but cannot be read is reported too; the scenario,
 // read well, is saved as usual. A missing catalog is simply empty.
 TEST_F(ScenarioFileTest, UnreadableCatalogIsReported)

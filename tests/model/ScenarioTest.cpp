@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#ifdef __linux__
+#include <poll.h>
+#include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#endif
 #ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
@@ -16,6 +22,7 @@
 #include <vector>
 
 #include "Global.h"
+#include "Platform.h"
 #include "Text.h"
 #include "TestSupport.h"
 
@@ -782,6 +789,132 @@ TEST(SaveScenario, FailedSaveKeepsTheOldFile)
     ASSERT_EQ(::stat("Times1.ini", &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
+
+#ifdef __linux__
+namespace
+{
+// The names in the current folder.
+std::vector<std::string> FolderNames()
+{
+    std::vector<std::string> arrNames;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        arrNames.push_back(entry.path().filename().string());
+    std::sort(arrNames.begin(), arrNames.end());
+    return arrNames;
+}
+} // namespace
+
+// A save killed half way leaves its temporary file; the next save in that folder
+// finds that no one holds it any more and removes it, and nothing else: not the
+// file of a save still writing, nor other names, links or folders.
+TEST(SaveScenario, NextSaveRemovesWhatAKilledSaveLeft)
+{
+    CTempFolder folder;
+    // A scenario that takes a while to write.
+    CCity* pCity = AddCity(XUCHANG, 100, 100);
+    for (int i = 0; i < 100000; ++i)
+        AddGeneral(("G" + std::to_string(i)).c_str(), pCity, STATUS_ENLISTED);
+    ASSERT_TRUE(SaveScenario("Big.ini"));
+    DeleteAllRecords();
+
+    // The tool stopped the moment its temporary file appears, then killed.
+    const int nWatch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(nWatch, 0);
+    ASSERT_GE(::inotify_add_watch(nWatch, ".", IN_CREATE), 0);
+    char szResave[] = "resave";
+    char szIn[] = "Big.ini";
+    char szOut[] = "Out.ini";
+    char* argv[] = {const_cast<char*>(RUTMARK_TOOL), szResave, szIn, szOut, nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, RUTMARK_TOOL, nullptr, nullptr, argv, environ), 0);
+    std::string strLeftover;
+    while (strLeftover.empty())
+    {
+        pollfd poll{nWatch, POLLIN, 0};
+        ASSERT_EQ(::poll(&poll, 1, 60000), 1) << "the tool made no temporary file";
+        alignas(inotify_event) char buffer[4096];
+        const ssize_t nRead = ::read(nWatch, buffer, sizeof(buffer));
+        ASSERT_GT(nRead, 0);
+        for (ssize_t nAt = 0; nAt < nRead;)
+        {
+            const auto* pEvent = reinterpret_cast<const inotify_event*>(buffer + nAt);
+            if (pEvent->len > 0 && std::string_view(pEvent->name).starts_with(".rutmark-save-"))
+                strLeftover = pEvent->name;
+            nAt += static_cast<ssize_t>(sizeof(inotify_event) + pEvent->len);
+        }
+    }
+    ::kill(pid, SIGSTOP);
+    ::kill(pid, SIGKILL);
+    int nStatus = 0;
+    ASSERT_EQ(::waitpid(pid, &nStatus, 0), pid);
+    ::close(nWatch);
+    ASSERT_TRUE(WIFSIGNALED(nStatus) && WTERMSIG(nStatus) == SIGKILL);
+    ASSERT_TRUE(std::filesystem::exists(strLeftover)) << "the save ended before it was killed";
+    EXPECT_FALSE(std::filesystem::exists("Out.ini"));
+
+    // Beside it: a save of this process still writing, and names that are not a
+    // save's temporary file, or not a file.
+    BuildSmallScenario();
+    CReplacementFile writing;
+    ASSERT_TRUE(writing.Create("Other.ini", ".rutmark-save-", true, nullptr));
+    DeleteAllRecords();
+    WriteFile(".rutmark-save-abc", "short");
+    WriteFile(".rutmark-save-abcdefg", "long");
+    WriteFile("rutmark-save-abcdef", "no dot");
+    std::filesystem::create_symlink("Big.ini", ".rutmark-save-link00");
+    std::filesystem::create_directory(".rutmark-save-dir000");
+    std::vector<std::string> arrKept = FolderNames();
+    std::erase(arrKept, strLeftover);
+
+    const ToolResult result = RunTool("resave Big.ini Out.ini");
+    EXPECT_EQ(result.nStatus, 0) << result.strErr;
+    arrKept.push_back("Out.ini");
+    arrKept.push_back("err.txt");
+    arrKept.push_back("out.txt");
+    std::sort(arrKept.begin(), arrKept.end());
+    arrKept.erase(std::unique(arrKept.begin(), arrKept.end()), arrKept.end());
+    EXPECT_EQ(FolderNames(), arrKept);
+    EXPECT_EQ(ReadFile("Out.ini"), ReadFile("Big.ini"));
+    EXPECT_TRUE(writing.Write("x", 1, nullptr));
+    EXPECT_TRUE(writing.Commit(nullptr));
+    EXPECT_EQ(ReadFile("Other.ini"), "x");
+}
+
+// After the rename that replaces the file, its folder is synced: the new name is
+// on disk before the save says it is done.
+TEST(SaveScenario, SyncsTheFolderAfterTheRename)
+{
+    if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is not installed or cannot trace here";
+    CTempFolder folder;
+    WriteFile("Times1.ini", Golden());
+    std::filesystem::create_directory("out");
+    // The leak checker cannot work under a tracer.
+    const std::string strCommand = std::string("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
+                                               "strace -f -o trace.txt -e trace=rename,renameat,renameat2,open,openat,"
+                                               "fsync,fdatasync ") +
+                                   RUTMARK_TOOL + " resave Times1.ini out/Times1.ini >/dev/null 2>&1";
+    ASSERT_EQ(std::system(strCommand.c_str()), 0);
+    std::ifstream trace("trace.txt");
+    int nStep = 0;
+    std::string strFolderFd;
+    for (std::string strLine; std::getline(trace, strLine) && nStep < 3;)
+    {
+        if (nStep == 0 && strLine.find("rename") != std::string::npos &&
+            strLine.find("\"out/Times1.ini\"") != std::string::npos)
+            nStep = 1;
+        else if (nStep == 1 && strLine.find("\"out\"") != std::string::npos &&
+                 strLine.find("O_DIRECTORY") != std::string::npos && strLine.find(" = ") != std::string::npos)
+        {
+            strFolderFd = strLine.substr(strLine.rfind(" = ") + 3);
+            nStep = 2;
+        }
+        else if (nStep == 2 && strLine.find("fsync(" + strFolderFd + ")") != std::string::npos)
+            nStep = 3;
+    }
+    EXPECT_EQ(nStep, 3) << ReadFile("trace.txt");
+}
+#endif
 
 TEST(SaveScenario, ReadOnlyFolderFailsCleanly)
 {
