@@ -1050,6 +1050,27 @@ TEST(SaveScenario, RefusesAReadOnlyFile)
 
 #endif
 
+// A leftover is told from a save still writing by its lock (an open handle on
+// Windows), on every system.
+TEST(SaveScenario, LeftoversGoAndASaveStillWritingStays)
+{
+    CTempFolder folder;
+    CReplacementFile writing;
+    ASSERT_TRUE(writing.Create("Other.ini", ".rutmark-save-", true, nullptr));
+    WriteFile(".rutmark-save-Left01", "left by a killed save");
+    WriteFile(".rutmark-save-other", "someone else's");
+    EXPECT_EQ(RemoveLeftoverReplacements("", ".rutmark-save-"), 1u);
+    EXPECT_FALSE(std::filesystem::exists(".rutmark-save-Left01"));
+    EXPECT_TRUE(std::filesystem::exists(".rutmark-save-other"));
+    ASSERT_TRUE(writing.Write("x", 1, nullptr));
+    ASSERT_TRUE(writing.Commit(nullptr));
+    EXPECT_EQ(ReadFile("Other.ini"), "x");
+    std::filesystem::create_directory("sub");
+    WriteFile("sub/.rutmark-save-Left02", "");
+    EXPECT_EQ(RemoveLeftoverReplacements("sub", ".rutmark-save-"), 1u);
+    EXPECT_TRUE(std::filesystem::is_empty("sub"));
+}
+
 TEST(RutmarkTool, ResaveWritesWhatTheEditorWouldSave)
 {
     CTempFolder folder;
