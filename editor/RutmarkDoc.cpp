@@ -159,26 +159,14 @@ bool CRutmarkDoc::EnterDataFolder(int& nError)
 
 bool CRutmarkDoc::MaySaveThroughLink(QWidget* pWindow, const std::string& strPath)
 {
-    namespace fs = std::filesystem;
     std::string strTarget;
-    int nError = 0;
-    std::error_code ec;
-    // A link that cannot be followed fails the save itself, with its reason.
-    if (!fs::is_symlink(FileSystemPath(strPath), ec) || !FollowLinks(strPath, strTarget, nError))
+    if (!LinkLeadsOutOfDataFolder(strPath, strTarget) || strTarget == m_strAgreedTarget)
         return true;
-    const fs::path target = fs::weakly_canonical(fs::absolute(FileSystemPath(strTarget), ec), ec);
-    const fs::path folder = fs::weakly_canonical(fs::current_path(ec), ec);
-    const fs::path relative = target.parent_path().lexically_relative(folder);
-    if (!relative.empty() && *relative.begin() != "..")
-        return true;
-    if (FileNameOf(target) == m_strAgreedTarget)
-        return true;
-    const QString strText = tr("Times1.ini 是一个链接，指向数据文件夹之外的文件：\n") +
-                            FileNameToScreen(FileNameOf(target)) +
+    const QString strText = tr("Times1.ini 是一个链接，指向数据文件夹之外的文件：\n") + FileNameToScreen(strTarget) +
                             tr("\n保存将写入这个文件。仍要保存吗？");
     if (MessageBox(pWindow, strText, APP_TITLE, MB_YESNO) != IDYES)
         return false;
-    m_strAgreedTarget = FileNameOf(target);
+    m_strAgreedTarget = strTarget;
     return true;
 }
 

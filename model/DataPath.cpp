@@ -1,6 +1,7 @@
 #include "DataPath.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "Platform.h"
@@ -133,4 +134,19 @@ std::vector<std::string> FindDataFiles(const std::string& strPattern)
     }
     std::sort(arrNames.begin(), arrNames.end());
     return arrNames;
+}
+
+bool LinkLeadsOutOfDataFolder(const std::string& strPath, std::string& strTarget)
+{
+    namespace fs = std::filesystem;
+    std::string strFollowed;
+    int nError = 0;
+    std::error_code ec;
+    if (!fs::is_symlink(FileSystemPath(strPath), ec) || !FollowLinks(strPath, strFollowed, nError))
+        return false;
+    const fs::path target = fs::weakly_canonical(fs::absolute(FileSystemPath(strFollowed), ec), ec);
+    const fs::path folder = fs::weakly_canonical(fs::current_path(ec), ec);
+    const fs::path relative = target.parent_path().lexically_relative(folder);
+    strTarget = FileNameOf(target);
+    return relative.empty() || *relative.begin() == "..";
 }

@@ -17,3 +17,9 @@ std::string ResolveDataPath(const std::string& strName);
 // ignored. The names come without their folder, sorted by bytes; a folder that
 // does not exist gives none.
 std::vector<std::string> FindDataFiles(const std::string& strPattern);
+
+// Whether strPath is a symbolic link that leads out of the data folder (the current
+// directory and the folders below it): a file a mod's link would make a save replace
+// elsewhere. strTarget gets the file it leads to, as a whole path. A link that cannot
+// be followed is none here: writing through it fails with its own reason.
+bool LinkLeadsOutOfDataFolder(const std::string& strPath, std::string& strTarget);

@@ -39,6 +39,29 @@ void PrintError(EMessage message, const T&... values)
     std::fprintf(stderr, "rutmark-tool: %s\n", Say(message, values...).c_str());
 }
 
+// Whether the command line holds --follow-links: the tools then write through a
+// link that leads out of the data folder.
+bool g_bFollowLinks = false;
+
+// Whether strPath may be written: not when it is a link that leads out of the data
+// folder (a mod's link to a file of the user's), unless --follow-links says so.
+bool MayWrite(const std::string& strPath)
+{
+    std::string strTarget;
+    if (g_bFollowLinks || !LinkLeadsOutOfDataFolder(strPath, strTarget))
+        return true;
+    PrintError(EMessage::LinkLeadsOut, strPath, strTarget);
+    return false;
+}
+
+// Takes "--follow-links" from the command line, wherever it stands.
+void TakeFollowLinks(std::vector<std::string>& arrArgs)
+{
+    const auto it = std::remove(arrArgs.begin() + (arrArgs.empty() ? 0 : 1), arrArgs.end(), "--follow-links");
+    g_bFollowLinks = it != arrArgs.end();
+    arrArgs.erase(it, arrArgs.end());
+}
+
 int Check(const std::string& strPath)
 {
     std::vector<CProblem> arrProblems;
@@ -60,6 +83,8 @@ int Check(const std::string& strPath)
 
 int Resave(const char* pszIn, const char* pszOut)
 {
+    if (!MayWrite(pszOut))
+        return 1;
     // A missing scenario loads as an empty one in the editor; here it is a mistake,
     // and so is a file that cannot be read.
     int nError = 0;
@@ -109,6 +134,8 @@ bool WriteStdout(const std::string& strText, EMessage cannotWrite)
 
 int Export(ECsvKind kind, const char* pszFile, const std::string& strScenario)
 {
+    if (pszFile && !MayWrite(pszFile))
+        return 1;
     if (!LoadForTable(strScenario))
         return 1;
     const std::string strText = ExportCsv(kind);
@@ -125,6 +152,8 @@ int Export(ECsvKind kind, const char* pszFile, const std::string& strScenario)
 
 int Import(ECsvKind kind, const char* pszFile, const std::string& strScenario)
 {
+    if (!MayWrite(strScenario))
+        return 1;
     std::string strText;
     int nError = 0;
     if (!ReadFileBytes(pszFile, strText, &nError))
@@ -191,6 +220,8 @@ int Diff(const std::string& strOld, const std::string& strNew, bool bCsv)
 
 int Merge(const std::vector<std::string>& arrPaths, const std::string& strOut, EPrefer prefer)
 {
+    if (!MayWrite(strOut))
+        return 2;
     std::vector<CScenarioRows> arrRows;
     if (!TakeRows(arrPaths, arrRows))
         return 2;
@@ -322,6 +353,7 @@ int Run(int argc, char** argv)
         PrintUsage(stderr);
         return 2;
     }
+    TakeFollowLinks(arrArgs);
     const std::size_t nArgs = arrArgs.size();
     if (nArgs == 2 && (arrArgs[1] == "--help" || arrArgs[1] == "-h"))
     {

@@ -1071,6 +1071,57 @@ TEST(SaveScenario, LeftoversGoAndASaveStillWritingStays)
     EXPECT_TRUE(std::filesystem::is_empty("sub"));
 }
 
+#ifndef _WIN32
+// A scenario that is a link out of the data folder (a mod's link to a file of the
+// user's) is not written by the tools unless --follow-links says so; the message
+// names the file it leads to. A link inside the folder is written through.
+TEST(RutmarkTool, WritesThroughALinkOutOfTheFolderOnlyWhenTold)
+{
+    CTempFolder folder;
+    std::filesystem::create_directory("game");
+    std::filesystem::create_directory("home");
+    const std::string strHome = std::filesystem::canonical("home").string();
+    WriteFile("home/.bashrc", "the user's own\n");
+    WriteFile("game/In.ini", Golden());
+    std::filesystem::create_symlink(strHome + "/.bashrc", "game/Times1.ini");
+    std::filesystem::create_symlink("../home/.bashrc", "game/Out.ini");
+    std::filesystem::current_path("game");
+    WriteFile("l.csv", "name,flag_num,select,type\r\n劉備,13,0,0\r\n");
+    const std::string strRefused = "\" is a link to \"" + strHome +
+                                   "/.bashrc\", outside the data folder: nothing is written (--follow-links writes "
+                                   "there)\n";
+    const struct
+    {
+        const char* pszArgs;
+        const char* pszLink;
+    } cases[] = {
+        {"import lords l.csv --scenario Out.ini", "Out.ini"},
+        {"resave In.ini Out.ini", "Out.ini"},
+        {"export lords Times1.ini --scenario In.ini", "Times1.ini"},
+        {"merge In.ini In.ini In.ini -o Out.ini", "Out.ini"},
+    };
+    for (const auto& c : cases)
+    {
+        const ToolResult result = RunTool(std::string(c.pszArgs) + " --lang en");
+        EXPECT_NE(result.nStatus, 0) << c.pszArgs;
+        EXPECT_EQ(result.strErr, std::string("rutmark-tool: \"") + c.pszLink + strRefused) << c.pszArgs;
+        EXPECT_EQ(ReadFile(strHome + "/.bashrc"), "the user's own\n") << c.pszArgs;
+    }
+    EXPECT_EQ(RunTool("resave In.ini Out.ini --follow-links").nStatus, 0);
+    EXPECT_EQ(ReadFile(strHome + "/.bashrc"), Golden());
+    EXPECT_TRUE(std::filesystem::is_symlink("Out.ini"));
+
+    // Inside the folder, as a mod links its own files.
+    std::filesystem::create_directory("mods");
+    WriteFile("mods/Times1.ini", Golden());
+    std::filesystem::remove("Times1.ini");
+    std::filesystem::create_symlink("mods/Times1.ini", "Times1.ini");
+    EXPECT_EQ(RunTool("import lords l.csv").nStatus, 0);
+    EXPECT_NE(ReadFile("mods/Times1.ini").find("FLAGNUM=13"), std::string::npos);
+    std::filesystem::current_path(folder.Path());
+}
+#endif
+
 TEST(RutmarkTool, ResaveWritesWhatTheEditorWouldSave)
 {
     CTempFolder folder;
