@@ -692,7 +692,7 @@ void CMainFrame::GoTo(CFindIndex::CFound found)
 void CMainFrame::EditLord(CKing& king)
 {
     // His name is his own general's too, and the flag shows on the map.
-    const CRutmarkDoc::CEdit edit(*m_pDocument, "君主属性", CRutmarkDoc::Change::All, nullptr);
+    const CRutmarkDoc::CEdit edit(*m_pDocument, QT_TRANSLATE_NOOP("CUndoStep", "君主属性"), CRutmarkDoc::Change::All, nullptr);
     CLordPropertyDlg dlg(king, this);
     dlg.exec();
 }

@@ -949,6 +949,49 @@ Use the traditional &quot;%3&quot; instead?</translation>
     </message>
 </context>
 <context>
+    <name>CLordPropertyDlg</name>
+    <message>
+        <source>君主属性</source>
+        <translation>Lord Properties</translation>
+    </message>
+    <message>
+        <source>名字(&amp;N)：</source>
+        <translation>&amp;Name:</translation>
+    </message>
+    <message>
+        <source>旗帜</source>
+        <translation>Flag</translation>
+    </message>
+    <message>
+        <source>旗帜编号(&amp;F)：</source>
+        <translation>&amp;Flag number:</translation>
+    </message>
+    <message>
+        <source>音轨(&amp;M)：</source>
+        <translation>&amp;Music:</translation>
+    </message>
+    <message>
+        <source>类型(&amp;T)：</source>
+        <translation>&amp;Type:</translation>
+    </message>
+    <message>
+        <source>所辖城池（%1 座）(&amp;C)：</source>
+        <translation>&amp;Cities held (%1):</translation>
+    </message>
+    <message>
+        <source>所辖城池</source>
+        <translation>Cities held</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>CMainFrame</name>
     <message>
         <source>打开文件夹...	Ctrl+O</source>
@@ -1409,6 +1452,18 @@ Use the traditional &quot;%3&quot; instead?</translation>
     <message>
         <source>请先在武将一览中选中一名武将。</source>
         <translation>Select a general in All Generals first.</translation>
+    </message>
+    <message>
+        <source>君主属性...</source>
+        <translation>Lord Properties...</translation>
+    </message>
+    <message>
+        <source>编辑选中城池的君主，或武将一览中选中武将的君主</source>
+        <translation>Edit the lord of the selected city, or of the general selected in All Generals</translation>
+    </message>
+    <message>
+        <source>请先在地图上选中一座有君主的城池，或在武将一览中选中一名有君主的武将。</source>
+        <translation>Select a city with a lord on the map, or a general with a lord in All Generals, first.</translation>
     </message>
 </context>
 <context>
@@ -1909,6 +1964,10 @@ Closing loses the changes not saved. Close all the same?</translation>
     <message>
         <source>复制武将</source>
         <translation>Copy General</translation>
+    </message>
+    <message>
+        <source>君主属性</source>
+        <translation>Lord Properties</translation>
     </message>
 </context>
 </TS>
