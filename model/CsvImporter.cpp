@@ -149,6 +149,13 @@ private:
             CheckRow(reader.Line(), arrFields);
         if (!reader.Error().empty())
             Problem(reader.Line(), reader.Error());
+        if (m_nLongRows > 0)
+            Problem(m_nFirstLongLine,
+                    std::to_string(m_nLongRows) + (m_nLongRows == 1 ? " row has" : " rows have") +
+                        " more fields than the header has columns (" + std::to_string(m_nFields) +
+                        "): a spreadsheet has probably split the lists of skills and POS at their ';'. "
+                        "Open the file with only the comma as separator (in LibreOffice's import dialog, "
+                        "untick Semicolon) and save it again");
         CheckNames();
     }
 
@@ -203,10 +210,14 @@ private:
             else
                 *pnField = static_cast<int>(i);
         }
-        for (std::size_t c = 0; c < arrColumns.size(); ++c)
+        // A table of some columns changes those alone (a spreadsheet kept to what
+        // the user edits); the first one finds the records.
+        if (m_arrFieldOf[0] < 0)
+            Problem(nLine, "column " + Quoted(arrColumns[0].pszName) + " is missing");
+        for (std::size_t c = 1; c < arrColumns.size(); ++c)
         {
             if (m_arrFieldOf[c] < 0)
-                Problem(nLine, "column " + Quoted(arrColumns[c].pszName) + " is missing");
+                m_arrMissing.push_back(arrColumns[c].pszName);
         }
         m_nFields = arrNames.size();
         return m_nProblems == nProblems;
@@ -233,8 +244,10 @@ private:
             arrFields.pop_back();
         if (arrFields.size() > m_nFields)
         {
-            Problem(nLine, "the row has " + std::to_string(arrFields.size()) + " fields, the header " +
-                               std::to_string(m_nFields) + " columns");
+            // Said once for the table (see CheckTable): a spreadsheet that split the
+            // lists at their semicolons makes every such row too long.
+            if (m_nLongRows++ == 0)
+                m_nFirstLongLine = nLine;
             return;
         }
         bool bEmpty = true;
@@ -252,9 +265,20 @@ private:
             return;
         if (row.pRecord)
             row.edited = *row.pRecord;
+        else if (!m_arrMissing.empty())
+        {
+            ColumnProblem(nLine, arrColumns[0].pszName,
+                          std::string("a new ") + Word() + " needs every column; the table has no column \"" +
+                              m_arrMissing.front() + "\"" +
+                              (m_arrMissing.size() > 1 ? " and " + std::to_string(m_arrMissing.size() - 1) + " more"
+                                                       : std::string()));
+            return;
+        }
         // A row may not rename: its name only finds the record, unless it adds one.
         for (std::size_t c = row.pRecord ? 1 : 0; c < arrColumns.size(); ++c)
         {
+            if (m_arrFieldOf[c] < 0)
+                continue;
             std::string strError;
             if (!arrColumns[c].Read(row.edited, arrFields[static_cast<std::size_t>(m_arrFieldOf[c])], m_lookups,
                                       strError))
@@ -486,6 +510,11 @@ private:
     std::vector<int> m_arrFieldOf; // by column, the field that holds it
     int m_nNewNameField = -1;
     std::size_t m_nFields = 0;
+    // The columns the table lacks, which its rows leave as the records have them.
+    std::vector<const char*> m_arrMissing;
+    // Rows longer than the header, and the first of them.
+    int m_nLongRows = 0;
+    int m_nFirstLongLine = 0;
     // The records of each name (folded), and the rows that name them.
     struct CNameEntry
     {

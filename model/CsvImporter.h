@@ -13,7 +13,9 @@
 // of a name to the n-th record of it (paths by number); a row that matches none adds
 // a general or a city, and is a mistake for a lord or a path. The column "new_name",
 // when there, renames; references to the record follow it, and a lord and the
-// general he is keep the same name.
+// general he is keep the same name. A table of only some columns (the first one,
+// which finds the records, among them) changes only those; a row that adds a record
+// needs them all.
 //
 // Every row is checked before anything changes: Check lists each problem as
 // "FILE:LINE: what is wrong" and only when there is none may Apply make the changes.

@@ -2,6 +2,8 @@
 // export and import of each kind of record, in memory and through rutmark-tool.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include <cctype>
@@ -18,6 +20,7 @@
 #include "Platform.h"
 #include "StringMap.h"
 #include "TestSupport.h"
+#include "UndoHistory.h"
 #include "Text.h"
 
 namespace
@@ -324,6 +327,11 @@ TEST(CsvImport, BadRowsAreEachReportedAndNothingIsWritten)
         std::function<std::string(std::string)> fnEdit;
         std::vector<std::string> arrProblems;
     };
+    const auto SPLIT_LISTS = [](int nColumns) {
+        return " more fields than the header has columns (" + std::to_string(nColumns) +
+               "): a spreadsheet has probably split the lists of skills and POS at their ';'. Open the file with only "
+               "the comma as separator (in LibreOffice's import dialog, untick Semicolon) and save it again";
+    };
     const Case cases[] = {
         {ECsvKind::Generals, [](std::string s) { return Replace(s, ",90,95,", ",abc,95,"); },
          {"t.csv:2: column \"str\": \"abc\" is not a number"}},
@@ -341,14 +349,14 @@ TEST(CsvImport, BadRowsAreEachReportedAndNothingIsWritten)
              return s + "張飛,F,1,1,1,1,1,1,,0,,未,,,,,,,,,,0,0,0,,\r\n張飛,F,2,1,1,1,1,1,,0,,未,,,,,,,,,,0,0,0,,\r\n";
          },
          {"t.csv:7: column \"name\": \"張飛\" is already on line 6"}},
-        {ECsvKind::Lords, [](std::string s) { return Replace(s, "name,flag_num,", "name,"); },
-         {"t.csv:1: column \"flag_num\" is missing"}},
+        {ECsvKind::Lords, [](std::string s) { return Replace(s, "name,flag_num,", "flag_num,"); },
+         {"t.csv:1: column \"name\" is missing"}},
         {ECsvKind::Lords, [](std::string s) { return Replace(Replace(s, ",type\r\n", ",type,music\r\n"), ",1\r\n", ",1,5\r\n"); },
          {"t.csv:1: column \"music\" is not a column of lords"}},
         {ECsvKind::Lords, [](std::string s) { return Replace(s, "劉備,12,0,0", "孫權,12,0,0"); },
          {"t.csv:3: column \"name\": \"孫權\" names no lord"}},
         {ECsvKind::Lords, [](std::string s) { return Replace(s, "劉備,12,0,0", "劉備,12,0,0,7"); },
-         {"t.csv:3: the row has 5 fields, the header 4 columns"}},
+         {"t.csv:3: 1 row has" + SPLIT_LISTS(4)}},
         {ECsvKind::Paths, [](std::string s) { return Replace(Replace(s, "2,虎牢關", "3,虎牢關"), "640:420;", "640:420;620;"); },
          {"t.csv:2: column \"points\": \"620\" is not x:y", "t.csv:3: column \"path\": \"3\" names no path"}},
         {ECsvKind::Generals, [](std::string s) { return Replace(s, ",2:5;8:17,", ",2:5;8:17;1:1;1:1;1:1;1:1;1:1;1:1;1:1,"); },
@@ -361,7 +369,7 @@ TEST(CsvImport, BadRowsAreEachReportedAndNothingIsWritten)
         {ECsvKind::Cities, [](std::string s) { return Replace(s, "\r\n許昌", "\r\n許昌許昌許昌許昌許昌"); },
          {"t.csv:2: column \"name\": \"許昌許昌許昌許昌許昌\" is longer than 16 bytes in Big5"}},
         {ECsvKind::Generals, [](std::string s) { return Replace(s, ",方 圓,", ",\"方\r\n圓\",,"); },
-         {"t.csv:2: the row has 27 fields, the header 26 columns"}},
+         {"t.csv:2: 1 row has" + SPLIT_LISTS(26)}},
         {ECsvKind::Lords, [](std::string s) { return s + "\"劉備,1,1,1\r\n"; },
          {"t.csv:4: a quoted field is not closed"}},
     };
@@ -520,4 +528,49 @@ TEST(CsvImport, ARefusedSaveIsReported)
     ::chmod("Times1.ini", 0644);
     EXPECT_EQ(RunTool("import lords l.csv --scenario Times1.ini").nStatus, 0);
     EXPECT_EQ(ReadFile("Times1.ini"), Replace(Golden(), "FLAGNUM=12", "FLAGNUM=13"));
+}
+
+// A spreadsheet kept to the columns the user edits: only those change, byte for byte
+// the rest stays; a row that adds a record needs them all. A table whose lists a
+// spreadsheet split at their semicolons gets one message that says so.
+TEST(CsvImport, ATableOfSomeColumnsChangesThoseAlone)
+{
+    CTempFolder folder;
+    LoadGolden();
+    const std::string strBefore = Saved();
+    CCsvImporter importer(ECsvKind::Generals, "t.csv");
+    ASSERT_TRUE(importer.Check("name,str\r\n曹操,99\r\n")) << ::testing::PrintToString(importer.Problems());
+    {
+        const CUndoScope step("import");
+        importer.Apply();
+    }
+    EXPECT_EQ(importer.Summary(), "1 changed, 0 added, 0 unchanged");
+    const std::string strAfter = Saved();
+    ASSERT_EQ(strAfter.size(), strBefore.size());
+    std::size_t nFirst = 0;
+    while (strAfter[nFirst] == strBefore[nFirst])
+        ++nFirst;
+    const std::size_t nLine = strAfter.rfind('\n', nFirst) + 1;
+    EXPECT_EQ(strAfter.substr(nLine, strAfter.find('\r', nLine) - nLine), "STR=99");
+    EXPECT_EQ(strAfter.substr(strAfter.find('\r', nLine)), strBefore.substr(strBefore.find('\r', nLine)));
+    g_UndoHistory.Undo();
+    EXPECT_EQ(Saved(), strBefore);
+
+    CCsvImporter adder(ECsvKind::Generals, "t.csv");
+    EXPECT_FALSE(adder.Check("name,str\r\n曹操,99\r\nLu Bu,100\r\n"));
+    EXPECT_EQ(adder.Problems(),
+              std::vector<std::string>({"t.csv:3: column \"name\": a new general needs every column; the table has "
+                                        "no column \"face\" and 23 more"}));
+
+    // Every general's skills split into columns: one message for all of them.
+    std::string strSplit = ExportCsv(ECsvKind::Generals);
+    std::replace(strSplit.begin(), strSplit.end(), ';', ',');
+    CCsvImporter split(ECsvKind::Generals, "t.csv");
+    EXPECT_FALSE(split.Check(strSplit));
+    ASSERT_EQ(split.Problems().size(), 1u);
+    EXPECT_TRUE(split.Problems()[0].starts_with("t.csv:2: ")) << split.Problems()[0];
+    EXPECT_NE(split.Problems()[0].find("rows have more fields than the header has columns (26)"), std::string::npos)
+        << split.Problems()[0];
+    EXPECT_NE(split.Problems()[0].find("untick Semicolon"), std::string::npos);
+    EXPECT_EQ(Saved(), strBefore);
 }
