@@ -709,11 +709,11 @@ Use the traditional &quot;%3&quot; instead?</translation>
     </message>
     <message>
         <source>玄襄之阵</source>
-        <translation>Xuanxiang</translation>
+        <translation>Mystic</translation>
     </message>
     <message>
         <source>鱼丽之阵</source>
-        <translation>Fish scale</translation>
+        <translation>Scales</translation>
     </message>
     <message>
         <source>勾形之阵</source>

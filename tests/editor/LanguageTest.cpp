@@ -14,12 +14,15 @@
 #include <gtest/gtest.h>
 
 #include "CityPropertyDlg.h"
+#include "General.h"
+#include "GeneralProperty.h"
 #include "DataFolder.h"
 #include "Global.h"
 #include "MainFrm.h"
 #include "Resource.h"
 #include "RutmarkView.h"
 #include "ScenarioCheck.h"
+#include "Text.h"
 #include "Translations.h"
 
 namespace
@@ -179,14 +182,31 @@ int NeededWidth(const QWidget* pWidget)
 }
 } // namespace
 
-// In every language the city dialog shows each of its texts whole. With
-// RUTMARK_SCREENSHOTS naming a folder, the dialog's picture in each language goes there.
+// Every control of the dialog that has a text shows it whole.
+void ExpectTextsFit(const QWidget& dlg, const char* pszLanguage)
+{
+    for (const QWidget* pWidget : dlg.findChildren<QWidget*>())
+    {
+        if (pWidget->isVisible())
+            EXPECT_LE(NeededWidth(pWidget), pWidget->width())
+                << pszLanguage << ": " << dlg.windowTitle().toStdString() << ": " << pWidget->metaObject()->className()
+                << " " << pWidget->accessibleName().toStdString() << " "
+                << (qobject_cast<const QAbstractButton*>(pWidget) ? static_cast<const QAbstractButton*>(pWidget)->text().toStdString() : std::string());
+    }
+}
+
+// In every language the city and general dialogs show each of their texts whole.
+// With RUTMARK_SCREENSHOTS naming a folder, the city dialog's picture in each language
+// goes there.
 TEST_F(LanguageTest, TheCityDialogFitsItsTextsInEveryLanguage)
 {
     const std::pair<ELanguage, const char*> LANGUAGES[] = {
         {ELanguage::Simplified, "zh_CN"}, {ELanguage::Traditional, "zh_TW"}, {ELanguage::English, "en"}};
     CMainFrame frame;
     frame.GetView()->OnInitialUpdate();
+    auto pGeneral = std::make_unique<CGeneral>();
+    StoreName(pGeneral->m_szName, "G");
+    g_Generals.push_back(std::move(pGeneral));
     for (const auto& [language, pszName] : LANGUAGES)
     {
         LoadTranslations(language);
@@ -194,17 +214,17 @@ TEST_F(LanguageTest, TheCityDialogFitsItsTextsInEveryLanguage)
         dlg.m_pCity = g_Cities.front().get();
         dlg.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-        for (const QWidget* pWidget : dlg.findChildren<QWidget*>())
-        {
-            if (pWidget->isVisible())
-                EXPECT_LE(NeededWidth(pWidget), pWidget->width())
-                    << pszName << ": " << pWidget->metaObject()->className() << " "
-                    << pWidget->accessibleName().toStdString() << " " << NeededWidth(pWidget) << " > " << pWidget->width()
-                    << (qobject_cast<const QLabel*>(pWidget) ? " " + static_cast<const QLabel*>(pWidget)->text().toStdString() : std::string());
-        }
+        ExpectTextsFit(dlg, pszName);
         const QByteArray folder = qgetenv("RUTMARK_SCREENSHOTS");
         if (!folder.isEmpty())
             dlg.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("city-%1.png").arg(pszName)));
         dlg.reject();
+
+        CGeneralProperty general;
+        general.m_pGeneral = g_Generals.back().get();
+        general.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&general));
+        ExpectTextsFit(general, pszName);
+        general.reject();
     }
 }
