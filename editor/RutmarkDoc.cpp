@@ -135,13 +135,6 @@ void CRutmarkDoc::ReportUnreadableFiles(QWidget* pWindow, const std::vector<CFil
 bool CRutmarkDoc::MaySaveScenario(QWidget* pWindow, const std::string& strPath)
 {
     const CFileStamp stamp = StampOf(strPath);
-    // The editor holds an empty scenario in place of what the file has.
-    if (m_nScenarioReadError != 0 && stamp.bExists)
-    {
-        MessageBox(pWindow, tr("Times1.ini 未能读取，保存会用空剧本覆盖它，因此没有保存。"),
-                   tr("错误"));
-        return false;
-    }
     if (!MaySaveThroughLink(pWindow, strPath))
         return false;
     // A file that is gone can be written again without loss.
@@ -318,34 +311,29 @@ bool CRutmarkDoc::MaySaveLosses(QWidget* pWindow)
     return false;
 }
 
-bool CRutmarkDoc::SaveScenarioFile(QWidget* pWindow)
+CRutmarkDoc::CSaveResult CRutmarkDoc::SaveScenarioFile(QWidget* pWindow)
 {
     // The save replaces the file only once the new one is complete, and never a
-    // read-only one; when it cannot, the old file stays and the user hears why.
+    // read-only one; when it cannot, the old file stays and the caller hears why.
     int nError = 0;
     if (!EnterDataFolder(nError))
-    {
-        MessageBox(pWindow,
-                   tr("无法保存 Times1.ini：数据文件夹 ") + FileNameToScreen(m_strDataFolder) +
-                       tr(" 无法进入。\n") + SystemReason(nError),
-                   tr("错误"));
-        return false;
-    }
+        return {false, tr("无法保存 Times1.ini：数据文件夹 ") + FileNameToScreen(m_strDataFolder) +
+                           tr(" 无法进入。\n") + SystemReason(nError)};
     const std::string strPath = ResolveDataPath("Times1.ini");
+    // The editor holds an empty scenario in place of what the file has.
+    if (m_nScenarioReadError != 0 && StampOf(strPath).bExists)
+        return {false, tr("Times1.ini 未能读取，保存会用空剧本覆盖它，因此没有保存。")};
     if (!MaySaveScenario(pWindow, strPath) || !MaySaveLosses(pWindow))
-        return false;
+        return {};
     if (!SaveScenario(strPath.c_str(), &nError))
-    {
-        MessageBox(pWindow, tr("无法保存 Times1.ini。\n") + SystemReason(nError), tr("错误"));
-        return false;
-    }
+        return {false, tr("无法保存 Times1.ini。\n") + SystemReason(nError)};
     m_nScenarioReadError = 0;
     m_stampScenario = StampOf(strPath);
     m_nSavedState = g_UndoHistory.State();
     ++m_nFileVersion;
     UpdateModified();
     emit Saved();
-    return true;
+    return {true, {}};
 }
 
 bool CRutmarkDoc::CloseScenarioFile(QWidget* pWindow)

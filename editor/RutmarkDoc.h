@@ -53,12 +53,21 @@ public:
     bool LoadScenarioFile(QWidget* pWindow);
     // How many such files the last load removed.
     std::size_t RemovedSaveLeftovers() const { return m_nRemovedSaveLeftovers; }
+    // What a save did. When it could not save, strError says why (with the system's
+    // reason) for the caller to show; it is empty when the user said no to a question.
+    struct CSaveResult
+    {
+        bool bSaved = false;
+        QString strError;
+
+        explicit operator bool() const { return bSaved; }
+    };
     // Writes "Times1.ini": never over a file the editor could not read, over one
     // that someone else changed only when the user says so, and a scenario that
     // the next load would read with losses only when the user says so. Where
     // "Times1.ini" is a link out of the data folder, the user hears where it leads
     // and says yes once.
-    bool SaveScenarioFile(QWidget* pWindow);
+    CSaveResult SaveScenarioFile(QWidget* pWindow);
     // Loads a scenario file of the editor's own (a recovery file) in place of the
     // records, as changes not saved to "Times1.ini", which stays as it was read
     // (a save asks first when it is newer than that file). False, with the error

@@ -713,7 +713,10 @@ void CRutmarkView::OnFileSave()
 
 bool CRutmarkView::SaveDocument()
 {
-    if (!m_pDocument->SaveScenarioFile(this))
+    const CRutmarkDoc::CSaveResult result = m_pDocument->SaveScenarioFile(this);
+    if (!result.strError.isEmpty())
+        MessageBox(this, result.strError, tr("错误"));
+    if (!result)
         return false;
     emit Message(
         tr("已保存 Times1.ini（%1）").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));

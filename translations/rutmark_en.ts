@@ -1811,6 +1811,10 @@ Closing loses the changes not saved. Close all the same?</translation>
 <context>
     <name>CRutmarkView</name>
     <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
         <source>地图</source>
         <translation>Map</translation>
     </message>

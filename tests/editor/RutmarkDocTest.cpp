@@ -1,7 +1,12 @@
+#include <QApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -126,4 +131,49 @@ TEST_F(DocumentTest, ModifiedIsWhereverTheRecordsDifferFromTheStepLastSaved)
     // A load starts over unmodified.
     m_doc.LoadScenarioFile(nullptr);
     EXPECT_FALSE(m_doc.IsModified());
+}
+
+// A save that cannot write says why to its caller and shows nothing itself; a save
+// the user says no to has nothing to say.
+TEST_F(DocumentTest, SaveReturnsWhyItDidNotSave)
+{
+    namespace fs = std::filesystem;
+    const struct
+    {
+        const char* pszWhat;
+        std::function<void(CRutmarkDoc&)> prepare;
+        QString strError;
+        int nQuestions;
+    } CASES[] = {
+        {"read-only", [](CRutmarkDoc&) { fs::permissions("Times1.ini", fs::perms::owner_read); },
+         QStringLiteral("无法保存 Times1.ini。\n") + QString::fromLocal8Bit(std::strerror(EACCES)), 0},
+        {"unreadable",
+         [](CRutmarkDoc& doc) {
+             fs::remove("Times1.ini");
+             fs::create_directory("Times1.ini");
+             doc.LoadScenarioFile(nullptr);
+             QApplication::processEvents();
+         },
+         QStringLiteral("Times1.ini 未能读取，保存会用空剧本覆盖它，因此没有保存。"), 0},
+        {"changed, the user says no", [](CRutmarkDoc&) { std::ofstream("Times1.ini", std::ios::app) << "\r\n"; }, {},
+         1},
+    };
+    for (const auto& c : CASES)
+    {
+        DeleteAllRecords();
+        m_folder.Write("Times1.ini", SCENARIO);
+        ASSERT_TRUE(m_doc.LoadScenarioFile(nullptr));
+        c.prepare(m_doc);
+        m_doc.NewCity();
+        ASSERT_TRUE(m_doc.IsModified()) << c.pszWhat;
+        m_messages.m_texts.clear();
+        m_messages.m_nAnswer = IDNO;
+        const CRutmarkDoc::CSaveResult result = m_doc.SaveScenarioFile(nullptr);
+        EXPECT_FALSE(result.bSaved) << c.pszWhat;
+        EXPECT_EQ(result.strError, c.strError) << c.pszWhat;
+        EXPECT_EQ(m_messages.m_texts.size(), c.nQuestions) << c.pszWhat;
+        EXPECT_TRUE(m_doc.IsModified()) << c.pszWhat;
+        fs::permissions("Times1.ini", fs::perms::owner_all);
+        fs::remove_all("Times1.ini");
+    }
 }
