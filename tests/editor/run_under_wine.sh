@@ -13,6 +13,10 @@ trap 'rm -rf "$work"' EXIT
 cp -r "$linux/sample" "$work/sample"
 export WINEPREFIX=${WINEPREFIX:-$windows/wine} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 winpath() { echo "Z:$1" | tr / '\\'; }
+# Wine processes still up from the tests (started without a display, offscreen) hold a
+# desktop without one, on which the editor's window would never show: end them first.
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
 
 cat >"$work/window.sh" <<'EOF'
 #!/bin/bash
