@@ -1898,6 +1898,10 @@ Closing loses the changes not saved. Close all the same?</translation>
         <source>已保存 Times1.ini（%1）</source>
         <translation>Times1.ini saved (%1)</translation>
     </message>
+    <message>
+        <source>已删除 %1 个中断的保存留下的临时文件</source>
+        <translation>Deleted %1 temporary files left by interrupted saves</translation>
+    </message>
 </context>
 <context>
     <name>CUndoStep</name>
