@@ -453,7 +453,7 @@ void CMainFrame::CreateStatusBar()
     m_pSaveProgress->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("长长长长长长长长")));
     m_pSaveProgress->hide();
     pBar->addWidget(m_pSaveProgress);
-    connect(m_pDocument, &CRutmarkDoc::SaveWaiting, this, [this](bool bWaiting) {
+    connect(&m_pDocument->Checker(), &CScenarioChecker::SaveWaiting, this, [this](bool bWaiting) {
         m_pSaveProgress->setVisible(bWaiting);
         if (bWaiting)
         {

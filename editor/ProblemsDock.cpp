@@ -203,7 +203,7 @@ CProblemsDock::CProblemsDock(CRutmarkDoc* pDocument, QWidget* pParent)
 CProblemsDock::~CProblemsDock()
 {
     // Its checks call back into the dock.
-    CRutmarkDoc::CheckingThread().waitForDone();
+    CScenarioChecker::CheckingThread().waitForDone();
 }
 
 const CProblemRows& CProblemsDock::Problems() const
@@ -271,7 +271,7 @@ void CProblemsDock::StartCheck()
                            : std::make_shared<CScenarioSnapshot>(strFile);
     auto pDisk = strDisk.empty() ? nullptr : std::make_shared<CScenarioSnapshot>(strDisk);
     const std::uint64_t nChanges = m_pDocument->Changes();
-    m_pDocument->StartCheck([this, pSnapshot, pDisk, nChanges, bText, bCheckDisk, nFileVersion] {
+    m_pDocument->Checker().StartCheck([this, pSnapshot, pDisk, nChanges, bText, bCheckDisk, nFileVersion] {
         auto pResult = std::make_shared<CResult>();
         {
             const std::vector<CFoundProblem> arrProblems = pSnapshot->Check();
@@ -280,9 +280,9 @@ void CProblemsDock::StartCheck()
             // checked too.
             if (bText)
                 QMetaObject::invokeMethod(
-                    m_pDocument,
-                    [pDocument = m_pDocument, nChanges, arrLosses = LossesOf(arrProblems)]() mutable {
-                        pDocument->KeepCheck(nChanges, std::move(arrLosses));
+                    &m_pDocument->Checker(),
+                    [pChecker = &m_pDocument->Checker(), nChanges, arrLosses = LossesOf(arrProblems)]() mutable {
+                        pChecker->KeepCheck(nChanges, std::move(arrLosses));
                     },
                     Qt::QueuedConnection);
         }

@@ -1,9 +1,6 @@
 #include "RutmarkDoc.h"
 
-#include <QApplication>
-#include <QEventLoop>
 #include <QPointer>
-#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
@@ -19,7 +16,6 @@
 #include "Global.h"
 #include "MessageBox.h"
 #include "Platform.h"
-#include "ScenarioProblems.h"
 #include "Text.h"
 #include "UndoHistory.h"
 
@@ -35,9 +31,6 @@ QString SystemReason(int nError)
 CRutmarkDoc::CRutmarkDoc(QObject* pParent) : QObject(pParent)
 {
     m_nSavedState = g_UndoHistory.State();
-    m_returnMemory.setSingleShot(true);
-    m_returnMemory.setInterval(RETURN_MEMORY_DELAY);
-    connect(&m_returnMemory, &QTimer::timeout, this, [] { CheckingThread().start([] { ReturnFreeMemory(); }); });
 }
 
 CRutmarkDoc::CFileStamp CRutmarkDoc::StampOf(const std::string& strPath)
@@ -67,7 +60,7 @@ bool CRutmarkDoc::LoadScenarioFile(QWidget* pWindow)
     m_nScenarioReadError = 0;
     m_strAgreedTarget.clear();
     m_arrAgreedLosses.clear();
-    m_nLossesChanges.reset();
+    m_checker.ForgetKeptCheck();
     int nError = 0;
     std::vector<CFileError> arrCatalogErrors;
     bool bFound = true;
@@ -163,142 +156,17 @@ bool CRutmarkDoc::MaySaveThroughLink(QWidget* pWindow, const std::string& strPat
     return true;
 }
 
-QThreadPool& CRutmarkDoc::CheckingThread()
-{
-    // Never deleted: the thread waits for work until the program ends.
-    static QThreadPool* const pThread = [] {
-        auto* pPool = new QThreadPool;
-        pPool->setMaxThreadCount(1);
-        pPool->setExpiryTimeout(-1);
-        return pPool;
-    }();
-    return *pThread;
-}
-
-CRutmarkDoc::~CRutmarkDoc()
-{
-    // A check's end is told to the document.
-    CheckingThread().waitForDone();
-}
-
-void CRutmarkDoc::StartCheck(std::function<void()> fnCheck, std::optional<std::uint64_t> nTextChanges)
-{
-    m_arrRunningChecks.push_back(nTextChanges);
-    CheckingThread().start([this, fnCheck = std::move(fnCheck)] {
-        fnCheck();
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_arrRunningChecks.pop_front();
-                emit CheckEnded();
-            },
-            Qt::QueuedConnection);
-    });
-    m_returnMemory.start();
-}
-
-namespace
-{
-// Takes the user's input away from every window while a save waits.
-class CInputBlocker : public QObject
-{
-public:
-    CInputBlocker() { qApp->installEventFilter(this); }
-    ~CInputBlocker() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* pObject, QEvent* pEvent) override
-    {
-        switch (pEvent->type())
-        {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::InputMethod:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-            return true;
-        case QEvent::Close:
-            // The window closes once the save is done.
-            pEvent->ignore();
-            return pObject->isWidgetType();
-        default:
-            return QObject::eventFilter(pObject, pEvent);
-        }
-    }
-};
-} // namespace
-
-void CRutmarkDoc::WaitForLossCheck(bool bReuse)
-{
-    const auto kept = [this] { return m_nLossesChanges == m_nChanges; };
-    const auto running = [this] {
-        return std::find(m_arrRunningChecks.begin(), m_arrRunningChecks.end(), m_nChanges) != m_arrRunningChecks.end();
-    };
-    // A check of these records already under way (the problems list's) is waited
-    // for, not run again after it.
-    if (!bReuse || !running())
-    {
-        // The registries of this thread are the editor's: the copy is checked on a
-        // thread of its own.
-        auto pSnapshot = std::make_shared<const CScenarioSnapshot>();
-        const std::uint64_t nChanges = m_nChanges;
-        StartCheck(
-            [this, pSnapshot, nChanges] {
-                std::vector<std::string> arrLosses = LossesOf(pSnapshot->Check());
-                QMetaObject::invokeMethod(
-                    this, [this, nChanges, arrLosses = std::move(arrLosses)]() mutable { KeepCheck(nChanges, std::move(arrLosses)); },
-                    Qt::QueuedConnection);
-            },
-            nChanges);
-    }
-    const CInputBlocker blocker;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    emit SaveWaiting(true);
-    QEventLoop loop;
-    m_pLossWait = &loop;
-    const QMetaObject::Connection ended = connect(this, &CRutmarkDoc::CheckEnded, &loop, [&] {
-        if (kept() || !running())
-            loop.quit();
-    });
-    // The window's events go on meanwhile, bar the user's input.
-    loop.exec();
-    m_pLossWait = nullptr;
-    disconnect(ended);
-    emit SaveWaiting(false);
-    QApplication::restoreOverrideCursor();
-}
-
-void CRutmarkDoc::KeepCheck(std::uint64_t nChanges, std::vector<std::string> arrLosses)
-{
-    m_nLossesChanges = nChanges;
-    m_arrKeptLosses = std::move(arrLosses);
-    if (m_pLossWait && nChanges == m_nChanges)
-        m_pLossWait->quit();
-}
-
 bool CRutmarkDoc::MaySaveLosses(QWidget* pWindow)
 {
     // The check of these records may have ended without keeping its losses (the
     // problems list drops a check it has asked again for): the save then checks.
-    if (m_nLossesChanges != m_nChanges)
-        WaitForLossCheck(true);
-    if (m_nLossesChanges != m_nChanges)
-        WaitForLossCheck(false);
+    if (!m_checker.KeptLosses(m_nChanges))
+        m_checker.WaitForLossCheck(m_nChanges, true);
+    if (!m_checker.KeptLosses(m_nChanges))
+        m_checker.WaitForLossCheck(m_nChanges, false);
     // The user is asked once about a loss: a save that would lose nothing more
     // than what he agreed to last time goes ahead.
-    const std::vector<std::string>& arrLosses = m_arrKeptLosses;
+    const std::vector<std::string>& arrLosses = *m_checker.KeptLosses(m_nChanges);
     if (std::includes(m_arrAgreedLosses.begin(), m_arrAgreedLosses.end(), arrLosses.begin(), arrLosses.end()))
         return true;
     if (MessageBox(pWindow, tr("保存后有 %1 处数据会在下次读取时丢失，仍要保存吗？").arg(arrLosses.size()),

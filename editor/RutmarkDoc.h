@@ -1,33 +1,28 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
 
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "Edit.h"
 #include "Geometry.h"
+#include "ScenarioChecker.h"
 
 class CCity;
 struct CFileError;
-struct CFoundProblem;
 class CGeneral;
 class CPath;
-class QEventLoop;
-class QThreadPool;
 class QWidget;
 
 // The scenario the editor holds: "Times1.ini" of the data folder in the registries,
 // the undo history of its edits, and whether it has changed since it was last
 // saved. Every edit is made here, each with its undo step, and after every edit,
 // undo, redo and load the document says what changed, so that each view updates
-// itself. Message boxes show over the window given.
+// itself. Its checker checks copies of it, for the problems list and for what a
+// save would lose. Message boxes show over the window given.
 class CRutmarkDoc : public QObject
 {
     Q_OBJECT
@@ -44,7 +39,6 @@ public:
     Q_ENUM(Change)
 
     explicit CRutmarkDoc(QObject* pParent = nullptr);
-    ~CRutmarkDoc() override;
 
     // Loads "Times1.ini" and the catalogs, telling the user once the window is up
     // when a file cannot be read. False when there is no "Times1.ini": the
@@ -85,25 +79,12 @@ public:
 
     // Whether the records differ from the step last loaded or saved.
     bool IsModified() const;
-    // The one thread on which the editor checks copies of the scenario. It lasts as
-    // long as the program and keeps its code page caches, and the memory of the
-    // last check until StartCheck gives it back, so that checks in a row do not
-    // start cold.
-    static QThreadPool& CheckingThread();
-    // Runs a check on the checking thread. The memory the checks took, some times
-    // the scenario's size, goes back to the system once none has started for this
-    // long: checks in a row reuse it, since fresh pages are dear on some systems.
-    static constexpr int RETURN_MEMORY_DELAY = 30000; // milliseconds
-    // nTextChanges: the check is of the text a save would write, taken when
-    // Changes() was that, and it hands its losses to KeepCheck before it ends; a
-    // save waits for it instead of checking again.
-    void StartCheck(std::function<void()> fnCheck, std::optional<std::uint64_t> nTextChanges = std::nullopt);
     // Counts the changes announced: while it stays the same, so do the records.
+    // The checks of copies are told apart by it.
     std::uint64_t Changes() const { return m_nChanges; }
-    // The losses a check found in the text a save would write (see LossesOf),
-    // taken when Changes() was nChanges: a save before the next change asks about
-    // them without checking again, and a save waiting for them goes on.
-    void KeepCheck(std::uint64_t nChanges, std::vector<std::string> arrLosses);
+    // Checks copies of the records away from the window; a save asks about the
+    // losses it kept for the records as they are.
+    CScenarioChecker& Checker() { return m_checker; }
     // The path of "Times1.ini" while the records are what it holds (read or
     // saved, unchanged since, and the file untouched by others); empty otherwise.
     std::string FileAsHeld() const;
@@ -170,13 +151,8 @@ signals:
     void ModifiedChanged(bool bModified);
     // "Times1.ini" has been written.
     void Saved();
-    // A save waits for the check of what it would lose (true), or is done
-    // waiting (false). Meanwhile the window paints but takes no input.
-    void SaveWaiting(bool bWaiting);
     // The scenario is released (see CloseScenarioFile).
     void Closed();
-    // A check started by StartCheck has ended.
-    void CheckEnded();
     // The user did not save for what the next load would lose; the problems are
     // to be shown.
     void SaveHeldForLosses();
@@ -203,10 +179,6 @@ private:
     bool MaySaveThroughLink(QWidget* pWindow, const std::string& strPath);
     // Asks once whether to save when the scenario would lose data at the next load.
     bool MaySaveLosses(QWidget* pWindow);
-    // Until a check of the records as they are has ended: the window goes on
-    // painting, with a busy cursor, and takes no input meanwhile. bReuse: a check
-    // of the same records already under way is waited for instead of a new one.
-    void WaitForLossCheck(bool bReuse);
 
     void BeginEdit(const char* pszName);
     void EndEdit(Change what, void* pRecord);
@@ -236,14 +208,5 @@ private:
     std::vector<std::string> m_arrAgreedLosses;
     std::uint64_t m_nChanges = 0;
     std::uint64_t m_nFileVersion = 0;
-    QTimer m_returnMemory;
-    // The losses of the last check kept (see KeepCheck), sorted, and the count of
-    // changes it was taken at; none before the first.
-    std::optional<std::uint64_t> m_nLossesChanges;
-    std::vector<std::string> m_arrKeptLosses;
-    // The checks started and not yet ended, in order, each with the count of
-    // changes of its text when it is one.
-    std::deque<std::optional<std::uint64_t>> m_arrRunningChecks;
-    // The loop of a save waiting for its check, which KeepCheck ends.
-    QEventLoop* m_pLossWait = nullptr;
+    CScenarioChecker m_checker;
 };

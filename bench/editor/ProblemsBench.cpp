@@ -250,8 +250,8 @@ void BM_SaveFromEditor(benchmark::State& state)
         }
         if (bRested)
         {
-            CRutmarkDoc::CheckingThread().start([] { ReturnFreeMemory(); });
-            CRutmarkDoc::CheckingThread().waitForDone();
+            CScenarioChecker::CheckingThread().start([] { ReturnFreeMemory(); });
+            CScenarioChecker::CheckingThread().waitForDone();
         }
         state.ResumeTiming();
         bSaved = doc.SaveScenarioFile(nullptr) && bSaved;

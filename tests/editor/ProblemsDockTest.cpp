@@ -614,7 +614,7 @@ TEST_F(ProblemsTest, ASaveWaitingForItsCheckKeepsTheWindowGoingAndTakesNoInput)
     const std::size_t nCities = g_Cities.size();
     // The checking thread is held until the window has been looked at.
     QSemaphore release;
-    CRutmarkDoc::CheckingThread().start([&] { release.tryAcquire(1, 3000); });
+    CScenarioChecker::CheckingThread().start([&] { release.tryAcquire(1, 3000); });
     bool bAnswered = false;
     int nCursor = -1;
     bool bProgress = false;
@@ -651,13 +651,13 @@ TEST_F(ProblemsTest, ASaveTakesTheListsRunningCheckInsteadOfCheckingAgain)
     CRutmarkDoc& doc = *m_frame.GetDocument();
     Edit();
     PressF7();
-    // The first check's end reaches the document after its rows reach the list:
+    // The first check's end reaches the checker after its rows reach the list:
     // let it arrive before counting the ends.
-    CRutmarkDoc::CheckingThread().waitForDone();
+    CScenarioChecker::CheckingThread().waitForDone();
     QCoreApplication::processEvents();
     Edit();
     Dock().CheckNow();
-    QSignalSpy ended(&doc, &CRutmarkDoc::CheckEnded);
+    QSignalSpy ended(&doc.Checker(), &CScenarioChecker::CheckEnded);
     m_messages.m_nAnswer = IDYES;
     EXPECT_TRUE(doc.SaveScenarioFile(&m_frame));
     EXPECT_LE(ended.count(), 1);
