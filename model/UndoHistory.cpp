@@ -4,6 +4,7 @@
 #include <string>
 #include <tuple>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -75,21 +76,13 @@ class CRecordChanges
 public:
     bool IsEmpty() const { return m_arrChanged.empty() && m_arrMoved.empty(); }
 
-    bool Keeps(const T* pRecord) const
-    {
-        return std::any_of(m_arrMoved.begin(), m_arrMoved.end(),
-                           [pRecord](const CMoved& moved) { return moved.pKept.get() == pRecord; });
-    }
-
     void WillChange(T* pRecord)
     {
-        for (const CChanged& changed : m_arrChanged)
-        {
-            if (changed.pRecord == pRecord)
-                return;
-        }
-        if (IndexOf(pRecord) < 0 && !Keeps(pRecord))
+        if (!m_pLookup)
+            m_pLookup = std::make_unique<CLookup>();
+        if (m_pLookup->setChanged.contains(pRecord) || !IsRecorded(pRecord))
             return;
+        m_pLookup->setChanged.insert(pRecord);
         m_arrChanged.push_back(CChanged{pRecord, *pRecord});
     }
 
@@ -99,6 +92,8 @@ public:
         T* p = pRecord.get();
         registry.push_back(std::move(pRecord));
         m_arrMoved.push_back(CMoved{registry.size() - 1, p, true, nullptr});
+        if (m_pLookup && m_pLookup->bIndexed)
+            m_pLookup->setRecorded.insert(p);
     }
 
     void Remove(std::size_t nIndex)
@@ -115,6 +110,7 @@ public:
     {
         std::erase_if(m_arrChanged, [](const CChanged& changed) { return *changed.pRecord == changed.other; });
         m_arrChanged.shrink_to_fit();
+        m_pLookup.reset();
         m_arrMoved.shrink_to_fit();
     }
 
@@ -183,8 +179,50 @@ private:
             std::swap(*changed.pRecord, changed.other);
     }
 
+    // Whether a change of the record is recorded: it is in its registry, or the
+    // step keeps it. The first few records are looked for in the registry; a step
+    // that asks about more (an import of a whole table) indexes it once, so that
+    // changing every record costs a pass over them, not one for each.
+    bool IsRecorded(const T* pRecord)
+    {
+        CLookup& lookup = *m_pLookup;
+        if (!lookup.bIndexed && lookup.nLookups < LOOKUPS_BEFORE_INDEX)
+        {
+            ++lookup.nLookups;
+            return IndexOf(pRecord) >= 0 ||
+                   std::any_of(m_arrMoved.begin(), m_arrMoved.end(),
+                               [pRecord](const CMoved& moved) { return moved.pKept.get() == pRecord; });
+        }
+        if (!lookup.bIndexed)
+        {
+            const auto& registry = Registry<T>();
+            lookup.setRecorded.reserve(registry.size() + m_arrMoved.size());
+            for (const auto& p : registry)
+                lookup.setRecorded.insert(p.get());
+            // Removed in the step, they stay recorded.
+            for (const CMoved& moved : m_arrMoved)
+            {
+                if (moved.pKept)
+                    lookup.setRecorded.insert(moved.pKept.get());
+            }
+            lookup.bIndexed = true;
+        }
+        return lookup.setRecorded.contains(pRecord);
+    }
+
+    static constexpr int LOOKUPS_BEFORE_INDEX = 16;
+
     std::vector<CChanged> m_arrChanged;
     std::vector<CMoved> m_arrMoved;
+    // What the open step finds records by; a closed step needs none of it.
+    struct CLookup
+    {
+        std::unordered_set<const T*> setChanged; // the records of m_arrChanged
+        std::unordered_set<const T*> setRecorded; // once indexed: those IsRecorded
+        bool bIndexed = false;
+        int nLookups = 0;
+    };
+    std::unique_ptr<CLookup> m_pLookup;
 };
 
 // The selected cities, and the selected paths with their selected points.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 
+#include "Edit.h"
 #include "Global.h"
 #include "TestSupport.h"
 #include "UndoHistory.h"
@@ -119,6 +120,37 @@ TEST_F(UndoHistoryTest, NewRecordsLeaveAndRejoinTheirRegistries)
     g_UndoHistory.Undo();
     EXPECT_EQ(g_Generals.size(), 3u);
     EXPECT_EQ(m_pG3->m_pNext, nullptr);
+}
+
+// A step that changes many records looks them up another way than one that
+// changes a few: it records the same records.
+TEST_F(UndoHistoryTest, StepOfManyRecordsRecordsWhatAStepOfFewDoes)
+{
+    CGeneral outside; // not in a registry, like a general still being made
+    CheckStep("导入", [this, &outside] {
+        // G3 leaves while the step has looked at few records, G2 after many;
+        // changed after they left, both come back as they were.
+        DeleteGeneral(*m_pG3);
+        for (int i = 0; i < 40; ++i)
+            AppendGeneral(std::make_unique<CGeneral>());
+        DeleteGeneral(*m_pG2);
+        for (CGeneral* pGeneral : {m_pG2, m_pG3, &outside})
+        {
+            g_UndoHistory.WillChange(pGeneral);
+            pGeneral->m_nStr = 77;
+        }
+        for (const auto& pGeneral : g_Generals)
+        {
+            g_UndoHistory.WillChange(pGeneral.get());
+            pGeneral->m_nStr = 88;
+        }
+    });
+    EXPECT_EQ(outside.m_nStr, 77);
+    g_UndoHistory.Undo();
+    EXPECT_EQ(outside.m_nStr, 77);
+    EXPECT_EQ(g_Generals.size(), 3u);
+    EXPECT_EQ(m_pG2->m_nStr, 0);
+    EXPECT_EQ(m_pG3->m_nStr, 0);
 }
 
 TEST_F(UndoHistoryTest, StoredServingGeneralsComeBackWithTheListsTheyLeft)
