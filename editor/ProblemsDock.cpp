@@ -116,7 +116,7 @@ QString FileOf(const CProblemRows& rows, std::size_t i)
     }
     if (row.record == EProblemRecord::General)
         return QStringLiteral("Shape\\") + TextToScreen(static_cast<const CGeneral*>(row.pRecord)->m_szFace) +
-               QStringLiteral(".shp.bmp");
+               QStringLiteral(".shp");
     return QString::fromStdString(rows.File(i));
 }
 

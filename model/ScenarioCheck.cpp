@@ -541,13 +541,18 @@ public:
             Add(LineOf("UseBattleArray"), EProblem::UnknownCode, EMessage::UnknownUseBattleArray,
                 {Utf8(general.m_strUseBattleArray)});
 
-        auto portrait = [&] { return std::string("Shape\\") + general.m_szFace + ".shp.bmp"; };
-        auto [bExists, bNew] = m_portraits.Add(general.m_szFace, false);
-        if (bNew)
-            bExists = PictureExists(portrait());
-        if (!bExists)
+        // The game draws a portrait from its shape; the editor also from the bitmap
+        // shpconv makes of it, which alone is no portrait in the game.
+        const std::string strShape = std::string("Shape\\") + general.m_szFace + ".shp";
+        auto [portrait, bNew] = m_portraits.Add(general.m_szFace, EPortrait::Shape);
+        if (bNew && !PictureExists(strShape))
+            portrait = PictureExists(strShape + ".bmp") ? EPortrait::BitmapOnly : EPortrait::None;
+        if (portrait == EPortrait::None)
             Add(LineOf("Face"), EProblem::MissingPicture, EMessage::PortraitMissing,
-                MessageValues(portrait(), Utf8(general.m_szName)));
+                MessageValues(strShape, Utf8(general.m_szName)));
+        else if (portrait == EPortrait::BitmapOnly)
+            Add(LineOf("Face"), EProblem::MissingPicture, EMessage::PortraitShapeMissing,
+                MessageValues(strShape, Utf8(general.m_szName), strShape + ".bmp"));
 
         SGeneralLines lines;
         lines.nHeader = m_nSection;
@@ -1089,7 +1094,13 @@ private:
     CFirstLines m_cityNames;
     CFirstLines m_generalNames;
     std::unordered_map<std::string, bool> m_mapPictures;  // whether each flag picture exists
-    CNameTable<false, bool> m_portraits; // whether the portrait of each FACE exists
+    enum class EPortrait
+    {
+        Shape,
+        BitmapOnly,
+        None,
+    };
+    CNameTable<false, EPortrait> m_portraits; // the portrait files of each FACE
     CNameTable<false, bool> m_forces, m_battleArrays; // see CheckCodes
     std::unordered_map<std::string, std::string> m_mapFolders; // the folders of pictures, as found
     std::unordered_set<const CCity*> m_setLordless; // cities whose KING names no lord

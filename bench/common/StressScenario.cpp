@@ -362,9 +362,12 @@ bool WriteStressDataFolder(std::string& strError)
         if (!WriteBytes(szFlag, BitmapHeader(32, 32), strError))
             return false;
     }
+    // The game's portrait shapes (the check looks for them, not into them) and the
+    // bitmaps the editor shows.
     for (int i = 1; i <= MAX_FACE; ++i)
     {
-        if (!WriteBytes("Shape/FACE/FACE" + std::to_string(i) + ".shp.bmp", BitmapHeader(64, 80), strError))
+        const std::string strFace = "Shape/FACE/FACE" + std::to_string(i) + ".shp";
+        if (!WriteBytes(strFace, "", strError) || !WriteBytes(strFace + ".bmp", BitmapHeader(64, 80), strError))
             return false;
     }
     return true;

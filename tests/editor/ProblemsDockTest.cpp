@@ -89,7 +89,7 @@ protected:
         m_folder.WriteFixture();
         m_folder.Write("Times1.ini", Scenario());
         m_folder.Write("Hanlu.ini", "");
-        m_folder.Write("Shape/FACE001.shp.bmp", "BM");
+        m_folder.Write("Shape/FACE001.shp", "shape");
         LoadCityIcons();
         m_frame.GetView()->OnInitialUpdate();
         m_frame.show();
@@ -204,7 +204,7 @@ TEST_F(ProblemsTest, F7ListsEachPlantedProblemWithItsRecordAndTheCheckersText)
         {"城市 A", "a second city named A (the first is at line ", false},
         {"路径 B - C", "Length 30240: the loader drops a path whose Length is 30000 or more", true},
         {"武将 G1", "G1 serves NOFLAG, but his city A belongs to LORD", false},
-        {"武将 G2", "the portrait Shape\\NOFACE.shp.bmp of G2 is missing", false},
+        {"武将 G2", "the portrait Shape\\NOFACE.shp of G2 is missing", false},
     };
     std::ostringstream rows;
     for (const std::string& strRow : Rows())
@@ -282,7 +282,7 @@ TEST_F(ProblemsTest, DoubleClickOrEnterTakesTheUserToTheRecord)
     {
         const char* pszRecord;
         const char* pszFile;
-    } FILES[] = {{"君主 NOFLAG", "Flag\\Flag0701.bmp"}, {"武将 G2", "Shape\\NOFACE.shp.bmp"}, {"文件 Magic.ini", "Magic.ini"}};
+    } FILES[] = {{"君主 NOFLAG", "Flag\\Flag0701.bmp"}, {"武将 G2", "Shape\\NOFACE.shp"}, {"文件 Magic.ini", "Magic.ini"}};
     const char* const FILE_TEXTS[] = {"flag picture", "portrait", ""};
     for (std::size_t i = 0; i < std::size(FILES); ++i)
     {
@@ -505,7 +505,7 @@ TEST_F(ProblemsTest, TheFilterNarrowsTheRowsByTextAndKindAndAClickOnATitleSorts)
         {"", 2,
          {"文件 Magic.ini | is missing; skill numbers are not checked",
           "君主 NOFLAG | the flag picture Flag\\Flag0701.bmp of NOFLAG is missing",
-          "武将 G2 | the portrait Shape\\NOFACE.shp.bmp of G2 is missing"}},
+          "武将 G2 | the portrait Shape\\NOFACE.shp of G2 is missing"}},
         {"NOFLAG", 3,
          {"君主 NOFLAG | the lord NOFLAG has no general of his name: the game finds a lord's own general by the "
           "lord's name",

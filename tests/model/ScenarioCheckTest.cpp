@@ -200,6 +200,8 @@ void WriteDataFolder()
     std::filesystem::create_directories("Shape/FACE");
     WriteFile("Flag/Flag0101.bmp", BitmapHeader(20, 20));
     WriteFile("Flag/Flag0201.bmp", BitmapHeader(20, 20));
+    // The game's portrait, and the bitmap of it that the editor shows.
+    WriteFile("Shape/FACE/FACE001.shp", "shape");
     WriteFile("Shape/FACE/FACE001.shp.bmp", BitmapHeader(50, 50));
 }
 
@@ -434,6 +436,47 @@ TEST(ScenarioCheck, FindsExactlyThePlantedProblems)
 
 // A file with a problem on every short line lists those of its first lines, as
 // many as its size allows, and says how many more there are.
+// The game draws a portrait from its shape: a bitmap alone is none, a shape alone
+// (the editor draws it too) is one.
+TEST(ScenarioCheck, PortraitIsMissingWhenTheGameFindsNoShape)
+{
+    CTempFolder folder;
+    WriteDataFolder();
+    WriteFile("Shape/FACE/ShapeOnly.SHP", "shape");
+    WriteFile("Shape/FACE/BitmapOnly.shp.bmp", BitmapHeader(50, 50));
+    const struct
+    {
+        const char* pszFace;
+        std::vector<std::string> arrExpected;
+    } CASES[] = {
+        {"FACE\\FACE001", {}},
+        {"face\\shapeonly", {}},
+        {"FACE\\BitmapOnly",
+         {"the portrait Shape\\FACE\\BitmapOnly.shp of Zhao is missing: the game does not read its bitmap "
+          "Shape\\FACE\\BitmapOnly.shp.bmp (shpconv -u makes the shape from it)"}},
+        {"FACE\\None", {"the portrait Shape\\FACE\\None.shp of Zhao is missing"}},
+    };
+    for (const auto& test : CASES)
+    {
+        const CFixture scenario{"portrait", {System(0, 1, 0), Set(General("Zhao", "", UNSET, ""), "FACE", test.pszFace)}};
+        WriteFile("Times1.ini", scenario.Text());
+        std::vector<CProblem> arrProblems;
+        std::string strError;
+        ASSERT_TRUE(CheckScenario("Times1.ini", arrProblems, strError)) << strError;
+        std::vector<std::string> arrPortraits;
+        for (const CProblem& problem : arrProblems)
+        {
+            if (problem.message == EMessage::PortraitMissing || problem.message == EMessage::PortraitShapeMissing)
+            {
+                EXPECT_EQ(problem.kind, EP::MissingPicture);
+                EXPECT_EQ(problem.nLine, 9);
+                arrPortraits.push_back(problem.Text(ELanguage::English));
+            }
+        }
+        EXPECT_EQ(arrPortraits, test.arrExpected) << test.pszFace;
+    }
+}
+
 TEST(ScenarioCheck, ListsAsManyProblemsAsTheFileSizeAllows)
 {
     CTempFolder folder;
