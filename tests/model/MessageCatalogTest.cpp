@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <set>
+#include <sstream>
+#include <string>
 
 #include "MessageCatalog.h"
 #include "TestSupport.h"
@@ -130,4 +133,35 @@ TEST(RutmarkTool, SpeaksTheLanguageOfTheLocale)
     EXPECT_EQ(ReadFile("out.txt").rfind("用法：rutmark-tool check [檔案]\n", 0), 0u);
     // --lang without a language is a mistake of the command line.
     EXPECT_EQ(RunTool("check --lang").nStatus, 2);
+}
+
+// The manual page names every command, word and option of the usage, and the
+// variables the language follows.
+TEST(RutmarkTool, ManualPageNamesWhatTheUsageNames)
+{
+    CTempFolder folder;
+    ASSERT_EQ(RunTool("--help").nStatus, 0);
+    const std::string strUsage = ReadFile("out.txt");
+    // What the page shows: roff writes a minus as "\-" and "\%" marks no hyphenation.
+    std::string strPage = ReadFile(RUTMARK_TOOL_MANUAL);
+    for (const std::string strEscape : {"\\-", "\\%"})
+    {
+        for (std::size_t n = strPage.find(strEscape); n != std::string::npos; n = strPage.find(strEscape, n))
+            strPage.erase(n, strEscape == "\\-" ? 1 : 2);
+    }
+    std::set<std::string> setWords;
+    const std::regex commandLine(R"(rutmark-tool ([^\n]*))");
+    for (auto it = std::sregex_iterator(strUsage.begin(), strUsage.end(), commandLine); it != std::sregex_iterator();
+         ++it)
+    {
+        std::istringstream words(std::regex_replace((*it)[1].str(), std::regex(R"([\[\]|])"), " "));
+        for (std::string strWord; words >> strWord;)
+            setWords.insert(strWord);
+    }
+    const std::regex option(R"((?:^|[\s\[])(--?[a-z][a-z-]*|LC_[A-Z]+|LANG\b))");
+    for (auto it = std::sregex_iterator(strUsage.begin(), strUsage.end(), option); it != std::sregex_iterator(); ++it)
+        setWords.insert((*it)[1].str());
+    ASSERT_TRUE(setWords.contains("merge") && setWords.contains("--follow-links") && setWords.contains("LC_ALL"));
+    for (const std::string& strWord : setWords)
+        EXPECT_NE(strPage.find(strWord), std::string::npos) << strWord;
 }
