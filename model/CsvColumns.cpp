@@ -16,25 +16,6 @@ std::string Quoted(std::string_view field)
     return "\"" + std::string(field) + "\"";
 }
 
-// Indexes of the first record of each name.
-template <typename T>
-void IndexNames(std::unordered_map<std::string, T*>& map, const std::vector<std::unique_ptr<T>>& registry)
-{
-    map.reserve(registry.size());
-    for (const auto& pRecord : registry)
-        map.emplace(FoldName(pRecord->m_szName), pRecord.get());
-}
-
-// An empty name refers to no record, as the loader reads it.
-template <typename T>
-T* Lookup(const std::unordered_map<std::string, T*>& map, std::string_view name)
-{
-    if (name.empty())
-        return nullptr;
-    const auto it = map.find(FoldName(name));
-    return it == map.end() ? nullptr : it->second;
-}
-
 // Writers.
 void WriteText(std::string_view big5, std::string& strField)
 {
@@ -346,30 +327,23 @@ const char* CsvRecordWord(ECsvKind kind)
     return "path";
 }
 
-CCsvLookups::CCsvLookups()
-{
-    IndexNames(m_mapCities, g_Cities);
-    IndexNames(m_mapKings, g_Kings);
-}
+CCsvLookups::CCsvLookups() : m_cities(g_Cities), m_kings(g_Kings) {}
 
 CCity* CCsvLookups::City(std::string_view name) const
 {
-    return Lookup(m_mapCities, name);
+    return m_cities.Find(name);
 }
 
 CKing* CCsvLookups::King(std::string_view name) const
 {
-    return Lookup(m_mapKings, name);
+    return m_kings.Find(name);
 }
 
 CGeneral* CCsvLookups::General(std::string_view name) const
 {
-    if (!m_bGenerals)
-    {
-        IndexNames(m_mapGenerals, g_Generals);
-        m_bGenerals = true;
-    }
-    return Lookup(m_mapGenerals, name);
+    if (!m_pGenerals)
+        m_pGenerals = std::make_unique<CRecordsByName<CGeneral>>(g_Generals);
+    return m_pGenerals->Find(name);
 }
 
 bool CCsvLookups::KeepsUnknown(ECsvKind kind, std::string_view name) const

@@ -2,10 +2,10 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "Fields.h"
+#include "NameIndex.h"
 
 class CCity;
 class CGeneral;
@@ -47,12 +47,11 @@ public:
 
 private:
     std::vector<std::pair<ECsvKind, std::string>>* m_parrKept = nullptr;
-    std::unordered_map<std::string, CCity*> m_mapCities;
-    std::unordered_map<std::string, CKing*> m_mapKings;
+    CRecordsByName<CCity> m_cities;
+    CRecordsByName<CKing> m_kings;
     // Made when first asked: a scenario may hold hundreds of thousands of generals,
     // and only some tables refer to them.
-    mutable std::unordered_map<std::string, CGeneral*> m_mapGenerals;
-    mutable bool m_bGenerals = false;
+    mutable std::unique_ptr<CRecordsByName<CGeneral>> m_pGenerals;
 };
 
 // One column of a kind's table: its field (Fields.h), how a record's value is

@@ -8,6 +8,7 @@
 #include "Edit.h"
 #include "Global.h"
 #include "MessageCatalog.h"
+#include "NameIndex.h"
 #include "StringMap.h"
 #include "Text.h"
 #include "UndoHistory.h"
@@ -228,9 +229,10 @@ private:
         if constexpr (HAS_NAME<T>)
         {
             const auto& registry = RegistryOf<T>();
-            m_mapNames.reserve(registry.size());
+            m_names = CNameIndex(registry.size());
+            m_arrNameEntries.reserve(registry.size());
             for (const auto& pRecord : registry)
-                m_mapNames[FoldName(pRecord->m_szName)].arrRecords.push_back(pRecord.get());
+                Entry(pRecord->m_szName).Add(pRecord.get());
         }
     }
 
@@ -348,13 +350,13 @@ private:
                 ColumnProblem(row.nLine, pszKey, strError);
                 return false;
             }
-            CNameEntry& entry = m_mapNames[FoldName(strName)];
+            CNameEntry& entry = Entry(strName);
             const std::size_t nOccurrence = entry.nRows++;
             if (nOccurrence == 0)
                 entry.nFirstLine = row.nLine;
-            if (nOccurrence < entry.arrRecords.size())
+            if (T* pRecord = entry.Record(nOccurrence))
             {
-                row.pRecord = entry.arrRecords[nOccurrence];
+                row.pRecord = pRecord;
                 return true;
             }
             if (nOccurrence > 0)
@@ -515,14 +517,39 @@ private:
     // Rows longer than the header, and the first of them.
     int m_nLongRows = 0;
     int m_nFirstLongLine = 0;
-    // The records of each name (folded), and the rows that name them.
+    // The records of each name, and the rows that name them. Most names are one
+    // record's: only a name of several has a list.
     struct CNameEntry
     {
-        std::vector<T*> arrRecords;
+        T* pFirst = nullptr;
+        std::vector<T*> arrOthers;
         std::size_t nRows = 0;
         int nFirstLine = 0;
+
+        void Add(T* pRecord)
+        {
+            if (!pFirst)
+                pFirst = pRecord;
+            else
+                arrOthers.push_back(pRecord);
+        }
+        // The record the name's nth row matches, or none.
+        T* Record(std::size_t n) const
+        {
+            if (n == 0)
+                return pFirst;
+            return n - 1 < arrOthers.size() ? arrOthers[n - 1] : nullptr;
+        }
     };
-    std::unordered_map<std::string, CNameEntry> m_mapNames;
+    CNameEntry& Entry(std::string_view name)
+    {
+        const std::uint32_t n = m_names.Add(name);
+        if (n == m_arrNameEntries.size())
+            m_arrNameEntries.emplace_back();
+        return m_arrNameEntries[n];
+    }
+    CNameIndex m_names;
+    std::vector<CNameEntry> m_arrNameEntries; // by the number of their name
     std::unordered_map<int, int> m_mapPathLines; // the first line of each path number
     std::vector<CRow> m_arrRows;
     int m_nUnchangedRows = 0; // rows that change nothing, which m_arrRows leaves out

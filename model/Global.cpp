@@ -19,6 +19,7 @@
 #include "DataPath.h"
 #include "IniText.h"
 #include "LoadReport.h"
+#include "NameIndex.h"
 #include "Platform.h"
 #include "StringMap.h"
 #include "Text.h"
@@ -49,112 +50,10 @@ T* FindByName(const std::vector<std::unique_ptr<T>>& registry, const char* pszNa
     return nullptr;
 }
 
-// The first record of each name, for the lookups of a load: a scenario can hold
-// thousands of cities and tens of thousands of generals. An open hash table, so
-// that a lookup allocates nothing, whose probes read 16 bytes a slot: the tables
-// of a big scenario's cities and names stay small enough for the processor's
-// caches, and a record or a long name is read only where the slot matches.
-template <typename T>
-class CNameIndex
-{
-public:
-    explicit CNameIndex(const std::vector<std::unique_ptr<T>>& registry) : CNameIndex(registry.size())
-    {
-        for (const auto& pRecord : registry)
-        {
-            const std::size_t i = Probe(pRecord->m_szName);
-            if (!IsUsed(i))
-                Fill(i, pRecord->m_szName, pRecord.get());
-        }
-    }
-
-    // Only the names asked for, each without its record until one is offered.
-    explicit CNameIndex(const std::vector<std::string_view>& arrNames) : CNameIndex(arrNames.size())
-    {
-        for (const std::string_view name : arrNames)
-        {
-            const std::string_view text = name.data() ? name : std::string_view("");
-            const std::size_t i = Probe(text);
-            if (!IsUsed(i))
-                Fill(i, text, nullptr);
-        }
-    }
-
-    // The record becomes the one of its name, if that name is asked for and has
-    // none yet: offered in registry order, the first of the name is kept.
-    void Offer(T* pRecord)
-    {
-        const std::size_t i = Probe(pRecord->m_szName);
-        if (IsUsed(i) && !m_arrRecords[i])
-            m_arrRecords[i] = pRecord;
-    }
-
-    // An empty reference (KING=, MAJOR=, LoyalKing=) means none: it never finds a
-    // record whose name is empty.
-    T* Find(std::string_view name) const { return name.empty() ? nullptr : m_arrRecords[Probe(name)]; }
-
-private:
-    explicit CNameIndex(std::size_t nNames)
-    {
-        // At most two slots in three used.
-        std::size_t nSlots = 16;
-        while (2 * nSlots < 3 * nNames)
-            nSlots *= 2;
-        m_arrSlots.resize(nSlots);
-        m_arrRecords.resize(nSlots);
-        m_arrNames.resize(nSlots);
-    }
-
-    struct CSlot
-    {
-        std::uint64_t nHead = 0;
-        std::uint32_t nHash = 0;
-        std::uint32_t nSize = EMPTY;
-    };
-    static constexpr std::uint32_t EMPTY = UINT32_MAX;
-
-    bool IsUsed(std::size_t i) const { return m_arrSlots[i].nSize != EMPTY; }
-
-    void Fill(std::size_t i, std::string_view name, T* pRecord)
-    {
-        m_arrSlots[i] = {Head(name), static_cast<std::uint32_t>(HashText(name) >> 32), static_cast<std::uint32_t>(name.size())};
-        m_arrRecords[i] = pRecord;
-        m_arrNames[i] = name;
-    }
-
-    // The first eight bytes of the name, folded, padded with zeros: with the length,
-    // all of most names, so that they compare without reading the record.
-    static std::uint64_t Head(std::string_view name)
-    {
-        return FoldAsciiWord(LoadWord(name.data(), std::min<std::size_t>(8, name.size())));
-    }
-
-    // The slot of the name, or the empty slot where it would go.
-    std::size_t Probe(std::string_view name) const
-    {
-        const std::uint64_t nHash = HashText(name);
-        const auto nHigh = static_cast<std::uint32_t>(nHash >> 32);
-        const std::uint64_t nHead = Head(name);
-        const std::size_t nMask = m_arrSlots.size() - 1;
-        for (std::size_t i = static_cast<std::size_t>(nHash) & nMask;; i = (i + 1) & nMask)
-        {
-            const CSlot& slot = m_arrSlots[i];
-            if (slot.nSize == EMPTY ||
-                (slot.nHash == nHigh && slot.nHead == nHead && slot.nSize == name.size() &&
-                 (name.size() <= 8 || EqualNoCase(m_arrNames[i].substr(8), name.substr(8)))))
-                return i;
-        }
-    }
-
-    std::vector<CSlot> m_arrSlots;
-    std::vector<T*> m_arrRecords;              // by slot
-    std::vector<std::string_view> m_arrNames;  // by slot
-};
-
 // The record a reference names; one that names none keeps its name for the save,
 // so that a bad name is neither lost nor hidden from the user.
 template <typename T>
-T* Resolve(const CNameIndex<T>& index, std::string_view name, CUnresolvedNames& unresolved, int nRef)
+T* Resolve(const CRecordsByName<T>& index, std::string_view name, CUnresolvedNames& unresolved, int nRef)
 {
     T* pRecord = index.Find(name);
     if (!pRecord && !name.empty())
@@ -381,7 +280,7 @@ bool ReadScenarioRecords(CIniText& ini, CLoadReport* pReport)
             pReport->KingRead(*pKing);
         g_Kings.push_back(std::move(pKing));
     }
-    const CNameIndex<CKing> kings(g_Kings);
+    const CRecordsByName<CKing> kings(g_Kings);
 
     for (int i = 1; i <= nCities; ++i)
     {
@@ -409,7 +308,7 @@ bool ReadScenarioRecords(CIniText& ini, CLoadReport* pReport)
             pReport->CityRead(*pCity);
         g_Cities.push_back(std::move(pCity));
     }
-    const CNameIndex<CCity> cities(g_Cities);
+    const CRecordsByName<CCity> cities(g_Cities);
 
     for (int i = 1; i <= MAX_LOADED_PATHS; ++i)
     {
@@ -444,7 +343,7 @@ bool ReadScenarioRecords(CIniText& ini, CLoadReport* pReport)
         arrCityGenerals.push_back(pCity->m_strMajor);
         arrCityGenerals.push_back(pCity->m_strWise);
     }
-    CNameIndex<CGeneral> cityGenerals(arrCityGenerals);
+    CRecordsByName<CGeneral> cityGenerals(arrCityGenerals);
 
     CGeneral* pPrevious = nullptr;
     while (r.FindSection("GENERAL"))
@@ -458,6 +357,7 @@ bool ReadScenarioRecords(CIniText& ini, CLoadReport* pReport)
             ini.ReleaseBehindCursor();
         auto pGeneral = std::make_unique<CGeneral>();
         r.Name(pGeneral->m_szName, "NAME", 19);
+        cityGenerals.Prefetch(pGeneral->m_szName);
         r.Name(pGeneral->m_szFace, "Face", 63, EValueUse::Face);
         pGeneral->m_nStr = r.Int("Str");
         pGeneral->m_nInt = r.Int("Int");
@@ -467,19 +367,20 @@ bool ReadScenarioRecords(CIniText& ini, CLoadReport* pReport)
         pGeneral->m_nSpirit = r.Int("Spirit");
 
         // POS: up to five city names separated by runs of spaces; 未 marks a slot
-        // without a city.
-        int nSlot = 0;
+        // without a city. The names are looked up once the city's name is read too
+        // (see Prefetch).
+        std::string_view aPos[5];
+        int nPos = 0;
         ForEachSpaceToken(r.Value("POS", EValueUse::CityNames), [&](std::string_view token) {
-            if (token.empty() || nSlot >= 5)
+            if (token.empty() || nPos >= 5)
                 return;
-            const std::string_view name = token == STATUS_LETTER_UNSET ? std::string_view() : token;
-            pGeneral->m_apPos[nSlot] = Resolve(cities, name, pGeneral->m_unresolved, CGeneral::REF_POS + nSlot);
-            ++nSlot;
+            aPos[nPos] = token == STATUS_LETTER_UNSET ? std::string_view() : token;
+            cities.Prefetch(aPos[nPos++]);
         });
 
         pGeneral->m_nBaseExp = r.Int("BaseExp");
-        pGeneral->m_pCity =
-            Resolve(cities, r.Value("City", EValueUse::CityName), pGeneral->m_unresolved, CGeneral::REF_CITY);
+        const std::string_view city = r.Value("City", EValueUse::CityName);
+        cities.Prefetch(city);
         pGeneral->SetStatus(std::string(r.Value("Status", EValueUse::Status)));
         pGeneral->m_strWeapon = r.Value("Weapon");
         pGeneral->m_strHorse = r.Value("Horse");
@@ -488,12 +389,7 @@ bool ReadScenarioRecords(CIniText& ini, CLoadReport* pReport)
         pGeneral->m_strUseBattleArray = r.Value("UseBattleArray");
         pGeneral->m_strForce = r.Value("Force");
         pGeneral->m_strUseForce = r.Value("UseForce");
-        // A lord serves himself: an empty LoyalKing is restored from his own name,
-        // and so is one that names no lord (its name is kept all the same).
-        pGeneral->m_pLoyalKing = Resolve(kings, r.Value("LoyalKing", EValueUse::KingName), pGeneral->m_unresolved,
-                                         CGeneral::REF_LOYAL_KING);
-        if (!pGeneral->m_pLoyalKing)
-            pGeneral->m_pLoyalKing = kings.Find(pGeneral->m_szName);
+        const std::string_view loyalKing = r.Value("LoyalKing", EValueUse::KingName);
         pGeneral->m_strBlood = r.Value("Blood");
         pGeneral->m_nConstancy = r.Int("Constancy");
         pGeneral->m_nType = r.Int("Type");
@@ -504,6 +400,14 @@ bool ReadScenarioRecords(CIniText& ini, CLoadReport* pReport)
         ReadSkills(r, "SKILL", pGeneral->m_arrSkills);
         ReadSkills(r, "WISESKILL", pGeneral->m_arrWiseSkills);
 
+        for (int nSlot = 0; nSlot < nPos; ++nSlot)
+            pGeneral->m_apPos[nSlot] = Resolve(cities, aPos[nSlot], pGeneral->m_unresolved, CGeneral::REF_POS + nSlot);
+        pGeneral->m_pCity = Resolve(cities, city, pGeneral->m_unresolved, CGeneral::REF_CITY);
+        // A lord serves himself: an empty LoyalKing is restored from his own name,
+        // and so is one that names no lord (its name is kept all the same).
+        pGeneral->m_pLoyalKing = Resolve(kings, loyalKing, pGeneral->m_unresolved, CGeneral::REF_LOYAL_KING);
+        if (!pGeneral->m_pLoyalKing)
+            pGeneral->m_pLoyalKing = kings.Find(pGeneral->m_szName);
         if (pPrevious)
         {
             pPrevious->m_pNext = pGeneral.get();
