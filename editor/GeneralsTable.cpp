@@ -215,18 +215,7 @@ void CGeneralsTable::mouseDoubleClickEvent(QMouseEvent* pEvent)
 void CGeneralsTable::OpenGeneralDialog(int nRow)
 {
     if (CGeneral* pGeneral = m_pModel->GeneralAt(nRow))
-        EditGeneral(*pGeneral);
-}
-
-void CGeneralsTable::EditGeneral(CGeneral& general)
-{
-    // The dialog walks to other generals too: what it saves is one step. It may move
-    // a general between cities or rename a lord with him.
-    const CRutmarkDoc::CEdit edit(*m_pDocument, QT_TRANSLATE_NOOP("CUndoStep", "武将属性"), CRutmarkDoc::Change::All, nullptr);
-    CGeneralProperty dlg;
-    dlg.m_pGeneral = &general;
-    dlg.m_bRecordCommands = true;
-    dlg.DoModal();
+        emit GeneralChosen(pGeneral);
 }
 
 bool CGeneralsTable::DeleteCurrentGeneral()
@@ -260,7 +249,7 @@ bool CGeneralsTable::CopyCurrentGeneral()
         }
     }
     emit Message(tr("已复制为 %1").arg(NameToScreen(pCopy->m_szName)));
-    EditGeneral(*pCopy);
+    emit GeneralChosen(pCopy);
     return true;
 }
 
@@ -273,7 +262,7 @@ void CGeneralsTable::contextMenuEvent(QContextMenuEvent* pEvent)
         return;
     setCurrentIndex(index);
     QMenu menu(this);
-    menu.addAction(tr("武将属性..."), this, [this, pGeneral] { EditGeneral(*pGeneral); });
+    menu.addAction(tr("武将属性..."), this, [this, pGeneral] { emit GeneralChosen(pGeneral); });
     menu.addAction(tr("复制武将"), this, [this] { CopyCurrentGeneral(); });
     menu.addAction(tr("删除武将"), this, [this] { DeleteCurrentGeneral(); });
     if (CKing* pKing = pGeneral->m_pLoyalKing)

@@ -10,8 +10,8 @@ class CRutmarkDoc;
 // The table of all generals: a header click sorts, a typed cell is checked and
 // stored as one undo step, Ctrl+C copies the selected cells as tab-separated text
 // with a header row, Ctrl+V pastes such a block from the current cell down and to
-// the right, all or nothing. A double click on a row, or Enter, opens the general
-// dialog on him; F2 or typing edits a cell. The keys it takes for itself (Ctrl+C, Ctrl+V, Delete) do not reach the
+// the right, all or nothing. A double click on a row, or Enter, asks for the
+// general dialog on him; F2 or typing edits a cell. The keys it takes for itself (Ctrl+C, Ctrl+V, Delete) do not reach the
 // window's commands while it has the focus.
 class CGeneralsTable : public QTableView
 {
@@ -37,6 +37,8 @@ public:
 signals:
     // A text for the window's message line.
     void Message(const QString& strText);
+    // The general of a row, for his dialog.
+    void GeneralChosen(CGeneral* pGeneral);
     // The lord of a row's 君主 cell, for his dialog.
     void LordChosen(CKing* pKing);
 
@@ -47,8 +49,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* pEvent) override;
 
 private:
-    void EditGeneral(CGeneral& general);
-
     CRutmarkDoc* m_pDocument;
     CGeneralsModel* m_pModel;
 };

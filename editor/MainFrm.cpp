@@ -34,7 +34,6 @@
 #include "GeneralsModel.h"
 #include "GeneralsTable.h"
 #include "ImageUtil.h"
-#include "LordPropertyDlg.h"
 #include "MessageBox.h"
 #include "FileName.h"
 #include "FindPopup.h"
@@ -42,6 +41,7 @@
 #include "Global.h"
 #include "Platform.h"
 #include "DiffDock.h"
+#include "EditorCommands.h"
 #include "ProblemsDock.h"
 #include "RecoveryFile.h"
 #include "Resource.h"
@@ -169,6 +169,7 @@ CMainFrame::CMainFrame(QWidget* pParent) : QMainWindow(pParent)
     m_pDocument = new CRutmarkDoc(this);
     m_pView = new CRutmarkView(this, m_pDocument);
     setCentralWidget(m_pView);
+    m_pCommands = new CEditorCommands(m_pDocument, m_pView, this);
     m_pFindIndex = new CFindIndex(m_pDocument, this);
     // Over the viewport: a scroll area shows screen readers only its viewport and bars.
     m_pFindPopup = new CFindPopup(m_pFindIndex, m_pView->viewport());
@@ -524,12 +525,9 @@ void CMainFrame::CreateDocks()
     tabifyDockWidget(m_pGenerals, m_pProblems);
     m_pProblems->hide();
 
-    connect(m_pProblems, &CProblemsDock::RecordChosen, this, &CMainFrame::GoTo);
-    connect(m_pProblems, &CProblemsDock::PathChosen, this, [this](CPath* pPath) {
-        if (!m_pView->m_bShowPaths)
-            FindAction(ID_TOGGLE_PATHS)->trigger();
-        m_pView->ShowPath(*pPath);
-    });
+    const auto goTo = [this](CFindIndex::CFound found) { m_pCommands->GoTo(found); };
+    connect(m_pProblems, &CProblemsDock::RecordChosen, this, goTo);
+    connect(m_pProblems, &CProblemsDock::PathChosen, this, &CMainFrame::ShowPath);
     connect(m_pProblems, &CProblemsDock::FileNamed, this, [this](const QString& strFile, const QString& strText) {
         SetPaneText(0, tr("文件 %1：%2").arg(strFile, strText));
     });
@@ -542,12 +540,8 @@ void CMainFrame::CreateDocks()
     addDockWidget(Qt::BottomDockWidgetArea, m_pDiff);
     tabifyDockWidget(m_pProblems, m_pDiff);
     m_pDiff->hide();
-    connect(m_pDiff, &CDiffDock::RecordChosen, this, &CMainFrame::GoTo);
-    connect(m_pDiff, &CDiffDock::PathChosen, this, [this](CPath* pPath) {
-        if (!m_pView->m_bShowPaths)
-            FindAction(ID_TOGGLE_PATHS)->trigger();
-        m_pView->ShowPath(*pPath);
-    });
+    connect(m_pDiff, &CDiffDock::RecordChosen, this, goTo);
+    connect(m_pDiff, &CDiffDock::PathChosen, this, &CMainFrame::ShowPath);
     connect(m_pDiff, &CDiffDock::Message, this, [this](const QString& strText) { SetPaneText(0, strText); });
 }
 
@@ -556,15 +550,24 @@ void CMainFrame::ConnectCommands()
     const struct
     {
         int nId;
+        void (CEditorCommands::*pfnHandler)();
+    } DOCUMENT_COMMANDS[] = {
+        {ID_NEW_CITY, &CEditorCommands::OnNewCity},
+        {ID_NEW_LORD, &CEditorCommands::OnNewLord},
+        {ID_DELETE_SELECTION, &CEditorCommands::OnDeleteSelection},
+        {ID_FILE_SAVE, &CEditorCommands::OnFileSave},
+        {ID_NEW_GENERAL, &CEditorCommands::OnNewGeneral},
+        {ID_EDIT_UNDO, &CEditorCommands::OnEditUndo},
+        {ID_EDIT_REDO, &CEditorCommands::OnEditRedo},
+    };
+    for (const auto& command : DOCUMENT_COMMANDS)
+        connect(FindAction(command.nId), &QAction::triggered, m_pCommands, command.pfnHandler);
+    connect(m_pCommands, &CEditorCommands::Message, this, [this](const QString& strText) { SetPaneText(0, strText); });
+    const struct
+    {
+        int nId;
         void (CRutmarkView::*pfnHandler)();
     } VIEW_COMMANDS[] = {
-        {ID_NEW_CITY, &CRutmarkView::OnNewCity},
-        {ID_NEW_LORD, &CRutmarkView::OnNewLord},
-        {ID_DELETE_SELECTION, &CRutmarkView::OnDeleteSelection},
-        {ID_FILE_SAVE, &CRutmarkView::OnFileSave},
-        {ID_NEW_GENERAL, &CRutmarkView::OnNewGeneral},
-        {ID_EDIT_UNDO, &CRutmarkView::OnEditUndo},
-        {ID_EDIT_REDO, &CRutmarkView::OnEditRedo},
         {ID_VIEW_ZOOM_IN, &CRutmarkView::OnZoomIn},
         {ID_VIEW_ZOOM_OUT, &CRutmarkView::OnZoomOut},
         {ID_VIEW_ZOOM_ACTUAL, &CRutmarkView::OnZoomActual},
@@ -622,18 +625,21 @@ void CMainFrame::ConnectCommands()
                 pKing = pGeneral->m_pLoyalKing;
         }
         if (pKing)
-            EditLord(*pKing);
+            m_pCommands->EditLord(*pKing);
         else
             SetPaneText(0, tr("请先在地图上选中一座有君主的城池，或在武将一览中选中一名有君主的武将。"));
     });
-    connect(m_pFindPopup, &CFindPopup::LordOpened, this, [this](CKing* pKing) { EditLord(*pKing); });
-    connect(m_pGenerals->Table(), &CGeneralsTable::LordChosen, this, [this](CKing* pKing) { EditLord(*pKing); });
+    const auto editLord = [this](CKing* pKing) { m_pCommands->EditLord(*pKing); };
+    connect(m_pFindPopup, &CFindPopup::LordOpened, this, editLord);
+    connect(m_pGenerals->Table(), &CGeneralsTable::LordChosen, this, editLord);
+    connect(m_pGenerals->Table(), &CGeneralsTable::GeneralChosen, this,
+            [this](CGeneral* pGeneral) { m_pCommands->EditGeneral(*pGeneral); });
     connect(FindAction(ID_FILE_OPEN_FOLDER), &QAction::triggered, this, &CMainFrame::OnFileOpenFolder);
     connect(FindAction(ID_FILE_COMPARE), &QAction::triggered, this, &CMainFrame::OnFileCompare);
     connect(FindAction(ID_FILE_RELOAD), &QAction::triggered, this, &CMainFrame::ReloadFolder);
     UpdateRecentFolders();
     connect(FindAction(ID_EDIT_FIND), &QAction::triggered, m_pFindPopup, &CFindPopup::Open);
-    connect(m_pFindPopup, &CFindPopup::Chosen, this, &CMainFrame::GoTo);
+    connect(m_pFindPopup, &CFindPopup::Chosen, m_pCommands, &CEditorCommands::GoTo);
 
     connect(FindAction(ID_CHECK_SCENARIO), &QAction::triggered, m_pProblems, &CProblemsDock::CheckNow);
 
@@ -670,31 +676,11 @@ void CMainFrame::UpdateUndoCommands()
     }
 }
 
-void CMainFrame::GoTo(CFindIndex::CFound found)
+void CMainFrame::ShowPath(CPath* pPath)
 {
-    switch (found.kind)
-    {
-    case CFindIndex::Kind::City: m_pView->ShowCity(*static_cast<CCity*>(found.pRecord)); break;
-    case CFindIndex::Kind::Lord:
-    {
-        const auto* pKing = static_cast<const CKing*>(found.pRecord);
-        if (CCity* pCity = CFindIndex::FirstCity(*pKing))
-            m_pView->ShowCity(*pCity);
-        else
-            SetPaneText(0, tr("君主 %1 没有城池").arg(NameToScreen(pKing->m_szName)));
-        break;
-    }
-    case CFindIndex::Kind::General: m_pView->EditGeneral(*static_cast<CGeneral*>(found.pRecord)); break;
-    default: break;
-    }
-}
-
-void CMainFrame::EditLord(CKing& king)
-{
-    // His name is his own general's too, and the flag shows on the map.
-    const CRutmarkDoc::CEdit edit(*m_pDocument, QT_TRANSLATE_NOOP("CUndoStep", "君主属性"), CRutmarkDoc::Change::All, nullptr);
-    CLordPropertyDlg dlg(king, this);
-    dlg.exec();
+    if (!m_pView->m_bShowPaths)
+        FindAction(ID_TOGGLE_PATHS)->trigger();
+    m_pCommands->ShowPath(*pPath);
 }
 
 void CMainFrame::SetPaneText(int nIndex, const QString& strText)
@@ -744,7 +730,7 @@ bool CMainFrame::MaySaveChanges()
     if (!m_pDocument->IsModified())
         return true;
     const int nAnswer = MessageBox(this, tr("是否保存对 Times1.ini 的更改？"), APP_TITLE, MB_SAVECHANGES);
-    return nAnswer == IDNO || (nAnswer == IDYES && m_pView->SaveDocument());
+    return nAnswer == IDNO || (nAnswer == IDYES && m_pCommands->Save());
 }
 
 QString CMainFrame::DataFolder()

@@ -7,13 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "FindIndex.h"
 #include "HelpDlg.h"
 
 class CDiffDock;
+class CEditorCommands;
+class CFindIndex;
 class CGeneralsDock;
-class CKing;
 class CFindPopup;
+class CPath;
 class CProblemsDock;
 class CRecoveryFile;
 class CRutmarkDoc;
@@ -40,6 +41,7 @@ public:
 
     CRutmarkDoc* GetDocument() const { return m_pDocument; }
     CRutmarkView* GetView() const { return m_pView; }
+    CEditorCommands* GetCommands() const { return m_pCommands; }
     CGeneralsDock* GetGeneralsDock() const { return m_pGenerals; }
     CFindPopup* GetFindPopup() const { return m_pFindPopup; }
     CProblemsDock* GetProblemsDock() const { return m_pProblems; }
@@ -69,8 +71,6 @@ public:
     bool OpenFolder(const QString& strFolder);
     // Reads the data folder again from disk, giving up the changes once the user agrees.
     void ReloadFolder();
-    // The lord's dialog, its save one undo step.
-    void EditLord(CKing& king);
     // The data folders opened last, the newest first.
     static QStringList RecentFolders();
     static QString DataFolder();
@@ -106,8 +106,8 @@ private:
     void ConnectCommands();
     // Undo and redo are enabled while there is a step to take, and name it.
     void UpdateUndoCommands();
-    // Where a result of the locate box leads: a city, a lord's first city, a general.
-    void GoTo(CFindIndex::CFound found);
+    // A path a list leads to, with the paths shown.
+    void ShowPath(CPath* pPath);
     // Saves or gives up the changes, as the user says; false when he cancels.
     bool MaySaveChanges();
     void OnFileOpenFolder();
@@ -119,6 +119,7 @@ private:
 
     CRutmarkDoc* m_pDocument = nullptr;
     CRutmarkView* m_pView = nullptr;
+    CEditorCommands* m_pCommands = nullptr;
     CGeneralsDock* m_pGenerals = nullptr;
     CFindIndex* m_pFindIndex = nullptr;
     CFindPopup* m_pFindPopup = nullptr;

@@ -6,21 +6,14 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTime>
 #include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
-#include "CityPropertyDlg.h"
 #include "GbkText.h"
-#include "GeneralProperty.h"
 #include "Global.h"
-#include "MessageBox.h"
-#include "NewGeneralDlg.h"
-#include "NewKingDlg.h"
 #include "Zoom.h"
 
 namespace
@@ -338,35 +331,10 @@ void CRutmarkView::OnDraw(QPainter& dc, const QRect& rcClip)
 
 void CRutmarkView::UpdateStatusText()
 {
-    char szPosition[32];
-    std::snprintf(szPosition, sizeof(szPosition), "%d, %d ", m_ptMouse.x, m_ptMouse.y);
-    QString strText = QString::fromLatin1(szPosition);
+    QString strText = QStringLiteral("%1, %2 ").arg(m_ptMouse.x).arg(m_ptMouse.y);
     if (CCity* pCity = m_pDocument->FindSelectedCity())
         strText += tr(" 当前选中城池: ") + NameToScreen(pCity->m_szName);
     emit StatusText(strText);
-}
-
-void CRutmarkView::ShowCity(CCity& city)
-{
-    m_pDocument->EndDrag();
-    for (const auto& pCity : g_Cities)
-        pCity->m_bSelected = pCity.get() == &city ? 1 : 0;
-    CenterOn(CPoint(city.m_nX, city.m_nY));
-    Repaint();
-    UpdateStatusText();
-}
-
-void CRutmarkView::ShowPath(CPath& path)
-{
-    m_pDocument->EndDrag();
-    for (const auto& pPath : g_Paths)
-    {
-        pPath->m_bSelected = pPath.get() == &path ? 1 : 0;
-        pPath->m_nSelPoint = 0;
-    }
-    if (!path.m_arrPoints.empty())
-        CenterOn(path.m_arrPoints.front());
-    Repaint();
 }
 
 void CRutmarkView::CenterOn(CPoint pt)
@@ -374,19 +342,6 @@ void CRutmarkView::CenterOn(CPoint pt)
     const QSize size = viewport()->size();
     const qreal dScale = Scale();
     ScrollTo(QPoint(qRound(pt.x * dScale) - size.width() / 2, qRound(pt.y * dScale) - size.height() / 2));
-}
-
-void CRutmarkView::EditGeneral(CGeneral& general)
-{
-    if (general.m_pCity)
-        ShowCity(*general.m_pCity);
-    // The dialog can walk on to other generals: the change names none of them. It
-    // may move a general between cities or rename a lord with him.
-    const CRutmarkDoc::CEdit edit(*m_pDocument, QT_TRANSLATE_NOOP("CUndoStep", "武将属性"), CRutmarkDoc::Change::All, nullptr);
-    CGeneralProperty dlg;
-    dlg.m_pGeneral = &general;
-    dlg.m_bRecordCommands = true;
-    dlg.DoModal();
 }
 
 CPoint CRutmarkView::MapPosition(const QMouseEvent* pEvent) const
@@ -470,15 +425,8 @@ void CRutmarkView::OnLButtonDown(CPoint pt)
 void CRutmarkView::OnLButtonDblClk(CPoint)
 {
     // The first click has made the selection; the dialog shows the current city.
-    CCity* pCity = m_pDocument->FindSelectedCity();
-    if (!pCity)
-        return;
-    // One step for the whole run: what the searchable buttons and the general
-    // dialogs opened from it change joins what "保存" writes.
-    const CRutmarkDoc::CEdit edit(*m_pDocument, QT_TRANSLATE_NOOP("CUndoStep", "城池属性设置"), CRutmarkDoc::Change::All, nullptr);
-    CCityPropertyDlg dlg(this);
-    dlg.m_pCity = pCity;
-    dlg.DoModal();
+    if (CCity* pCity = m_pDocument->FindSelectedCity())
+        emit CityDoubleClicked(pCity);
 }
 
 void CRutmarkView::OnMouseMove(CPoint pt, bool bLeftButton)
@@ -626,16 +574,6 @@ void CRutmarkView::OnRButtonDown(CPoint pt)
     Repaint();
 }
 
-void CRutmarkView::OnNewCity()
-{
-    // In path mode the left button drags path points, and would drag a selected
-    // city along: the new city is selected in city mode only.
-    const CCity* pCity = m_pDocument->NewCity(!m_bShowPaths);
-    const CRect& rc = pCity->m_rcIcon;
-    EnsureVisible(QRect(rc.left, rc.top, rc.Width(), rc.Height()));
-    UpdateStatusText();
-}
-
 void CRutmarkView::EnsureVisible(const QRect& rcMap)
 {
     const QRect rcVisible(ScrollOffset(), viewport()->size());
@@ -657,91 +595,4 @@ void CRutmarkView::OnTogglePaths()
     else if (CPath* pPath = m_pDocument->FindSelectedPath())
         pPath->m_bSelected = 0;
     Repaint();
-}
-
-void CRutmarkView::OnNewLord()
-{
-    // The dialog makes the lord itself.
-    const CRutmarkDoc::CEdit edit(*m_pDocument, QT_TRANSLATE_NOOP("CUndoStep", "新建君主"), CRutmarkDoc::Change::Lord, nullptr);
-    CNewKingDlg dlg(this);
-    dlg.DoModal();
-}
-
-void CRutmarkView::OnDeleteSelection()
-{
-    if (m_bShowPaths)
-    {
-        if (CPath* pPath = m_pDocument->FindSelectedPath())
-        {
-            if (pPath->m_nSelPoint == 0)
-                m_pDocument->DeletePath(*pPath);
-            else
-                m_pDocument->DeletePathPoint(*pPath, pPath->m_nSelPoint);
-        }
-    }
-    else if (CCity* pCity = m_pDocument->FindSelectedCity())
-    {
-        if (MessageBox(this, DeleteCityQuestion(*pCity), APP_TITLE, MB_YESNO) == IDYES)
-            m_pDocument->DeleteCity(*pCity);
-    }
-    Repaint();
-    UpdateStatusText();
-}
-
-QString CRutmarkView::DeleteCityQuestion(const CCity& city)
-{
-    // What goes with the city is said before it goes.
-    const auto nPaths = std::ranges::count_if(
-        g_Paths, [&](const auto& pPath) { return pPath->m_pStart == &city || pPath->m_pEnd == &city; });
-    const auto nGenerals =
-        std::ranges::count_if(g_Generals, [&](const auto& pGeneral) { return pGeneral->m_pCity == &city; });
-    QString strText = tr("删除 ") + NameToScreen(city.m_szName) + tr("？");
-    QStringList parts;
-    if (nPaths > 0)
-        parts << tr("%1 条路径一并删除").arg(nPaths);
-    if (nGenerals > 0)
-        parts << tr("%1 名武将不再属于任何城池").arg(nGenerals);
-    if (!parts.isEmpty())
-        strText += tr("它的 ") + parts.join(tr("，")) + tr("。");
-    return strText;
-}
-
-void CRutmarkView::OnFileSave()
-{
-    SaveDocument();
-}
-
-bool CRutmarkView::SaveDocument()
-{
-    const CRutmarkDoc::CSaveResult result = m_pDocument->SaveScenarioFile(this);
-    if (!result.strError.isEmpty())
-        MessageBox(this, result.strError, tr("错误"));
-    if (!result)
-        return false;
-    emit Message(
-        tr("已保存 Times1.ini（%1）").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
-    m_strPathNote.clear();
-    return true;
-}
-
-void CRutmarkView::OnNewGeneral()
-{
-    const CRutmarkDoc::CEdit edit(*m_pDocument, QT_TRANSLATE_NOOP("CUndoStep", "新建武将"), CRutmarkDoc::Change::General, nullptr);
-    CNewGeneralDlg dlg(this);
-    if (dlg.DoModal() == IDOK)
-        m_pDocument->AddGeneral(dlg.TakeGeneral());
-}
-
-void CRutmarkView::OnEditUndo()
-{
-    m_pDocument->Undo();
-    Repaint();
-    UpdateStatusText();
-}
-
-void CRutmarkView::OnEditRedo()
-{
-    m_pDocument->Redo();
-    Repaint();
-    UpdateStatusText();
 }

@@ -10,15 +10,15 @@
 #include "RutmarkDoc.h"
 
 class CCity;
-class CGeneral;
 class CPath;
 class QPainter;
 class QScrollBar;
 
 // The editor's one view: the map picture with every city, lord's flag and path of
 // the scenario, at its zoom, scrolled by the scroll bars.
-// It turns the mouse and keys into edits of its document and repaints what each
-// change of the document shows; the renderer draws.
+// It scrolls and zooms, turns the mouse into edits of the map (select, drag, draw
+// paths), tells what else the user did by signal, and repaints what each change of
+// the document shows; the renderer draws. The document-level commands are elsewhere.
 class CRutmarkView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -55,24 +55,16 @@ public:
 
     // Pane 1 of the main window: the mouse position and the current city.
     void UpdateStatusText();
-    // Save, saying so in the message line (pane 0); false when nothing was saved.
-    bool SaveDocument();
     // Scrolls as little as it takes to show the rectangle of the map whole.
     void EnsureVisible(const QRect& rcMap);
 
-    // Selects the city alone and scrolls it to the middle of the view, as far as
-    // the map allows; the paths stay shown or hidden.
-    void ShowCity(CCity& city);
-    // Opens the general dialog on the general, his city shown first when he has
-    // one; what its "保存" changes is one step.
-    void EditGeneral(CGeneral& general);
+    // Scrolls the map position to the middle of the view, as far as the map allows.
+    void CenterOn(CPoint pt);
+    // Paints the view again, after a change of the selection or of what it shows.
+    void Repaint();
 
     // What hovering over a city shows: its name, lord, population and generals.
     static QString CityTip(const CCity& city);
-
-    // Selects the path alone and scrolls its first point to the middle of the
-    // view; the caller shows the paths.
-    void ShowPath(CPath& path);
 
     // Mouse input at a map position.
     void OnLButtonDown(CPoint pt);
@@ -99,16 +91,11 @@ signals:
     void MessageWithdrawn(const QString& strText);
     // The cursor's place on the map and the selected city, for the view's pane.
     void StatusText(const QString& strText);
+    // A double click on the map with a city selected: its dialog is to open.
+    void CityDoubleClicked(CCity* pCity);
 
 public slots:
-    void OnNewCity();
     void OnTogglePaths();
-    void OnNewLord();
-    void OnDeleteSelection();
-    void OnFileSave();
-    void OnNewGeneral();
-    void OnEditUndo();
-    void OnEditRedo();
     void OnZoomIn();
     void OnZoomOut();
     void OnZoomActual();
@@ -127,8 +114,6 @@ protected:
     bool viewportEvent(QEvent* pEvent) override;
 
 private:
-    // The question before a city is deleted, naming what goes with it.
-    static QString DeleteCityQuestion(const CCity& city);
     void OnDocumentChanged(CRutmarkDoc::Change what);
     void UpdateScrollBars();
 
@@ -137,8 +122,6 @@ private:
     void BeginPan(QPoint ptClient);
     void Pan(QPoint ptClient);
     void EndPan();
-    // Scrolls the map position to the middle of the view, as far as the map allows.
-    void CenterOn(CPoint pt);
     // A dragged position, kept on the map picture where it can be clicked again.
     CPoint ClampToMap(CPoint pt) const;
     // Shows the note in the message line (pane 0) that a path edit was refused
@@ -149,7 +132,6 @@ private:
     // While a drag holds the cursor beyond the view's edge, the view scrolls toward it.
     void UpdateAutoScroll(QPoint ptClient);
     void OnAutoScroll();
-    void Repaint();
     CPoint MapPosition(const QMouseEvent* pEvent) const;
     // What the dragged city and path point cover.
     QRegion DraggedArea();

@@ -350,6 +350,49 @@ Use the traditional &quot;%3&quot; instead?</translation>
     </message>
 </context>
 <context>
+    <name>CEditorCommands</name>
+    <message>
+        <source>删除 </source>
+        <translation>Delete </translation>
+    </message>
+    <message>
+        <source>？</source>
+        <translation>?</translation>
+    </message>
+    <message>
+        <source>%1 条路径一并删除</source>
+        <translation>%1 paths are deleted with it</translation>
+    </message>
+    <message>
+        <source>%1 名武将不再属于任何城池</source>
+        <translation>%1 generals no longer belong to any city</translation>
+    </message>
+    <message>
+        <source>它的 </source>
+        <translation>Its </translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>。</source>
+        <translation>.</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>已保存 Times1.ini（%1）</source>
+        <translation>Times1.ini saved (%1)</translation>
+    </message>
+    <message>
+        <source>君主 %1 没有城池</source>
+        <translation>The lord %1 holds no city</translation>
+    </message>
+</context>
+<context>
     <name>CFacePickerDlg</name>
     <message>
         <source>无法写入 %1：%2</source>
@@ -1380,10 +1423,6 @@ Use the traditional &quot;%3&quot; instead?</translation>
         <translation>Redo</translation>
     </message>
     <message>
-        <source>君主 %1 没有城池</source>
-        <translation>The lord %1 holds no city</translation>
-    </message>
-    <message>
         <source>是否保存对 Times1.ini 的更改？</source>
         <translation>Save the changes to Times1.ini?</translation>
     </message>
@@ -1811,10 +1850,6 @@ Closing loses the changes not saved. Close all the same?</translation>
 <context>
     <name>CRutmarkView</name>
     <message>
-        <source>错误</source>
-        <translation>Error</translation>
-    </message>
-    <message>
         <source>地图</source>
         <translation>Map</translation>
     </message>
@@ -1865,38 +1900,6 @@ Closing loses the changes not saved. Close all the same?</translation>
     <message>
         <source> 当前选中城池: </source>
         <translation> Selected city: </translation>
-    </message>
-    <message>
-        <source>删除 </source>
-        <translation>Delete </translation>
-    </message>
-    <message>
-        <source>？</source>
-        <translation>?</translation>
-    </message>
-    <message>
-        <source>%1 条路径一并删除</source>
-        <translation>%1 paths are deleted with it</translation>
-    </message>
-    <message>
-        <source>%1 名武将不再属于任何城池</source>
-        <translation>%1 generals no longer belong to any city</translation>
-    </message>
-    <message>
-        <source>它的 </source>
-        <translation>Its </translation>
-    </message>
-    <message>
-        <source>，</source>
-        <translation>, </translation>
-    </message>
-    <message>
-        <source>。</source>
-        <translation>.</translation>
-    </message>
-    <message>
-        <source>已保存 Times1.ini（%1）</source>
-        <translation>Times1.ini saved (%1)</translation>
     </message>
     <message>
         <source>已删除 %1 个中断的保存留下的临时文件</source>

@@ -1,5 +1,5 @@
 // Undo and redo on the stress scenario (1,000 cities, 20,000 generals), through the
-// view's commands as the menu runs them. Each iteration makes one step, untimed,
+// editor's commands as the menu runs them. Each iteration makes one step, untimed,
 // then times the undo of that step ("Undo"), or undoes it untimed and times the
 // redo ("Redo"). The steps: a city dragged with a press, three moves and a
 // release; and a city dialog opened by a double click on the city, whose serving
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "CityPropertyDlg.h"
+#include "EditorCommands.h"
 #include "Global.h"
 #include "ListCtrl.h"
 #include "RutmarkView.h"
@@ -102,6 +103,7 @@ void TimeUndoRedo(benchmark::State& state, const std::function<bool(CRutmarkView
                   bool bTimeRedo)
 {
     CRutmarkView view;
+    CEditorCommands commands(view.GetDocument(), &view);
     DeleteAllRecords();
     BuildStressScenario();
     std::size_t nStep = 0;
@@ -112,16 +114,16 @@ void TimeUndoRedo(benchmark::State& state, const std::function<bool(CRutmarkView
         bEveryStepMade = fnStep(view, nStep++ % g_Cities.size()) && bEveryStepMade;
         if (bTimeRedo)
         {
-            view.OnEditUndo();
+            commands.OnEditUndo();
             state.ResumeTiming();
-            view.OnEditRedo();
+            commands.OnEditRedo();
         }
         else
         {
             state.ResumeTiming();
-            view.OnEditUndo();
+            commands.OnEditUndo();
             state.PauseTiming();
-            view.OnEditRedo();
+            commands.OnEditRedo();
             state.ResumeTiming();
         }
     }

@@ -26,6 +26,7 @@
 #include <fstream>
 
 #include "DataFolder.h"
+#include "EditorCommands.h"
 #include "Global.h"
 #include "LordPropertyDlg.h"
 #include "MainFrm.h"
@@ -408,7 +409,7 @@ TEST_F(FrameTest, LordPropertiesOpenOnTheSelectedCitysLord)
         m_frame.FindAction(ID_LORD_PROPERTIES)->trigger();
         EXPECT_TRUE(m_frame.GetPaneText(0).startsWith(QStringLiteral("请先在地图上选中")));
     }
-    m_frame.GetView()->ShowCity(*FindCity("A"));
+    m_frame.GetCommands()->ShowCity(*FindCity("A"));
     QString strName;
     WhenModal<CLordPropertyDlg>([&strName](CLordPropertyDlg& dlg) {
         strName = dlg.NameEdit()->text();

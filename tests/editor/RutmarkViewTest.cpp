@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "DataFolder.h"
+#include "EditorCommands.h"
 #include "Global.h"
 #include "ImageUtil.h"
 #include "RutmarkView.h"
@@ -568,13 +569,14 @@ TEST_F(DrawTest, HoveringOverACityShowsWhatItHolds)
 TEST_F(DrawTest, StatusTextsGoOutBySignal)
 {
     QSignalSpy status(&m_view, &CRutmarkView::StatusText);
-    QSignalSpy messages(&m_view, &CRutmarkView::Message);
+    CEditorCommands commands(m_view.GetDocument(), &m_view);
+    QSignalSpy messages(&commands, &CEditorCommands::Message);
     City("A").m_bSelected = 1;
     m_view.UpdateStatusText();
     ASSERT_EQ(status.count(), 1);
     EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("0, 0  当前选中城池: A"));
 
-    ASSERT_TRUE(m_view.SaveDocument());
+    ASSERT_TRUE(commands.Save());
     ASSERT_EQ(messages.count(), 1);
     EXPECT_TRUE(messages.at(0).at(0).toString().startsWith(QStringLiteral("已保存 Times1.ini（")))
         << messages.at(0).at(0).toString().toStdString();

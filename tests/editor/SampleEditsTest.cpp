@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DataFolder.h"
+#include "EditorCommands.h"
 #include "Global.h"
 #include "ImageUtil.h"
 #include "MainFrm.h"
@@ -224,7 +225,7 @@ TEST(SampleEdits, ACityDialogSavedWithoutAChangeChangesNothing)
                 bOpened = dlg.m_pCity == pCity;
                 QTest::mouseClick(dlg.Item<QPushButton>(IDOK), Qt::LeftButton);
             });
-            frame.GetView()->ShowCity(*pCity);
+            frame.GetCommands()->ShowCity(*pCity);
             user.Send(QEvent::MouseButtonDblClick, CPoint(pCity->m_nX, pCity->m_nY), Qt::LeftButton, Qt::LeftButton);
             EXPECT_TRUE(bOpened) << pCity->m_szName;
         }
