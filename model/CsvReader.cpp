@@ -1,5 +1,19 @@
 #include "CsvReader.h"
 
+#include <array>
+
+namespace
+{
+// The bytes that end a field not in quotes: a comma, a line end, and a quote,
+// which may not stand inside one. Looked up: a big table is read byte by byte.
+constexpr auto FIELD_END = [] {
+    std::array<bool, 256> abEnd{};
+    for (const unsigned char c : {',', '\r', '\n', '"'})
+        abEnd[c] = true;
+    return abEnd;
+}();
+} // namespace
+
 CCsvReader::CCsvReader(std::string_view text) : m_text(text)
 {
     if (m_text.substr(0, 3) == "\xEF\xBB\xBF")
@@ -15,14 +29,22 @@ bool CCsvReader::Fail(const char* pszWhy)
 
 bool CCsvReader::NextRecord(std::vector<std::string>& arrFields)
 {
-    arrFields.clear();
     if (m_nPos >= m_text.size() || !m_strError.empty())
+    {
+        arrFields.clear();
         return false;
+    }
     m_nLine = m_nNextLine;
     const std::size_t nSize = m_text.size();
+    // The fields of the record before are filled again, so that a row's fields
+    // keep the memory they had.
+    std::size_t nFields = 0;
     while (true)
     {
-        std::string& strField = arrFields.emplace_back();
+        if (nFields == arrFields.size())
+            arrFields.emplace_back();
+        std::string& strField = arrFields[nFields++];
+        strField.clear();
         if (m_nPos < nSize && m_text[m_nPos] == '"')
         {
             // Quoted: up to the quote that is not doubled.
@@ -53,20 +75,24 @@ bool CCsvReader::NextRecord(std::vector<std::string>& arrFields)
         }
         else
         {
-            const std::size_t nEnd = m_text.find_first_of(",\r\n\"", m_nPos);
-            const std::size_t nStop = nEnd == std::string_view::npos ? nSize : nEnd;
+            std::size_t nStop = m_nPos;
+            while (nStop < nSize && !FIELD_END[static_cast<unsigned char>(m_text[nStop])])
+                ++nStop;
             if (nStop < nSize && m_text[nStop] == '"')
                 return Fail("a quote inside a field that does not begin with one");
             strField.assign(m_text.substr(m_nPos, nStop - m_nPos));
             m_nPos = nStop;
         }
+        if (m_nPos < nSize && m_text[m_nPos] == ',')
+        {
+            ++m_nPos;
+            continue;
+        }
+        arrFields.resize(nFields);
         if (m_nPos >= nSize)
             return true;
-        const char c = m_text[m_nPos++];
-        if (c == ',')
-            continue;
         // The record ends: CR LF, LF, or a CR alone.
-        if (c == '\r' && m_nPos < nSize && m_text[m_nPos] == '\n')
+        if (m_text[m_nPos++] == '\r' && m_nPos < nSize && m_text[m_nPos] == '\n')
             ++m_nPos;
         ++m_nNextLine;
         return true;
