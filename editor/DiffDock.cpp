@@ -10,7 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "CsvColumns.h"
@@ -21,16 +21,16 @@
 
 namespace
 {
-bool StillThere(ECsvKind kind, const void* pRecord)
+// The table of the compare rows a record of this scenario is in.
+ECsvKind CsvKindOf(CRecordRef record)
 {
-    switch (kind)
+    switch (record.Kind())
     {
-    case ECsvKind::Lords: return InRegistry(g_Kings, pRecord);
-    case ECsvKind::Cities: return InRegistry(g_Cities, pRecord);
-    case ECsvKind::Paths: return InRegistry(g_Paths, pRecord);
-    case ECsvKind::Generals: break;
+    case ERecordKind::Lord: return ECsvKind::Lords;
+    case ERecordKind::City: return ECsvKind::Cities;
+    case ERecordKind::Path: return ECsvKind::Paths;
+    default: return ECsvKind::Generals;
     }
-    return InRegistry(g_Generals, pRecord);
 }
 
 // The values of the other file for these fields of the record, through the edit
@@ -192,11 +192,11 @@ void CDiffDock::Refresh()
     // The rows refer to the records as they are now; the model lets go of the old
     // ones in the same step.
     m_thisRows = CScenarioRows::Take();
-    std::vector<std::vector<void*>> arrRecords(CSV_KIND_COUNT);
-    arrRecords[static_cast<std::size_t>(ECsvKind::Generals)] = RecordPointers(g_Generals);
-    arrRecords[static_cast<std::size_t>(ECsvKind::Cities)] = RecordPointers(g_Cities);
-    arrRecords[static_cast<std::size_t>(ECsvKind::Lords)] = RecordPointers(g_Kings);
-    arrRecords[static_cast<std::size_t>(ECsvKind::Paths)] = RecordPointers(g_Paths);
+    std::vector<std::vector<CRecordRef>> arrRecords(CSV_KIND_COUNT);
+    arrRecords[static_cast<std::size_t>(ECsvKind::Generals)] = RecordRefs(g_Generals);
+    arrRecords[static_cast<std::size_t>(ECsvKind::Cities)] = RecordRefs(g_Cities);
+    arrRecords[static_cast<std::size_t>(ECsvKind::Lords)] = RecordRefs(g_Kings);
+    arrRecords[static_cast<std::size_t>(ECsvKind::Paths)] = RecordRefs(g_Paths);
     m_pModel->SetChanges(&m_thisRows, &m_otherRows, DiffScenarios(m_thisRows, m_otherRows), arrRecords);
     setWindowTitle(tr("差异 (%1)").arg(m_pModel->AllRows().size()));
     setToolTip(m_strOtherPath);
@@ -206,25 +206,27 @@ void CDiffDock::TakeOtherValues()
 {
     // The records of the rows, each with its fields: one edit each; and the records
     // only one side has.
-    std::map<void*, std::pair<ECsvKind, std::vector<std::pair<std::size_t, std::string_view>>>> mapTakes;
+    std::vector<std::pair<CRecordRef, std::vector<std::pair<std::size_t, std::string_view>>>> arrTakes;
+    std::unordered_map<CRecordRef, std::size_t> mapTakeOf;
     std::vector<const CRecordChange*> arrAdded;
-    std::vector<std::pair<ECsvKind, void*>> arrRemoved;
+    std::vector<CRecordRef> arrRemoved;
     for (const QModelIndex& index : m_pList->selectionModel()->selectedRows())
     {
         const CDiffModel::CRow& row = m_pModel->RowAt(index.row());
         const CRecordChange& change = m_pModel->ChangeOf(row);
-        if (row.nField != CDiffModel::WHOLE_RECORD && row.pRecord)
+        if (row.nField != CDiffModel::WHOLE_RECORD && row.record)
         {
-            auto& take = mapTakes[row.pRecord];
-            take.first = change.kind;
-            take.second.emplace_back(row.nField, m_pModel->OtherValue(row));
+            const auto [it, bNew] = mapTakeOf.try_emplace(row.record, arrTakes.size());
+            if (bNew)
+                arrTakes.emplace_back(row.record, std::vector<std::pair<std::size_t, std::string_view>>());
+            arrTakes[it->second].second.emplace_back(row.nField, m_pModel->OtherValue(row));
         }
         else if (change.change == EChange::Added)
             arrAdded.push_back(&change);
         else if (change.change == EChange::Removed)
-            arrRemoved.emplace_back(change.kind, row.pRecord);
+            arrRemoved.push_back(row.record);
     }
-    if (mapTakes.empty() && arrAdded.empty() && arrRemoved.empty())
+    if (arrTakes.empty() && arrAdded.empty() && arrRemoved.empty())
     {
         emit Message(tr("请先选择要采用的行"));
         return;
@@ -237,42 +239,39 @@ void CDiffDock::TakeOtherValues()
     {
         const CRutmarkDoc::CEdit edit(*m_pDocument, QT_TRANSLATE_NOOP("CUndoStep", "采用对方的值"), CRutmarkDoc::Change::All, nullptr);
         const CCsvLookups lookups;
-        for (auto& [pRecord, take] : mapTakes)
+        for (const auto& [record, arrFields] : arrTakes)
         {
-            const ECsvKind kind = take.first;
-            if (!StillThere(kind, pRecord))
+            if (!InRegistry(record))
                 continue;
-            const std::size_t nFields = m_otherRows[kind].FieldCount();
-            switch (kind)
+            const std::size_t nFields = m_otherRows[CsvKindOf(record)].FieldCount();
+            if (CGeneral* pGeneral = record.Get<CGeneral>())
             {
-            case ECsvKind::Generals:
-            {
-                auto& general = *static_cast<CGeneral*>(pRecord);
-                CCity* pBefore = general.m_pCity;
-                const int nStatusBefore = general.m_nStatus;
-                problem(TakeFields(general, take.second, nFields, lookups));
-                if (general.m_pCity != pBefore || general.m_nStatus != nStatusBefore)
-                    FollowCities(pBefore, general.m_pCity);
-                break;
+                CCity* pBefore = pGeneral->m_pCity;
+                const int nStatusBefore = pGeneral->m_nStatus;
+                problem(TakeFields(*pGeneral, arrFields, nFields, lookups));
+                if (pGeneral->m_pCity != pBefore || pGeneral->m_nStatus != nStatusBefore)
+                    FollowCities(pBefore, pGeneral->m_pCity);
             }
-            case ECsvKind::Cities: problem(TakeFields(*static_cast<CCity*>(pRecord), take.second, nFields, lookups)); break;
-            case ECsvKind::Lords: problem(TakeFields(*static_cast<CKing*>(pRecord), take.second, nFields, lookups)); break;
-            case ECsvKind::Paths: problem(TakeFields(*static_cast<CPath*>(pRecord), take.second, nFields, lookups)); break;
-            }
+            else if (CCity* pCity = record.Get<CCity>())
+                problem(TakeFields(*pCity, arrFields, nFields, lookups));
+            else if (CKing* pKing = record.Get<CKing>())
+                problem(TakeFields(*pKing, arrFields, nFields, lookups));
+            else if (CPath* pPath = record.Get<CPath>())
+                problem(TakeFields(*pPath, arrFields, nFields, lookups));
         }
         // Cities first, so that the generals added with them find them.
         std::stable_partition(arrAdded.begin(), arrAdded.end(),
                               [](const CRecordChange* p) { return p->kind == ECsvKind::Cities; });
         for (const CRecordChange* pChange : arrAdded)
             problem(AddOther(*pChange));
-        for (const auto& [kind, pRecord] : arrRemoved)
+        for (const CRecordRef record : arrRemoved)
         {
-            if (!StillThere(kind, pRecord))
+            if (!InRegistry(record))
                 continue;
-            if (kind == ECsvKind::Cities)
-                m_pDocument->DeleteCity(*static_cast<CCity*>(pRecord));
-            else if (kind == ECsvKind::Paths)
-                m_pDocument->DeletePath(*static_cast<CPath*>(pRecord));
+            if (CCity* pCity = record.Get<CCity>())
+                m_pDocument->DeleteCity(*pCity);
+            else if (CPath* pPath = record.Get<CPath>())
+                m_pDocument->DeletePath(*pPath);
             else
                 arrProblems.push_back(tr("请用删除命令删去这条记录"));
         }
@@ -314,19 +313,11 @@ void CDiffDock::OnActivated(const QModelIndex& index)
     if (!index.isValid() || index.row() >= m_pModel->rowCount())
         return;
     const CDiffModel::CRow& row = m_pModel->RowAt(index.row());
-    const ECsvKind kind = m_pModel->ChangeOf(row).kind;
-    if (!row.pRecord)
+    if (!row.record)
     {
         emit Message(tr("本剧本没有这条记录"));
         return;
     }
-    if (!StillThere(kind, row.pRecord))
-        return;
-    switch (kind)
-    {
-    case ECsvKind::Lords: emit RecordChosen({CFindIndex::Kind::Lord, row.pRecord}); break;
-    case ECsvKind::Cities: emit RecordChosen({CFindIndex::Kind::City, row.pRecord}); break;
-    case ECsvKind::Paths: emit PathChosen(static_cast<CPath*>(row.pRecord)); break;
-    case ECsvKind::Generals: emit RecordChosen({CFindIndex::Kind::General, row.pRecord}); break;
-    }
+    if (InRegistry(row.record))
+        emit RecordChosen(row.record);
 }

@@ -6,12 +6,11 @@
 
 #include <string>
 
-#include "FindIndex.h"
+#include "RecordRef.h"
 #include "RutmarkDoc.h"
 #include "ScenarioDiff.h"
 
 class CDiffModel;
-class CPath;
 class QLineEdit;
 class QModelIndex;
 class QPushButton;
@@ -53,8 +52,7 @@ public:
 
 signals:
     // The record of the row activated, still in the scenario.
-    void RecordChosen(CFindIndex::CFound found);
-    void PathChosen(CPath* pPath);
+    void RecordChosen(CRecordRef record);
     // For the message line.
     void Message(const QString& strText);
 

@@ -56,7 +56,7 @@ CDiffModel::CDiffModel(QObject* pParent) : QAbstractTableModel(pParent)
 }
 
 void CDiffModel::SetChanges(const CScenarioRows* pThis, const CScenarioRows* pOther,
-                            std::vector<CRecordChange> arrChanges, const std::vector<std::vector<void*>>& arrRecords)
+                            std::vector<CRecordChange> arrChanges, const std::vector<std::vector<CRecordRef>>& arrRecords)
 {
     beginResetModel();
     m_pThis = pThis;
@@ -66,12 +66,12 @@ void CDiffModel::SetChanges(const CScenarioRows* pThis, const CScenarioRows* pOt
     for (std::size_t i = 0; i < m_arrChanges.size(); ++i)
     {
         const CRecordChange& change = m_arrChanges[i];
-        void* pRecord =
-            change.nOld == NO_RECORD ? nullptr : arrRecords[static_cast<std::size_t>(change.kind)][change.nOld];
+        const CRecordRef record =
+            change.nOld == NO_RECORD ? CRecordRef() : arrRecords[static_cast<std::size_t>(change.kind)][change.nOld];
         if (change.change != EChange::Changed)
-            m_arrRows.push_back({static_cast<std::uint32_t>(i), WHOLE_RECORD, pRecord});
+            m_arrRows.push_back({static_cast<std::uint32_t>(i), WHOLE_RECORD, record});
         for (const std::size_t nField : change.arrFields)
-            m_arrRows.push_back({static_cast<std::uint32_t>(i), nField, pRecord});
+            m_arrRows.push_back({static_cast<std::uint32_t>(i), nField, record});
     }
     Arrange();
     endResetModel();

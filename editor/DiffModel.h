@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "RecordRef.h"
 #include "ScenarioDiff.h"
 
 // The rows of the compare list: one a field that differs between the scenario the
@@ -31,7 +32,7 @@ public:
     {
         std::uint32_t nChange;
         std::size_t nField;
-        void* pRecord;
+        CRecordRef record;
     };
 
     explicit CDiffModel(QObject* pParent = nullptr);
@@ -40,7 +41,7 @@ public:
     // records of (each kind's registry in the order the rows were taken), and
     // otherRows. Both must outlive the rows.
     void SetChanges(const CScenarioRows* pThis, const CScenarioRows* pOther, std::vector<CRecordChange> arrChanges,
-                    const std::vector<std::vector<void*>>& arrRecords);
+                    const std::vector<std::vector<CRecordRef>>& arrRecords);
     // Rows that hold strText in any column, in any case; an empty text lets every row through.
     void SetFilter(const QString& strText);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "CityPropertyDlg.h"
+#include "FindIndex.h"
 #include "GbkText.h"
 #include "GeneralProperty.h"
 #include "Global.h"
@@ -169,28 +170,21 @@ void CEditorCommands::EditLord(CKing& king)
     dlg.exec();
 }
 
-void CEditorCommands::GoTo(CFindIndex::CFound found)
+void CEditorCommands::GoTo(CRecordRef record)
 {
-    switch (found.kind)
+    if (CCity* pCity = record.Get<CCity>())
+        ShowCity(*pCity);
+    else if (const CKing* pKing = record.Get<CKing>())
     {
-    case CFindIndex::Kind::City: ShowCity(*static_cast<CCity*>(found.pRecord)); break;
-    case CFindIndex::Kind::Lord:
-    {
-        const auto* pKing = static_cast<const CKing*>(found.pRecord);
-        if (CCity* pCity = CFindIndex::FirstCity(*pKing))
-            ShowCity(*pCity);
+        if (CCity* pFirst = CFindIndex::FirstCity(*pKing))
+            ShowCity(*pFirst);
         else
             emit Message(tr("君主 %1 没有城池").arg(NameToScreen(pKing->m_szName)));
-        break;
     }
-    case CFindIndex::Kind::General:
+    else if (CGeneral* pGeneral = record.Get<CGeneral>())
     {
-        auto& general = *static_cast<CGeneral*>(found.pRecord);
-        if (general.m_pCity)
-            ShowCity(*general.m_pCity);
-        EditGeneral(general);
-        break;
-    }
-    default: break;
+        if (pGeneral->m_pCity)
+            ShowCity(*pGeneral->m_pCity);
+        EditGeneral(*pGeneral);
     }
 }

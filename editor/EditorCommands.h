@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "FindIndex.h"
+#include "RecordRef.h"
 
 class CCity;
 class CGeneral;
@@ -37,8 +37,8 @@ public:
     void EditGeneral(CGeneral& general);
     void EditLord(CKing& king);
     // Where a result of the locate box or a problem leads: a city, a lord's first
-    // city, a general's dialog with his city shown.
-    void GoTo(CFindIndex::CFound found);
+    // city, a general's dialog with his city shown; nothing for other records.
+    void GoTo(CRecordRef record);
 
     // The question before a city is deleted, naming what goes with it.
     static QString DeleteCityQuestion(const CCity& city);

@@ -45,39 +45,47 @@ std::u16string FoldText(const QString& strText)
     return strFolded;
 }
 
-QString KindName(CFindIndex::Kind kind)
+// The item kinds that generals carry: the index of the field each fills among
+// weapon, horse and thing; -1 for others, which are no general's.
+int CarriedSlot(const CItem& item)
 {
-    switch (kind)
+    switch (item.m_nType)
     {
-    case CFindIndex::Kind::City: return CFindIndex::tr("城池");
-    case CFindIndex::Kind::Lord: return CFindIndex::tr("君主");
-    case CFindIndex::Kind::General: return CFindIndex::tr("武将");
-    case CFindIndex::Kind::Skill: return CFindIndex::tr("技能");
-    case CFindIndex::Kind::WiseSkill: return CFindIndex::tr("军师技");
-    case CFindIndex::Kind::Weapon: return CFindIndex::tr("武器");
-    case CFindIndex::Kind::Horse: return CFindIndex::tr("马匹");
-    case CFindIndex::Kind::Thing: return CFindIndex::tr("物品");
+    case ITEM_WEAPON: return 0;
+    case ITEM_HORSE: return 1;
+    case ITEM_THING: return 2;
+    default: return -1;
+    }
+}
+
+QString KindName(CRecordRef found)
+{
+    switch (found.Kind())
+    {
+    case ERecordKind::City: return CFindIndex::tr("城池");
+    case ERecordKind::Lord: return CFindIndex::tr("君主");
+    case ERecordKind::General: return CFindIndex::tr("武将");
+    case ERecordKind::Skill: return CFindIndex::tr("技能");
+    case ERecordKind::WiseSkill: return CFindIndex::tr("军师技");
+    case ERecordKind::Item:
+        switch (CarriedSlot(*found.Get<const CItem>()))
+        {
+        case 0: return CFindIndex::tr("武器");
+        case 1: return CFindIndex::tr("马匹");
+        default: return CFindIndex::tr("物品");
+        }
+    case ERecordKind::Path:
+    case ERecordKind::None: break;
     }
     return {};
 }
 
-// The item kinds that generals carry, and the field each fills.
-CFindIndex::Kind ItemKind(int nType)
+const std::string& CarriedItem(const CGeneral& general, int nSlot)
 {
-    switch (nType)
+    switch (nSlot)
     {
-    case ITEM_WEAPON: return CFindIndex::Kind::Weapon;
-    case ITEM_HORSE: return CFindIndex::Kind::Horse;
-    default: return CFindIndex::Kind::Thing;
-    }
-}
-
-const std::string& CarriedItem(const CGeneral& general, CFindIndex::Kind kind)
-{
-    switch (kind)
-    {
-    case CFindIndex::Kind::Weapon: return general.m_strWeapon;
-    case CFindIndex::Kind::Horse: return general.m_strHorse;
+    case 0: return general.m_strWeapon;
+    case 1: return general.m_strHorse;
     default: return general.m_strThing;
     }
 }
@@ -145,9 +153,8 @@ public:
         for (std::size_t i = 0; i < g_Items.size(); ++i)
         {
             const CItem& item = *g_Items[i];
-            if (item.m_nType == ITEM_WEAPON || item.m_nType == ITEM_HORSE || item.m_nType == ITEM_THING)
-                m_mapItems[static_cast<int>(ItemKind(item.m_nType)) - static_cast<int>(Kind::Weapon)].try_emplace(
-                    FoldName(GbkToBig5String(item.m_strName.c_str())), static_cast<int>(i));
+            if (const int nSlot = CarriedSlot(item); nSlot >= 0)
+                m_mapItems[nSlot].try_emplace(FoldName(GbkToBig5String(item.m_strName.c_str())), static_cast<int>(i));
         }
     }
 
@@ -243,23 +250,22 @@ void CFindIndex::Build()
     m_strNames.clear();
     m_arrEntries.clear();
     for (const auto& pCity : g_Cities)
-        AddName({Kind::City, pCity.get()}, pCity->m_szName);
+        AddName(pCity.get(), pCity->m_szName);
     for (const auto& pKing : g_Kings)
-        AddName({Kind::Lord, pKing.get()}, pKing->m_szName);
+        AddName(pKing.get(), pKing->m_szName);
     for (const auto& pGeneral : g_Generals)
-        AddName({Kind::General, pGeneral.get()}, pGeneral->m_szName);
+        AddName(pGeneral.get(), pGeneral->m_szName);
     for (const auto& pMagic : g_Magics)
-        AddGbkName({Kind::Skill, pMagic.get()}, pMagic->m_strName);
+        AddGbkName(static_cast<const CMagic*>(pMagic.get()), pMagic->m_strName);
     for (const auto& pWise : g_WiseSkills)
-        AddGbkName({Kind::WiseSkill, pWise.get()}, pWise->GetDisplayName());
-    for (const Kind kind : {Kind::Weapon, Kind::Horse, Kind::Thing})
+        AddGbkName(static_cast<const CWise*>(pWise.get()), pWise->GetDisplayName());
+    // Weapons, then horses, then things.
+    for (const int nSlot : {0, 1, 2})
     {
         for (const auto& pItem : g_Items)
         {
-            // Other items are no general's.
-            if ((pItem->m_nType == ITEM_WEAPON || pItem->m_nType == ITEM_HORSE || pItem->m_nType == ITEM_THING) &&
-                ItemKind(pItem->m_nType) == kind)
-                AddGbkName({kind, pItem.get()}, pItem->m_strName);
+            if (CarriedSlot(*pItem) == nSlot)
+                AddGbkName(static_cast<const CItem*>(pItem.get()), pItem->m_strName);
         }
     }
     m_arrGroups.assign(m_arrEntries.size(), NONE);
@@ -281,7 +287,7 @@ char16_t CFindIndex::Big5Char(unsigned char nLead, unsigned char nTrail)
     return c;
 }
 
-void CFindIndex::AddName(const CFound& found, const char* pszBig5)
+void CFindIndex::AddName(CRecordRef found, const char* pszBig5)
 {
     const std::size_t nStart = m_strNames.size();
     const auto* p = reinterpret_cast<const unsigned char*>(pszBig5);
@@ -304,7 +310,7 @@ void CFindIndex::AddName(const CFound& found, const char* pszBig5)
     m_strNames += END_OF_NAME;
 }
 
-void CFindIndex::AddGbkName(const CFound& found, const std::string& strGbk)
+void CFindIndex::AddGbkName(CRecordRef found, const std::string& strGbk)
 {
     const std::size_t nStart = m_strNames.size();
     m_strNames += FoldText(FromGbk(strGbk.c_str()));
@@ -421,60 +427,49 @@ void CFindIndex::FinishCount()
     m_idleCount.stop();
 }
 
-QString CFindIndex::Describe(const CFound& found)
+QString CFindIndex::Describe(CRecordRef found)
 {
     const QString strSeparator = QStringLiteral(" · ");
-    switch (found.kind)
+    if (const CCity* pCity = found.Get<CCity>())
     {
-    case Kind::City:
-    {
-        const auto* pCity = static_cast<const CCity*>(found.pRecord);
         QString strRow = (pCity->m_nRate == 0 ? tr("关卡 ") : tr("城池 ")) +
                          NameToScreen(pCity->m_szName);
         if (pCity->m_pKing)
             strRow += QStringLiteral(" (") + NameToScreen(pCity->m_pKing->m_szName) + ')';
         return strRow;
     }
-    case Kind::Lord:
+    if (const CKing* pKing = found.Get<CKing>())
     {
         CountCities();
-        const auto it = m_mapCities.find(found.pRecord);
-        return KindName(found.kind) + ' ' + NameToScreen(static_cast<const CKing*>(found.pRecord)->m_szName) +
-               strSeparator + QString::number(it == m_mapCities.end() ? 0 : it->second) + tr(" 城");
+        const auto it = m_mapCities.find(pKing);
+        return KindName(found) + ' ' + NameToScreen(pKing->m_szName) + strSeparator +
+               QString::number(it == m_mapCities.end() ? 0 : it->second) + tr(" 城");
     }
-    case Kind::General:
+    if (const CGeneral* pGeneral = found.Get<CGeneral>())
     {
-        const auto* pGeneral = static_cast<const CGeneral*>(found.pRecord);
-        QString strRow = KindName(found.kind) + ' ' + NameToScreen(pGeneral->m_szName);
+        QString strRow = KindName(found) + ' ' + NameToScreen(pGeneral->m_szName);
         if (pGeneral->m_pLoyalKing)
             strRow += strSeparator + NameToScreen(pGeneral->m_pLoyalKing->m_szName);
         if (pGeneral->m_pCity)
             strRow += strSeparator + NameToScreen(pGeneral->m_pCity->m_szName);
         return strRow;
     }
-    case Kind::Skill:
-    case Kind::WiseSkill:
-    case Kind::Weapon:
-    case Kind::Horse:
-    case Kind::Thing:
-    {
-        CountUses();
-        std::string strName;
-        if (found.kind == Kind::Skill)
-            strName = static_cast<const CMagic*>(found.pRecord)->m_strName;
-        else if (found.kind == Kind::WiseSkill)
-            strName = static_cast<const CWise*>(found.pRecord)->GetDisplayName();
-        else
-            strName = static_cast<const CItem*>(found.pRecord)->m_strName;
-        const auto it = m_mapUses.find(found.pRecord);
-        return KindName(found.kind) + ' ' + FromGbk(strName.c_str()) + QStringLiteral(": ") +
-               QString::number(it == m_mapUses.end() ? 0 : it->second) + tr(" 名武将");
-    }
-    }
-    return {};
+    std::string strName;
+    if (const CMagic* pMagic = found.Get<const CMagic>())
+        strName = pMagic->m_strName;
+    else if (const CWise* pWise = found.Get<const CWise>())
+        strName = pWise->GetDisplayName();
+    else if (const CItem* pItem = found.Get<const CItem>())
+        strName = pItem->m_strName;
+    else
+        return {};
+    CountUses();
+    const auto it = m_mapUses.find(found.Address());
+    return KindName(found) + ' ' + FromGbk(strName.c_str()) + QStringLiteral(": ") +
+           QString::number(it == m_mapUses.end() ? 0 : it->second) + tr(" 名武将");
 }
 
-std::vector<CGeneral*> CFindIndex::GeneralsUsing(const CFound& found) const
+std::vector<CGeneral*> CFindIndex::GeneralsUsing(CRecordRef found) const
 {
     std::vector<CGeneral*> arrGenerals;
     const auto collect = [&arrGenerals](auto&& uses) {
@@ -485,27 +480,28 @@ std::vector<CGeneral*> CFindIndex::GeneralsUsing(const CFound& found) const
         }
     };
     // A skill number names the first catalog entry of that number (see CountUses).
-    const auto isFirstOfNumber = [](const auto& arrCatalog, const void* pEntry, int nSequence) {
+    const auto isFirstOfNumber = [](const auto& arrCatalog, const auto* pEntry) {
+        const int nSequence = pEntry->m_nSequence;
         const auto it = std::ranges::find_if(arrCatalog, [nSequence](const auto& p) { return p->m_nSequence == nSequence; });
         return it != arrCatalog.end() && it->get() == pEntry;
     };
-    if (found.kind == Kind::Skill)
+    if (const CMagic* pMagic = found.Get<const CMagic>())
     {
-        const int nSequence = static_cast<const CMagic*>(found.pRecord)->m_nSequence;
-        if (isFirstOfNumber(g_Magics, found.pRecord, nSequence))
+        const int nSequence = pMagic->m_nSequence;
+        if (isFirstOfNumber(g_Magics, pMagic))
             collect([nSequence](const CGeneral& general) { return HasSkill(general.m_arrSkills, nSequence); });
     }
-    else if (found.kind == Kind::WiseSkill)
+    else if (const CWise* pWise = found.Get<const CWise>())
     {
-        const int nSequence = static_cast<const CWise*>(found.pRecord)->m_nSequence;
-        if (isFirstOfNumber(g_WiseSkills, found.pRecord, nSequence))
+        const int nSequence = pWise->m_nSequence;
+        if (isFirstOfNumber(g_WiseSkills, pWise))
             collect([nSequence](const CGeneral& general) { return HasSkill(general.m_arrWiseSkills, nSequence); });
     }
-    else if (found.kind == Kind::Weapon || found.kind == Kind::Horse || found.kind == Kind::Thing)
+    else if (const CItem* pItem = found.Get<const CItem>(); pItem && CarriedSlot(*pItem) >= 0)
     {
-        const std::string strBig5 = GbkToBig5String(static_cast<const CItem*>(found.pRecord)->m_strName.c_str());
-        const Kind kind = found.kind;
-        collect([&strBig5, kind](const CGeneral& general) { return EqualNoCase(CarriedItem(general, kind), strBig5); });
+        const std::string strBig5 = GbkToBig5String(pItem->m_strName.c_str());
+        const int nSlot = CarriedSlot(*pItem);
+        collect([&strBig5, nSlot](const CGeneral& general) { return EqualNoCase(CarriedItem(general, nSlot), strBig5); });
     }
     return arrGenerals;
 }

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "RecordRef.h"
+
 class CCity;
 class CGeneral;
 class CKing;
@@ -26,30 +28,9 @@ class CFindIndex : public QObject
     Q_OBJECT
 
 public:
-    enum class Kind : std::uint8_t
-    {
-        City,
-        Lord,
-        General,
-        Skill,
-        WiseSkill,
-        Weapon,
-        Horse,
-        Thing
-    };
-
-    // A record found: a CCity, CKing, CGeneral, CMagic (Skill), CWise (WiseSkill) or
-    // CItem (Weapon, Horse, Thing).
-    struct CFound
-    {
-        Kind kind = Kind::City;
-        void* pRecord = nullptr;
-        bool operator==(const CFound&) const = default;
-    };
-
     struct CMatches
     {
-        std::vector<CFound> arrFound; // the best matches, at most as many as asked for
+        std::vector<CRecordRef> arrFound; // the best matches, at most as many as asked for
         int nCount = 0;               // every match
     };
 
@@ -63,10 +44,10 @@ public:
 
     // What a result's row shows: "城池 長安 (董卓)", "君主 曹操 · 12 城",
     // "武将 趙雲 · 公孫瓚 · 北平", "技能 狂風斬: 3 名武将".
-    QString Describe(const CFound& found);
+    QString Describe(CRecordRef found);
 
     // The generals who have the skill or carry the item, in registry order.
-    std::vector<CGeneral*> GeneralsUsing(const CFound& found) const;
+    std::vector<CGeneral*> GeneralsUsing(CRecordRef found) const;
 
     // The lord's first city in registry order, or none.
     static CCity* FirstCity(const CKing& king);
@@ -80,12 +61,12 @@ private:
     {
         std::uint32_t nStart = 0; // in m_strNames
         std::uint32_t nLength = 0;
-        CFound found;
+        CRecordRef found; // a city, lord, general, skill, strategist skill or item
     };
 
     void Build();
-    void AddName(const CFound& found, const char* pszBig5);
-    void AddGbkName(const CFound& found, const std::string& strGbk);
+    void AddName(CRecordRef found, const char* pszBig5);
+    void AddGbkName(CRecordRef found, const std::string& strGbk);
     char16_t Big5Char(unsigned char nLead, unsigned char nTrail);
     // How many cities each lord holds, and how many generals use each catalog entry.
     void CountCities();

@@ -25,14 +25,14 @@ class CFindResults : public QAbstractListModel
 public:
     CFindResults(CFindIndex* pIndex, QObject* pParent) : QAbstractListModel(pParent), m_pIndex(pIndex) {}
 
-    void SetResults(std::vector<CFindIndex::CFound> arrFound)
+    void SetResults(std::vector<CRecordRef> arrFound)
     {
         beginResetModel();
         m_arrFound = std::move(arrFound);
         endResetModel();
     }
 
-    const CFindIndex::CFound* At(int nRow) const
+    const CRecordRef* At(int nRow) const
     {
         return nRow >= 0 && nRow < static_cast<int>(m_arrFound.size()) ? &m_arrFound[static_cast<std::size_t>(nRow)]
                                                                         : nullptr;
@@ -45,7 +45,7 @@ public:
 
     QVariant data(const QModelIndex& index, int nRole) const override
     {
-        const CFindIndex::CFound* pFound = At(index.row());
+        const CRecordRef* pFound = At(index.row());
         if (!pFound || (nRole != Qt::DisplayRole && nRole != Qt::AccessibleTextRole))
             return {};
         return m_pIndex->Describe(*pFound);
@@ -53,7 +53,7 @@ public:
 
 private:
     CFindIndex* m_pIndex;
-    std::vector<CFindIndex::CFound> m_arrFound;
+    std::vector<CRecordRef> m_arrFound;
 };
 
 CFindPopup::CFindPopup(CFindIndex* pIndex, QWidget* pOver) : QFrame(pOver), m_pIndex(pIndex)
@@ -89,13 +89,13 @@ CFindPopup::CFindPopup(CFindIndex* pIndex, QWidget* pOver) : QFrame(pOver), m_pI
 
     connect(m_pEdit, &QLineEdit::textChanged, this, &CFindPopup::Search);
     connect(m_pList, &QListView::doubleClicked, this, [this] {
-        const CFindIndex::CFound* pFound = m_pResults->At(m_pList->currentIndex().row());
-        if (!pFound || pFound->kind != CFindIndex::Kind::Lord)
+        const CRecordRef* pFound = m_pResults->At(m_pList->currentIndex().row());
+        CKing* pKing = pFound ? pFound->Get<CKing>() : nullptr;
+        if (!pKing)
         {
             GoToCurrent();
             return;
         }
-        auto* pKing = static_cast<CKing*>(pFound->pRecord);
         Close();
         emit LordOpened(pKing);
     });
@@ -152,7 +152,7 @@ void CFindPopup::Search()
     ShowResults(matches.arrFound, matches.nCount);
 }
 
-void CFindPopup::ShowResults(const std::vector<CFindIndex::CFound>& arrFound, int nCount, const QString& strTitle)
+void CFindPopup::ShowResults(const std::vector<CRecordRef>& arrFound, int nCount, const QString& strTitle)
 {
     m_pResults->SetResults(arrFound);
     QString strCount;
@@ -169,12 +169,12 @@ void CFindPopup::ShowResults(const std::vector<CFindIndex::CFound>& arrFound, in
 
 void CFindPopup::GoToCurrent()
 {
-    const CFindIndex::CFound* pFound = m_pResults->At(m_pList->currentIndex().row());
+    const CRecordRef* pFound = m_pResults->At(m_pList->currentIndex().row());
     if (!pFound)
         return;
-    const CFindIndex::CFound found = *pFound;
-    if (found.kind == CFindIndex::Kind::City || found.kind == CFindIndex::Kind::Lord ||
-        found.kind == CFindIndex::Kind::General)
+    const CRecordRef found = *pFound;
+    if (found.Kind() == ERecordKind::City || found.Kind() == ERecordKind::Lord ||
+        found.Kind() == ERecordKind::General)
     {
         Close();
         emit Chosen(found);
@@ -182,12 +182,12 @@ void CFindPopup::GoToCurrent()
     }
     // A skill or an item: its generals, to go on to one of them.
     const std::vector<CGeneral*> arrGenerals = m_pIndex->GeneralsUsing(found);
-    std::vector<CFindIndex::CFound> arrShown;
+    std::vector<CRecordRef> arrShown;
     for (CGeneral* pGeneral : arrGenerals)
     {
         if (arrShown.size() >= static_cast<std::size_t>(MAX_SHOWN))
             break;
-        arrShown.push_back({CFindIndex::Kind::General, pGeneral});
+        arrShown.emplace_back(pGeneral);
     }
     const QString strTitle = m_pIndex->Describe(found);
     ShowResults(arrShown, static_cast<int>(arrGenerals.size()), strTitle.left(strTitle.indexOf(':')));

@@ -39,7 +39,7 @@ public:
 
 signals:
     // A city, lord or general was chosen; the box has closed.
-    void Chosen(CFindIndex::CFound found);
+    void Chosen(CRecordRef record);
     // A lord was double-clicked, for his dialog; the box has closed.
     void LordOpened(CKing* pKing);
 
@@ -48,7 +48,7 @@ protected:
 
 private:
     void Search();
-    void ShowResults(const std::vector<CFindIndex::CFound>& arrFound, int nCount, const QString& strTitle = {});
+    void ShowResults(const std::vector<CRecordRef>& arrFound, int nCount, const QString& strTitle = {});
     void GoToCurrent();
     void Place();
 

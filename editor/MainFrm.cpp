@@ -525,9 +525,14 @@ void CMainFrame::CreateDocks()
     tabifyDockWidget(m_pGenerals, m_pProblems);
     m_pProblems->hide();
 
-    const auto goTo = [this](CFindIndex::CFound found) { m_pCommands->GoTo(found); };
+    // A path is shown with the paths on.
+    const auto goTo = [this](CRecordRef record) {
+        if (CPath* pPath = record.Get<CPath>())
+            ShowPath(pPath);
+        else
+            m_pCommands->GoTo(record);
+    };
     connect(m_pProblems, &CProblemsDock::RecordChosen, this, goTo);
-    connect(m_pProblems, &CProblemsDock::PathChosen, this, &CMainFrame::ShowPath);
     connect(m_pProblems, &CProblemsDock::FileNamed, this, [this](const QString& strFile, const QString& strText) {
         SetPaneText(0, tr("文件 %1：%2").arg(strFile, strText));
     });
@@ -541,7 +546,6 @@ void CMainFrame::CreateDocks()
     tabifyDockWidget(m_pProblems, m_pDiff);
     m_pDiff->hide();
     connect(m_pDiff, &CDiffDock::RecordChosen, this, goTo);
-    connect(m_pDiff, &CDiffDock::PathChosen, this, &CMainFrame::ShowPath);
     connect(m_pDiff, &CDiffDock::Message, this, [this](const QString& strText) { SetPaneText(0, strText); });
 }
 

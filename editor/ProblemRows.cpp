@@ -16,14 +16,13 @@ void CProblemRows::Add(const CFoundProblem& found, bool bOnDisk)
 {
     const CProblem& problem = found.problem;
     CRow row;
-    row.pRecord = found.pRecord;
+    row.record = found.record;
     row.nValues = m_strValues.size();
     row.nLine = problem.nLine;
     row.nFile = FileIndex(problem.strFile);
     row.kind = problem.kind;
     row.message = problem.message;
     row.nValueCount = static_cast<std::uint8_t>(std::min<std::size_t>(problem.arrValues.size(), 255));
-    row.record = found.record;
     row.bLosesData = problem.bLosesData;
     row.bOnDisk = bOnDisk;
     for (std::size_t k = 0; k < row.nValueCount; ++k)

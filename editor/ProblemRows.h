@@ -16,14 +16,13 @@ class CProblemRows
 public:
     struct CRow
     {
-        void* pRecord = nullptr;  // as in CFoundProblem
+        CRecordRef record;        // as in CFoundProblem
         std::size_t nValues = 0;  // where its message's values begin in the values
         std::int32_t nLine = 0;   // as in CProblem
         std::uint16_t nFile = 0;  // the file's place in the list of files
         std::uint8_t nValueCount = 0;
         EProblem kind = EProblem::UnknownName;
         EMessage message = EMessage::UnknownKey;
-        EProblemRecord record = EProblemRecord::None;
         bool bLosesData = false;
         // Found in the file on disk, which the editor has not read that way: it
         // lasts until a save writes the file again.

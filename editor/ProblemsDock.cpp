@@ -108,31 +108,16 @@ QString FileOf(const CProblemRows& rows, std::size_t i)
     const CProblemRows::CRow& row = rows[i];
     if (row.kind != EProblem::MissingPicture && row.kind != EProblem::MissingFile)
         return {};
-    if (row.record == EProblemRecord::Lord)
+    if (const CKing* pKing = row.record.Get<CKing>())
     {
         char szFlag[48];
-        std::snprintf(szFlag, sizeof(szFlag), "Flag\\Flag%.2d01.bmp", static_cast<const CKing*>(row.pRecord)->m_nFlagNum);
+        std::snprintf(szFlag, sizeof(szFlag), "Flag\\Flag%.2d01.bmp", pKing->m_nFlagNum);
         return QString::fromLatin1(szFlag);
     }
-    if (row.record == EProblemRecord::General)
-        return QStringLiteral("Shape\\") + TextToScreen(static_cast<const CGeneral*>(row.pRecord)->m_szFace) +
-               QStringLiteral(".shp");
+    if (const CGeneral* pGeneral = row.record.Get<CGeneral>())
+        return QStringLiteral("Shape\\") + TextToScreen(pGeneral->m_szFace) + QStringLiteral(".shp");
     return QString::fromStdString(rows.File(i));
 }
-
-bool StillThere(const CProblemRows::CRow& row)
-{
-    switch (row.record)
-    {
-    case EProblemRecord::Lord: return InRegistry(g_Kings, row.pRecord);
-    case EProblemRecord::City: return InRegistry(g_Cities, row.pRecord);
-    case EProblemRecord::Path: return InRegistry(g_Paths, row.pRecord);
-    case EProblemRecord::General: return InRegistry(g_Generals, row.pRecord);
-    case EProblemRecord::None: break;
-    }
-    return false;
-}
-
 } // namespace
 
 CProblemsDock::CProblemsDock(CRutmarkDoc* pDocument, QWidget* pParent)
@@ -365,7 +350,7 @@ void CProblemsDock::OnActivated(const QModelIndex& index)
     const CProblemRows& rows = Problems();
     const std::size_t i = m_pModel->RowAt(index.row());
     const CProblemRows::CRow& row = rows[i];
-    const bool bThere = row.record == EProblemRecord::None || StillThere(row);
+    const bool bThere = !row.record || InRegistry(row.record);
     if (!bThere)
         return;
     const QString strText = QString::fromStdString(rows.Text(i));
@@ -375,14 +360,8 @@ void CProblemsDock::OnActivated(const QModelIndex& index)
         emit FileNamed(strFile, strText);
         return;
     }
-    switch (row.record)
-    {
-    case EProblemRecord::Lord: emit RecordChosen({CFindIndex::Kind::Lord, row.pRecord}); break;
-    case EProblemRecord::City: emit RecordChosen({CFindIndex::Kind::City, row.pRecord}); break;
-    case EProblemRecord::Path: emit PathChosen(static_cast<CPath*>(row.pRecord)); break;
-    case EProblemRecord::General: emit RecordChosen({CFindIndex::Kind::General, row.pRecord}); break;
-    case EProblemRecord::None:
+    if (row.record)
+        emit RecordChosen(row.record);
+    else
         emit FileNamed(QString::fromStdString(rows.File(i)) + tr(" 第 %1 行").arg(row.nLine), strText);
-        break;
-    }
 }

@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "FindIndex.h"
+#include "RecordRef.h"
 #include "ProblemRows.h"
 #include "RutmarkDoc.h"
 
-class CPath;
 class CProblemsModel;
 class QComboBox;
 class QLineEdit;
@@ -56,10 +55,9 @@ public:
     void CopySelection();
 
 signals:
-    // The record of the row activated, still in the scenario: a city, lord or
-    // general as the locate box finds them, or a path.
-    void RecordChosen(CFindIndex::CFound found);
-    void PathChosen(CPath* pPath);
+    // The record of the row activated, still in the scenario: a city, lord,
+    // general or path.
+    void RecordChosen(CRecordRef record);
     // A catalog or picture problem: the file it is about, and the problem.
     void FileNamed(const QString& strFile, const QString& strText);
     // For the message line.

@@ -30,23 +30,17 @@ CProblemsModel::EKind CProblemsModel::KindOf(const CProblemRows::CRow& row)
 QString CProblemsModel::RecordText(const CProblemRows& rows, std::size_t i)
 {
     const CProblemRows::CRow& row = rows[i];
-    switch (row.record)
+    if (const CKing* pKing = row.record.Get<CKing>())
+        return tr("君主 ") + NameToScreen(pKing->m_szName);
+    if (const CCity* pCity = row.record.Get<CCity>())
+        return tr("城市 ") + NameToScreen(pCity->m_szName);
+    if (const CPath* pPath = row.record.Get<CPath>())
     {
-    case EProblemRecord::Lord:
-        return tr("君主 ") + NameToScreen(static_cast<const CKing*>(row.pRecord)->m_szName);
-    case EProblemRecord::City:
-        return tr("城市 ") + NameToScreen(static_cast<const CCity*>(row.pRecord)->m_szName);
-    case EProblemRecord::Path:
-    {
-        const auto* pPath = static_cast<const CPath*>(row.pRecord);
-        auto end = [](const CCity* pCity) { return pCity ? NameToScreen(pCity->m_szName) : QStringLiteral("?"); };
+        auto end = [](const CCity* pEnd) { return pEnd ? NameToScreen(pEnd->m_szName) : QStringLiteral("?"); };
         return tr("路径 ") + end(pPath->m_pStart) + QStringLiteral(" - ") + end(pPath->m_pEnd);
     }
-    case EProblemRecord::General:
-        return tr("武将 ") + NameToScreen(static_cast<const CGeneral*>(row.pRecord)->m_szName);
-    case EProblemRecord::None:
-        break;
-    }
+    if (const CGeneral* pGeneral = row.record.Get<CGeneral>())
+        return tr("武将 ") + NameToScreen(pGeneral->m_szName);
     return row.nLine == 0 ? tr("文件 ") + QString::fromStdString(rows.File(i))
                           : tr("剧本第 %1 行").arg(row.nLine);
 }

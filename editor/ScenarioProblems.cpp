@@ -27,7 +27,7 @@ std::vector<std::string> FoldedNames(const std::vector<std::unique_ptr<T>>& regi
 struct CHeader
 {
     int nLine;
-    EProblemRecord record;
+    ERecordKind kind;
     std::size_t nIndex;
 };
 
@@ -60,16 +60,16 @@ std::string_view SectionName(const std::vector<std::string_view>& arrLines, std:
 } // namespace
 
 CScenarioSnapshot::CScenarioSnapshot(std::string* pBuffer)
-    : m_strText(pBuffer ? std::move(*pBuffer) : std::string()), m_arrLords(RecordPointers(g_Kings)),
-      m_arrCities(RecordPointers(g_Cities)), m_arrPaths(RecordPointers(g_Paths)),
-      m_arrGenerals(RecordPointers(g_Generals))
+    : m_strText(pBuffer ? std::move(*pBuffer) : std::string()), m_arrLords(RecordRefs(g_Kings)),
+      m_arrCities(RecordRefs(g_Cities)), m_arrPaths(RecordRefs(g_Paths)),
+      m_arrGenerals(RecordRefs(g_Generals))
 {
     ScenarioText(m_strText);
 }
 
 CScenarioSnapshot::CScenarioSnapshot(const std::string& strPath)
-    : m_strPath(strPath), m_arrLords(RecordPointers(g_Kings)), m_arrCities(RecordPointers(g_Cities)),
-      m_arrGenerals(RecordPointers(g_Generals)), m_arrLordNames(FoldedNames(g_Kings)), m_arrCityNames(FoldedNames(g_Cities))
+    : m_strPath(strPath), m_arrLords(RecordRefs(g_Kings)), m_arrCities(RecordRefs(g_Cities)),
+      m_arrGenerals(RecordRefs(g_Generals)), m_arrLordNames(FoldedNames(g_Kings)), m_arrCityNames(FoldedNames(g_Cities))
 {
 }
 
@@ -115,20 +115,20 @@ std::vector<CFoundProblem> CScenarioSnapshot::Check() const
         const std::string_view line = arrLines[i];
         if (line.empty() || line[0] != '[')
             continue;
-        EProblemRecord record = EProblemRecord::None;
+        ERecordKind kind = ERecordKind::None;
         const std::string strHeader = FoldName(line);
         if (strHeader.starts_with("[king"))
-            record = EProblemRecord::Lord;
+            kind = ERecordKind::Lord;
         else if (strHeader.starts_with("[city"))
-            record = EProblemRecord::City;
+            kind = ERecordKind::City;
         else if (strHeader.starts_with("[path"))
-            record = EProblemRecord::Path;
+            kind = ERecordKind::Path;
         else if (strHeader == "[general]")
-            record = EProblemRecord::General;
-        std::size_t nIndex = anCount[static_cast<int>(record)]++;
-        if (!m_strPath.empty() && (record == EProblemRecord::Lord || record == EProblemRecord::City))
+            kind = ERecordKind::General;
+        std::size_t nIndex = anCount[static_cast<int>(kind)]++;
+        if (!m_strPath.empty() && (kind == ERecordKind::Lord || kind == ERecordKind::City))
         {
-            const bool bLord = record == EProblemRecord::Lord;
+            const bool bLord = kind == ERecordKind::Lord;
             const std::vector<std::string>& arrNames = bLord ? m_arrLordNames : m_arrCityNames;
             const std::string strName = FoldName(SectionName(arrLines, i));
             std::size_t nSeen = amapSeen[bLord ? 0 : 1][strName]++;
@@ -142,9 +142,9 @@ std::vector<CFoundProblem> CScenarioSnapshot::Check() const
                 }
             }
         }
-        else if (!m_strPath.empty() && record == EProblemRecord::Path)
+        else if (!m_strPath.empty() && kind == ERecordKind::Path)
             nIndex = NO_RECORD;
-        arrHeaders.push_back({static_cast<int>(i + 1), record, nIndex});
+        arrHeaders.push_back({static_cast<int>(i + 1), kind, nIndex});
     }
 
     std::vector<CFoundProblem> arrFound;
@@ -159,16 +159,13 @@ std::vector<CFoundProblem> CScenarioSnapshot::Check() const
             if (it != arrHeaders.begin())
             {
                 const CHeader& header = *--it;
-                const std::vector<void*>* pRecords = header.record == EProblemRecord::Lord   ? &m_arrLords
-                                                     : header.record == EProblemRecord::City ? &m_arrCities
-                                                     : header.record == EProblemRecord::Path ? &m_arrPaths
-                                                     : header.record == EProblemRecord::General ? &m_arrGenerals
+                const std::vector<CRecordRef>* pRecords = header.kind == ERecordKind::Lord   ? &m_arrLords
+                                                     : header.kind == ERecordKind::City ? &m_arrCities
+                                                     : header.kind == ERecordKind::Path ? &m_arrPaths
+                                                     : header.kind == ERecordKind::General ? &m_arrGenerals
                                                                                                  : nullptr;
                 if (pRecords && header.nIndex != NO_RECORD && header.nIndex < pRecords->size())
-                {
-                    found.record = header.record;
-                    found.pRecord = (*pRecords)[header.nIndex];
-                }
+                    found.record = (*pRecords)[header.nIndex];
             }
         }
         found.problem = std::move(problem);

@@ -3,25 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "RecordRef.h"
 #include "ScenarioCheck.h"
-
-// The kinds of record a problem can be about.
-enum class EProblemRecord
-{
-    None, // the file as a whole, or lines of no record
-    Lord,
-    City,
-    Path,
-    General
-};
 
 // A problem of the scenario the editor holds, with the record it is about.
 struct CFoundProblem
 {
     CProblem problem;
-    EProblemRecord record = EProblemRecord::None;
-    // The record as it was when the scenario was taken; it may be gone since.
-    void* pRecord = nullptr;
+    // The record as it was when the scenario was taken, or none (the file as a
+    // whole, lines of no record); it may be gone since.
+    CRecordRef record;
 };
 
 // The scenario the editor holds, taken as the bytes a save would write, so that the
@@ -50,7 +41,7 @@ private:
     std::string m_strPath; // empty for the text
     std::string m_strText;
     // The records in registry order.
-    std::vector<void*> m_arrLords, m_arrCities, m_arrPaths, m_arrGenerals;
+    std::vector<CRecordRef> m_arrLords, m_arrCities, m_arrPaths, m_arrGenerals;
     // For the file, whose sections are found by name: the names of the lords and
     // cities, folded.
     std::vector<std::string> m_arrLordNames, m_arrCityNames;

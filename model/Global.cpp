@@ -1057,3 +1057,33 @@ void DeleteAllRecords()
     g_WiseSkills.clear();
     g_Items.clear();
 }
+
+// A reference keeps its kind in the low bits of the record's address.
+static_assert(alignof(CKing) >= 8 && alignof(CCity) >= 8 && alignof(CPath) >= 8 && alignof(CGeneral) >= 8 &&
+              alignof(CMagic) >= 8 && alignof(CWise) >= 8 && alignof(CItem) >= 8);
+
+namespace
+{
+template <typename T>
+bool Holds(const std::vector<std::unique_ptr<T>>& registry, const void* pRecord)
+{
+    return std::any_of(registry.begin(), registry.end(), [pRecord](const auto& p) { return p.get() == pRecord; });
+}
+} // namespace
+
+bool InRegistry(CRecordRef record)
+{
+    const void* p = record.Address();
+    switch (record.Kind())
+    {
+    case ERecordKind::None: return false;
+    case ERecordKind::Lord: return Holds(g_Kings, p);
+    case ERecordKind::City: return Holds(g_Cities, p);
+    case ERecordKind::Path: return Holds(g_Paths, p);
+    case ERecordKind::General: return Holds(g_Generals, p);
+    case ERecordKind::Skill: return Holds(g_Magics, p);
+    case ERecordKind::WiseSkill: return Holds(g_WiseSkills, p);
+    case ERecordKind::Item: return Holds(g_Items, p);
+    }
+    return false;
+}

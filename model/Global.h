@@ -10,6 +10,7 @@
 #include "King.h"
 #include "Magic.h"
 #include "Path.h"
+#include "RecordRef.h"
 #include "Wise.h"
 
 // The registries own every record of the scenario and the catalogs, in file order,
@@ -24,30 +25,21 @@ extern thread_local std::vector<std::unique_ptr<CItem>> g_Items;
 extern thread_local std::vector<std::unique_ptr<CMagic>> g_Magics;
 extern thread_local std::vector<std::unique_ptr<CWise>> g_WiseSkills;
 
-// The records of a registry as plain pointers, in its order, for lists that point at
+// The records of a registry as references, in its order, for lists that point at
 // records of several kinds.
 template <typename T>
-std::vector<void*> RecordPointers(const std::vector<std::unique_ptr<T>>& registry)
+std::vector<CRecordRef> RecordRefs(const std::vector<std::unique_ptr<T>>& registry)
 {
-    std::vector<void*> arrRecords;
+    std::vector<CRecordRef> arrRecords;
     arrRecords.reserve(registry.size());
     for (const auto& pRecord : registry)
-        arrRecords.push_back(pRecord.get());
+        arrRecords.emplace_back(pRecord.get());
     return arrRecords;
 }
 
-// Whether the record is still in the registry (a deleted one lives on in the undo
-// history).
-template <typename T>
-bool InRegistry(const std::vector<std::unique_ptr<T>>& registry, const void* pRecord)
-{
-    for (const auto& p : registry)
-    {
-        if (p.get() == pRecord)
-            return true;
-    }
-    return false;
-}
+// Whether the record is still in its registry (a deleted one lives on in the undo
+// history); false for none.
+bool InRegistry(CRecordRef record);
 
 // The first record of that name in registry order, comparing bytes with the ASCII
 // letters folded; none when no record has the name.

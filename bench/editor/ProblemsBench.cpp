@@ -313,8 +313,7 @@ void BM_ListMemory(benchmark::State& state)
                     found.problem.kind = EProblem::MissingPicture;
                     found.problem.message = EMessage::PortraitMissing;
                     found.problem.arrValues = {"Shape\\F" + std::to_string(i) + ".shp.bmp", general.m_szName};
-                    found.record = EProblemRecord::General;
-                    found.pRecord = &general;
+                    found.record = &general;
                     rows.Add(found);
                 }
                 rows.Shrink();

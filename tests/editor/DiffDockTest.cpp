@@ -92,10 +92,10 @@ TEST_F(DiffDockTest, ListsTheChangedGenerals)
     // Enter on a row asks for its general (which the window opens in his dialog).
     QObject::disconnect(&Dock(), &CDiffDock::RecordChosen, m_pFrame.get(), nullptr);
     Dock().List()->setCurrentIndex(Model().index(1, 0));
-    const void* pChosen = nullptr;
-    QObject::connect(&Dock(), &CDiffDock::RecordChosen, [&](CFindIndex::CFound found) { pChosen = found.pRecord; });
+    CRecordRef chosen;
+    QObject::connect(&Dock(), &CDiffDock::RecordChosen, [&](CRecordRef record) { chosen = record; });
     QTest::keyClick(Dock().List(), Qt::Key_Return);
-    EXPECT_EQ(pChosen, g_Generals[10].get());
+    EXPECT_EQ(chosen, CRecordRef(g_Generals[10].get()));
 }
 
 TEST_F(DiffDockTest, TakesTheOtherValueAsOneStepAndFollowsEdits)
