@@ -613,3 +613,47 @@ TEST(Registry, DeleteAllRecordsEmptiesEveryRegistry)
                 g_Items.empty() && g_Magics.empty() && g_WiseSkills.empty());
 }
 } // namespace
+
+namespace
+{
+TEST(RecordRef, KeepsItsKindAndHandsTheRecordOnlyToThatKind)
+{
+    CKing king;
+    CCity city;
+    CPath path;
+    CGeneral general;
+    const CMagic magic;
+    const CItem item;
+    const CRecordRef arrRefs[] = {&king, &city, &path, &general, &magic, &item};
+    const ERecordKind arrKinds[] = {ERecordKind::Lord, ERecordKind::City, ERecordKind::Path,
+                                    ERecordKind::General, ERecordKind::Skill, ERecordKind::Item};
+    for (std::size_t i = 0; i < std::size(arrRefs); ++i)
+    {
+        EXPECT_EQ(arrRefs[i].Kind(), arrKinds[i]) << i;
+        EXPECT_TRUE(arrRefs[i]) << i;
+        for (std::size_t k = 0; k < std::size(arrRefs); ++k)
+            EXPECT_EQ(arrRefs[i] == arrRefs[k], i == k) << i << ' ' << k;
+    }
+    EXPECT_EQ(arrRefs[1].Get<CCity>(), &city);
+    EXPECT_EQ(arrRefs[1].Get<CGeneral>(), nullptr);
+    EXPECT_EQ(arrRefs[4].Get<const CMagic>(), &magic);
+    EXPECT_EQ(arrRefs[1].Address(), static_cast<void*>(&city));
+    // No record is none of any kind.
+    EXPECT_FALSE(CRecordRef(static_cast<CCity*>(nullptr)));
+    EXPECT_EQ(CRecordRef(static_cast<CCity*>(nullptr)), CRecordRef());
+    EXPECT_EQ(sizeof(CRecordRef), sizeof(void*));
+}
+
+TEST(RecordRef, InRegistryOnlyWhileItsRegistryHoldsIt)
+{
+    g_Cities.push_back(std::make_unique<CCity>());
+    CCity* pCity = g_Cities.back().get();
+    EXPECT_TRUE(InRegistry(pCity));
+    // The same address taken as another kind is not that kind's record.
+    EXPECT_FALSE(InRegistry(reinterpret_cast<CGeneral*>(pCity)));
+    EXPECT_FALSE(InRegistry(CRecordRef()));
+    const std::unique_ptr<CCity> pKept = std::move(g_Cities.back());
+    g_Cities.pop_back();
+    EXPECT_FALSE(InRegistry(pCity));
+}
+} // namespace
