@@ -98,13 +98,13 @@ TEST_F(CommandsTest, GoToShowsTheRecordOrSaysWhyNot)
     QSignalSpy messages(&commands, &CEditorCommands::Message);
     FindCity("A")->m_bSelected = 1;
 
-    commands.GoTo({CFindIndex::Kind::City, FindCity("D")});
+    commands.GoTo(FindCity("D"));
     EXPECT_EQ(CRutmarkDoc::FindSelectedCity(), FindCity("D"));
     EXPECT_EQ(FindCity("A")->m_bSelected, 0);
     // D at (250, 60): as far to the middle as the map allows.
     EXPECT_EQ(m_view.horizontalScrollBar()->value(), m_view.horizontalScrollBar()->maximum());
 
-    commands.GoTo({CFindIndex::Kind::Lord, FindKing("LORD")});
+    commands.GoTo(FindKing("LORD"));
     EXPECT_EQ(CRutmarkDoc::FindSelectedCity(), FindCity("A"));
     EXPECT_EQ(messages.count(), 0);
 
@@ -112,7 +112,7 @@ TEST_F(CommandsTest, GoToShowsTheRecordOrSaysWhyNot)
     std::strcpy(pLandless->m_szName, "Wanderer");
     CKing* pKing = pLandless.get();
     g_Kings.push_back(std::move(pLandless));
-    commands.GoTo({CFindIndex::Kind::Lord, pKing});
+    commands.GoTo(pKing);
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.at(0).at(0).toString(), QStringLiteral("君主 Wanderer 没有城池"));
     EXPECT_EQ(CRutmarkDoc::FindSelectedCity(), FindCity("A"));
@@ -126,7 +126,7 @@ TEST_F(CommandsTest, GoToShowsTheRecordOrSaysWhyNot)
         pEdited = dlg.m_pGeneral;
         QTest::keyClick(&dlg, Qt::Key_Escape);
     });
-    commands.GoTo({CFindIndex::Kind::General, pGeneral});
+    commands.GoTo(pGeneral);
     EXPECT_EQ(pEdited, pGeneral);
     EXPECT_EQ(CRutmarkDoc::FindSelectedCity(), FindCity("C"));
 }
