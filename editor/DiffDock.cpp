@@ -54,7 +54,7 @@ std::string TakeFields(T& record, const std::vector<std::pair<std::size_t, std::
         reason != EEditRefusal::None)
     {
         const char* pszColumn = nRefused >= 0 ? arrColumns[static_cast<std::size_t>(nRefused)].pszName : "";
-        return std::string(pszColumn) + ": " + EditRefusalText(reason, "");
+        return std::string(pszColumn) + ": " + EditRefusalText(reason);
     }
     return {};
 }
@@ -305,7 +305,7 @@ std::string CDiffDock::AddOther(const CRecordChange& change)
     }
     else
         return tr("新的君主或路径请用新建命令添加").toStdString();
-    return reason == EEditRefusal::None ? std::string() : rows.Name(change.nNew) + ": " + EditRefusalText(reason, "");
+    return reason == EEditRefusal::None ? std::string() : rows.Name(change.nNew) + ": " + EditRefusalText(reason, CsvRecordWord(change.kind));
 }
 
 void CDiffDock::OnActivated(const QModelIndex& index)

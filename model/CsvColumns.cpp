@@ -4,17 +4,13 @@
 
 #include "Edit.h"
 #include "Global.h"
+#include "MessageCatalog.h"
 #include "StringMap.h"
 #include "Text.h"
 
 namespace
 {
 constexpr int MAX_POS_CITIES = 5;
-
-std::string Quoted(std::string_view field)
-{
-    return "\"" + std::string(field) + "\"";
-}
 
 // Writers.
 void WriteText(std::string_view big5, std::string& strField)
@@ -43,23 +39,29 @@ void WritePairs(const std::vector<CPoint>& arrPoints, std::string& strField)
 }
 
 // Readers.
-bool ReadInt(std::string_view field, int& n, std::string& strError)
-{
-    if (CheckNumber(field, n) != EEditRefusal::None || TrimWhite(field).size() != field.size())
-    {
-        strError = Quoted(field) + " is not a number";
-        return false;
-    }
-    return true;
-}
-
-bool Refuse(std::string_view field, EEditRefusal reason, const char* pszWord, std::size_t nLimit,
-            std::string& strError)
+// word is the record's (or the items') word where the reason names it: said only
+// when the field is refused, since a table holds many thousands of fields.
+bool Refuse(std::string_view field, EEditRefusal reason, EMessage word, std::size_t nLimit, std::string& strError)
 {
     if (reason == EEditRefusal::None)
         return true;
-    strError = Quoted(field) + " " + EditRefusalText(reason, pszWord, nLimit);
+    strError = Say(EMessage::ValueRefused, field, EditRefusalText(reason, Say(word), nLimit));
     return false;
+}
+
+bool Refuse(std::string_view field, EEditRefusal reason, std::size_t nLimit, std::string& strError)
+{
+    if (reason == EEditRefusal::None)
+        return true;
+    strError = Say(EMessage::ValueRefused, field, EditRefusalText(reason, {}, nLimit));
+    return false;
+}
+
+bool ReadInt(std::string_view field, int& n, std::string& strError)
+{
+    if (CheckNumber(field, n) != EEditRefusal::None || TrimWhite(field).size() != field.size())
+        return Refuse(field, EEditRefusal::NotNumber, 0, strError);
+    return true;
 }
 
 // Text the game's file keeps as it is under the key: Big5, on one line of the
@@ -75,8 +77,8 @@ EEditRefusal CheckCsvText(const char* pszKey, std::string_view big5)
 bool ReadText(const char* pszKey, std::string_view field, std::string& strBig5, std::string& strError)
 {
     if (!Utf8ToBig5(field, strBig5))
-        return Refuse(field, EEditRefusal::NotBig5, "", 0, strError);
-    return Refuse(field, CheckCsvText(pszKey, strBig5), "", 0, strError);
+        return Refuse(field, EEditRefusal::NotBig5, 0, strError);
+    return Refuse(field, CheckCsvText(pszKey, strBig5), 0, strError);
 }
 
 // A reference: the record the field names, or none for an empty field. The name
@@ -98,7 +100,7 @@ bool ReadReference(const char* pszKey, R*& pRecord, CUnresolvedNames& unresolved
         unresolved.Set(nRef, strBig5);
     else if (!pRecord && !strBig5.empty())
     {
-        strError = Quoted(field) + " names no " + CsvRecordWord(kind);
+        strError = Say(EMessage::CsvNamesNo, field, CsvRecordWord(kind));
         return false;
     }
     return true;
@@ -142,8 +144,9 @@ std::vector<std::string_view> SplitList(std::string_view field)
     }
 }
 
+// pszForm shows a pair as the table writes it; what is the word for the items.
 bool ReadPairs(std::vector<CPoint>& arrPoints, std::string_view field, const char* pszForm, std::size_t nMax,
-               const char* pszWhat, std::string& strError)
+               EMessage what, std::string& strError)
 {
     arrPoints.clear();
     for (const std::string_view part : SplitList(field))
@@ -154,13 +157,13 @@ bool ReadPairs(std::vector<CPoint>& arrPoints, std::string_view field, const cha
         if (nColon == std::string_view::npos || !ReadInt(part.substr(0, nColon), x, strIgnored) ||
             !ReadInt(part.substr(nColon + 1), y, strIgnored))
         {
-            strError = Quoted(part) + " is not " + pszForm;
+            strError = Say(EMessage::CsvNotPair, part, pszForm);
             return false;
         }
         arrPoints.emplace_back(x, y);
     }
     if (arrPoints.size() > nMax)
-        return Refuse(field, EEditRefusal::TooManyItems, pszWhat, nMax, strError);
+        return Refuse(field, EEditRefusal::TooManyItems, what, nMax, strError);
     return true;
 }
 
@@ -168,14 +171,14 @@ template <typename T>
 using CColumn = CCsvColumn<T>;
 
 template <typename T>
-const char* RecordWord()
+constexpr EMessage RecordWord()
 {
     if constexpr (std::is_same_v<T, CGeneral>)
-        return "general";
+        return EMessage::WordGeneral;
     else if constexpr (std::is_same_v<T, CCity>)
-        return "city";
+        return EMessage::WordCity;
     else
-        return "lord";
+        return EMessage::WordLord;
 }
 
 // The name of a record: the rules of every name of its kind that need no other
@@ -223,8 +226,8 @@ bool ReadTextField(const CColumn<T>& column, T& record, std::string_view field, 
     std::string& strValue = record.*column.pField->pstrText;
     std::string strBig5;
     if (!Utf8ToBig5(field, strBig5))
-        return Refuse(field, EEditRefusal::NotBig5, "", 0, strError);
-    if (strBig5 != strValue && !Refuse(field, CheckCsvText(column.pField->pszKey, strBig5), "", 0, strError))
+        return Refuse(field, EEditRefusal::NotBig5, 0, strError);
+    if (strBig5 != strValue && !Refuse(field, CheckCsvText(column.pField->pszKey, strBig5), 0, strError))
         return false;
     strValue = std::move(strBig5);
     return true;
@@ -311,20 +314,36 @@ const char* CsvKindName(ECsvKind kind)
     return "";
 }
 
-const char* CsvRecordWord(ECsvKind kind)
+std::string CsvRecordWord(ECsvKind kind)
 {
     switch (kind)
     {
     case ECsvKind::Generals:
-        return "general";
+        return Say(EMessage::WordGeneral);
     case ECsvKind::Cities:
-        return "city";
+        return Say(EMessage::WordCity);
     case ECsvKind::Lords:
-        return "lord";
+        return Say(EMessage::WordLord);
     case ECsvKind::Paths:
         break;
     }
-    return "path";
+    return Say(EMessage::WordPath);
+}
+
+std::string CsvRecordsWord(ECsvKind kind)
+{
+    switch (kind)
+    {
+    case ECsvKind::Generals:
+        return Say(EMessage::WordGenerals);
+    case ECsvKind::Cities:
+        return Say(EMessage::WordCities);
+    case ECsvKind::Lords:
+        return Say(EMessage::WordLords);
+    case ECsvKind::Paths:
+        break;
+    }
+    return Say(EMessage::WordPaths);
 }
 
 CCsvLookups::CCsvLookups() : m_cities(g_Cities), m_kings(g_Kings) {}
@@ -358,9 +377,9 @@ template <typename T>
 bool ReadCsvName(std::string_view field, std::string& strBig5, std::string& strError)
 {
     if (!Utf8ToBig5(field, strBig5))
-        return Refuse(field, EEditRefusal::NotBig5, "", 0, strError);
+        return Refuse(field, EEditRefusal::NotBig5, 0, strError);
     if (strBig5.size() > EditNameLimit<T>())
-        return Refuse(field, EEditRefusal::NameTooLong, "", EditNameLimit<T>(), strError);
+        return Refuse(field, EEditRefusal::NameTooLong, EditNameLimit<T>(), strError);
     return true;
 }
 
@@ -381,7 +400,7 @@ const std::vector<CCsvColumn<CGeneral>>& CsvColumns<CGeneral>()
              if (!ReadText(c.pField->pszKey, f, strBig5, e))
                  return false;
              if (strBig5.size() > sizeof(r.m_szFace) - 1)
-                 return Refuse(f, EEditRefusal::NameTooLong, "", sizeof(r.m_szFace) - 1, e);
+                 return Refuse(f, EEditRefusal::NameTooLong, sizeof(r.m_szFace) - 1, e);
              StoreName(r.m_szFace, strBig5);
              return true;
          }},
@@ -402,7 +421,7 @@ const std::vector<CCsvColumn<CGeneral>>& CsvColumns<CGeneral>()
              const std::vector<std::string_view> arrParts = SplitList(f);
              if (arrParts.size() > EditListLimit(c.pField->pszKey))
              {
-                 e = Quoted(f) + " names more than 5 cities";
+                 e = Say(EMessage::CsvTooManyCities, f, EditListLimit(c.pField->pszKey));
                  return false;
              }
              for (int i = 0; i < MAX_POS_CITIES; ++i)
@@ -423,7 +442,7 @@ const std::vector<CCsvColumn<CGeneral>>& CsvColumns<CGeneral>()
                  r.SetStatus(strLetter);
                  return true;
              }
-             e = Quoted(f) + " is not 登, 野 or 未";
+             e = Say(EMessage::CsvNotStatus, f);
              return false;
          }},
         {"loyal_king",
@@ -439,11 +458,13 @@ const std::vector<CCsvColumn<CGeneral>>& CsvColumns<CGeneral>()
          }},
         {"skills", [](const C&, const T& r, int, std::string& s) { WritePairs(r.m_arrSkills, s); },
          [](const C& c, T& r, std::string_view f, const CCsvLookups&, std::string& e) {
-             return ReadPairs(r.m_arrSkills, f, "level:number", EditListLimit(c.pField->pszKey), "skills", e);
+             return ReadPairs(r.m_arrSkills, f, "level:number", EditListLimit(c.pField->pszKey),
+                              EMessage::WordSkills, e);
          }},
         {"wise_skills", [](const C&, const T& r, int, std::string& s) { WritePairs(r.m_arrWiseSkills, s); },
          [](const C& c, T& r, std::string_view f, const CCsvLookups&, std::string& e) {
-             return ReadPairs(r.m_arrWiseSkills, f, "level:number", EditListLimit(c.pField->pszKey), "skills", e);
+             return ReadPairs(r.m_arrWiseSkills, f, "level:number", EditListLimit(c.pField->pszKey),
+                              EMessage::WordSkills, e);
          }},
     });
     return s_arrColumns;
@@ -483,12 +504,12 @@ const std::vector<CCsvColumn<CPath>>& CsvColumns<CPath>()
         REFERENCE_COLUMN(T, "end", m_pEnd, REF_END, ReadCity),
         {"points", [](const C&, const T& r, int, std::string& s) { WritePairs(r.m_arrPoints, s); },
          [](const C&, T& r, std::string_view f, const CCsvLookups&, std::string& e) {
-             if (!ReadPairs(r.m_arrPoints, f, "x:y", SIZE_MAX, "points", e))
+             if (!ReadPairs(r.m_arrPoints, f, "x:y", SIZE_MAX, EMessage::WordPoints, e))
                  return false;
              r.ComputeLength();
              if (!r.FitsInFile())
              {
-                 e = "the path is longer than the game reads back";
+                 e = Say(EMessage::CsvPathTooLong);
                  return false;
              }
              return true;

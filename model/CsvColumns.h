@@ -25,8 +25,10 @@ enum class ECsvKind
 bool CsvKindFromName(std::string_view name, ECsvKind& kind);
 // The kind's name: "generals", "cities", "lords", "paths".
 const char* CsvKindName(ECsvKind kind);
-// The word for one record of the kind: "general", "city", "lord", "path".
-const char* CsvRecordWord(ECsvKind kind);
+// The word for one record of the kind ("general", "city", "lord", "path") and for
+// several ("generals", ...), in the language of the messages.
+std::string CsvRecordWord(ECsvKind kind);
+std::string CsvRecordsWord(ECsvKind kind);
 
 // The records of the scenario by name, as the loader finds them: the first of each
 // name, letters compared without regard to ASCII case; an empty name finds none.

@@ -32,8 +32,8 @@ public:
     void CountUnlisted(const std::string& strFile)
     {
         if (m_nProblems > m_arrProblems.size())
-            m_arrProblems.push_back(strFile + ": " + std::to_string(m_nProblems - m_arrProblems.size()) +
-                                    " more problems are not listed, only the first " + std::to_string(m_nMostListed));
+            m_arrProblems.push_back(strFile + ": " +
+                                    Say(EMessage::CsvNotListed, m_nProblems - m_arrProblems.size(), m_nMostListed));
     }
 
     std::size_t m_nMostListed = 0;
@@ -43,11 +43,6 @@ public:
 
 namespace
 {
-std::string Quoted(std::string_view text)
-{
-    return "\"" + std::string(text) + "\"";
-}
-
 std::vector<std::unique_ptr<CGeneral>>& Registry(const CGeneral*)
 {
     return g_Generals;
@@ -139,7 +134,7 @@ private:
             if (!reader.Error().empty())
                 Problem(reader.Line(), reader.Error());
             else
-                AddProblem(m_strFile + ": there is no header row");
+                AddProblem(m_strFile + ": " + Say(EMessage::CsvNoHeader));
             return;
         }
         if (!ReadHeader(reader.Line(), arrFields))
@@ -151,12 +146,8 @@ private:
         if (!reader.Error().empty())
             Problem(reader.Line(), reader.Error());
         if (m_nLongRows > 0)
-            Problem(m_nFirstLongLine,
-                    std::to_string(m_nLongRows) + (m_nLongRows == 1 ? " row has" : " rows have") +
-                        " more fields than the header has columns (" + std::to_string(m_nFields) +
-                        "): a spreadsheet has probably split the lists of skills and POS at their ';'. "
-                        "Open the file with only the comma as separator (in LibreOffice's import dialog, "
-                        "untick Semicolon) and save it again");
+            Problem(m_nFirstLongLine, m_nLongRows == 1 ? Say(EMessage::CsvLongRow, m_nFields)
+                                                       : Say(EMessage::CsvLongRows, m_nLongRows, m_nFields));
         CheckNames();
     }
 
@@ -175,10 +166,10 @@ private:
 
     void ColumnProblem(int nLine, const char* pszColumn, const std::string& strText)
     {
-        Problem(nLine, std::string("column \"") + pszColumn + "\": " + strText);
+        Problem(nLine, Say(EMessage::CsvInColumn, pszColumn, strText));
     }
 
-    const char* Word() const { return CsvRecordWord(m_kind); }
+    std::string Word() const { return CsvRecordWord(m_kind); }
 
     bool ReadHeader(int nLine, std::vector<std::string> arrNames)
     {
@@ -202,19 +193,19 @@ private:
             if (!pnField)
             {
                 if (strName.empty())
-                    Problem(nLine, "column " + std::to_string(i + 1) + " has no name");
+                    Problem(nLine, Say(EMessage::CsvColumnWithoutName, i + 1));
                 else
-                    Problem(nLine, "column " + Quoted(strName) + " is not a column of " + Word() + "s");
+                    Problem(nLine, Say(EMessage::CsvColumnUnknown, strName, CsvRecordsWord(m_kind)));
             }
             else if (*pnField >= 0)
-                Problem(nLine, "column " + Quoted(strName) + " appears twice");
+                Problem(nLine, Say(EMessage::CsvColumnTwice, strName));
             else
                 *pnField = static_cast<int>(i);
         }
         // A table of some columns changes those alone (a spreadsheet kept to what
         // the user edits); the first one finds the records.
         if (m_arrFieldOf[0] < 0)
-            Problem(nLine, "column " + Quoted(arrColumns[0].pszName) + " is missing");
+            Problem(nLine, Say(EMessage::CsvColumnMissing, arrColumns[0].pszName));
         for (std::size_t c = 1; c < arrColumns.size(); ++c)
         {
             if (m_arrFieldOf[c] < 0)
@@ -270,10 +261,9 @@ private:
         else if (!m_arrMissing.empty())
         {
             ColumnProblem(nLine, arrColumns[0].pszName,
-                          std::string("a new ") + Word() + " needs every column; the table has no column \"" +
-                              m_arrMissing.front() + "\"" +
-                              (m_arrMissing.size() > 1 ? " and " + std::to_string(m_arrMissing.size() - 1) + " more"
-                                                       : std::string()));
+                          m_arrMissing.size() == 1
+                              ? Say(EMessage::CsvNewNeedsColumn, Word(), m_arrMissing.front())
+                              : Say(EMessage::CsvNewNeedsColumns, Word(), m_arrMissing.front(), m_arrMissing.size() - 1));
             return;
         }
         // A row may not rename: its name only finds the record, unless it adds one.
@@ -330,13 +320,13 @@ private:
             if (!IsWholeInt(key) || key.size() != strKey.size() || nNumber < 1 ||
                 static_cast<std::size_t>(nNumber) > registry.size())
             {
-                ColumnProblem(row.nLine, pszKey, Quoted(strKey) + " names no " + Word());
+                ColumnProblem(row.nLine, pszKey, Say(EMessage::CsvNamesNo, strKey, Word()));
                 return false;
             }
             const auto [it, bNew] = m_mapPathLines.emplace(nNumber, row.nLine);
             if (!bNew)
             {
-                ColumnProblem(row.nLine, pszKey, Quoted(strKey) + " is already on line " + std::to_string(it->second));
+                ColumnProblem(row.nLine, pszKey, Say(EMessage::CsvAlreadyOnLine, strKey, it->second));
                 return false;
             }
             row.pRecord = registry[static_cast<std::size_t>(nNumber - 1)].get();
@@ -361,18 +351,17 @@ private:
             }
             if (nOccurrence > 0)
             {
-                ColumnProblem(row.nLine, pszKey,
-                              Quoted(strKey) + " is already on line " + std::to_string(entry.nFirstLine));
+                ColumnProblem(row.nLine, pszKey, Say(EMessage::CsvAlreadyOnLine, strKey, entry.nFirstLine));
                 return false;
             }
             if (!CAN_ADD<T>)
             {
-                ColumnProblem(row.nLine, pszKey, Quoted(strKey) + " names no " + Word());
+                ColumnProblem(row.nLine, pszKey, Say(EMessage::CsvNamesNo, strKey, Word()));
                 return false;
             }
             if (strName.empty())
             {
-                ColumnProblem(row.nLine, pszKey, std::string("a new ") + Word() + " needs a name");
+                ColumnProblem(row.nLine, pszKey, Say(EMessage::CsvNewNeedsName, Word()));
                 return false;
             }
             return true;
@@ -385,9 +374,7 @@ private:
             return;
         if (!row.pRecord)
         {
-            ColumnProblem(row.nLine, CSV_NEW_NAME,
-                          std::string("a new ") + Word() + " takes its name from column \"" +
-                              CsvColumns<T>()[0].pszName + "\"");
+            ColumnProblem(row.nLine, CSV_NEW_NAME, Say(EMessage::CsvNewNameFrom, Word(), CsvColumns<T>()[0].pszName));
             return;
         }
         std::string strError;
@@ -436,7 +423,7 @@ private:
                 const std::string strName = Big5ToUtf8Exact(row.edited.m_szName);
                 if (mapCounts[FoldName(row.edited.m_szName)] > 1)
                     ColumnProblem(row.nLine, pszColumn,
-                                  Quoted(strName) + " " + EditRefusalText(EEditRefusal::NameTaken, Word()));
+                                  Say(EMessage::ValueRefused, strName, EditRefusalText(EEditRefusal::NameTaken, Word())));
                 else
                     CheckLordRename(row, strName);
             }
@@ -452,7 +439,8 @@ private:
             CKing* pOwnLord = row.pRecord ? LordOf(*row.pRecord) : nullptr;
             const CKing* pOther = m_lookups.King(row.edited.m_szName);
             if (pOther && pOther != pOwnLord)
-                NameProblem(row, strName, pOwnLord ? EEditRefusal::NameTaken : EEditRefusal::NameOfLord, "lord");
+                NameProblem(row, strName, pOwnLord ? EEditRefusal::NameTaken : EEditRefusal::NameOfLord,
+                            EMessage::WordLord);
             else if (pOwnLord)
                 m_arrLordRenames.emplace_back(row.pRecord, pOwnLord);
         }
@@ -465,16 +453,16 @@ private:
             const CGeneral* pOther = m_lookups.General(row.edited.m_szName);
             // Without a general of his own, a general serving him may be named so.
             if (pOther && pOther != pOwn && (pOwn || pOther->m_pLoyalKing != row.pRecord))
-                NameProblem(row, strName, EEditRefusal::NameOfGeneral, "general");
+                NameProblem(row, strName, EEditRefusal::NameOfGeneral, EMessage::WordGeneral);
             else if (pOwn)
                 m_arrLordRenames.emplace_back(pOwn, row.pRecord);
         }
     }
 
-    void NameProblem(const CRow& row, const std::string& strName, EEditRefusal reason, const char* pszWord)
+    void NameProblem(const CRow& row, const std::string& strName, EEditRefusal reason, EMessage word)
     {
         ColumnProblem(row.nLine, row.pRecord ? CSV_NEW_NAME : CsvColumns<T>()[0].pszName,
-                      Quoted(strName) + " " + EditRefusalText(reason, pszWord));
+                      Say(EMessage::ValueRefused, strName, EditRefusalText(reason, Say(word))));
     }
 
     const CRow* FindRow(const T* pRecord) const

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "MessageCatalog.h"
+
 namespace
 {
 // The bytes that end a field not in quotes: a comma, a line end, and a quote,
@@ -20,9 +22,9 @@ CCsvReader::CCsvReader(std::string_view text) : m_text(text)
         m_nPos = 3;
 }
 
-bool CCsvReader::Fail(const char* pszWhy)
+bool CCsvReader::Fail(EMessage why)
 {
-    m_strError = pszWhy;
+    m_strError = Say(why);
     m_nPos = m_text.size();
     return false;
 }
@@ -55,7 +57,7 @@ bool CCsvReader::NextRecord(std::vector<std::string>& arrFields)
                 if (nQuote == std::string_view::npos)
                 {
                     m_nLine = m_nNextLine;
-                    return Fail("a quoted field is not closed");
+                    return Fail(EMessage::CsvQuoteNotClosed);
                 }
                 const std::string_view part = m_text.substr(m_nPos, nQuote - m_nPos);
                 for (char c : part)
@@ -71,7 +73,7 @@ bool CCsvReader::NextRecord(std::vector<std::string>& arrFields)
                 break;
             }
             if (m_nPos < nSize && m_text[m_nPos] != ',' && m_text[m_nPos] != '\r' && m_text[m_nPos] != '\n')
-                return Fail("text after the closing quote of a field");
+                return Fail(EMessage::CsvTextAfterQuote);
         }
         else
         {
@@ -79,7 +81,7 @@ bool CCsvReader::NextRecord(std::vector<std::string>& arrFields)
             while (nStop < nSize && !FIELD_END[static_cast<unsigned char>(m_text[nStop])])
                 ++nStop;
             if (nStop < nSize && m_text[nStop] == '"')
-                return Fail("a quote inside a field that does not begin with one");
+                return Fail(EMessage::CsvQuoteInField);
             strField.assign(m_text.substr(m_nPos, nStop - m_nPos));
             m_nPos = nStop;
         }

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+enum class EMessage;
+
 // Reads comma-separated values as RFC 4180 has them and spreadsheets write them:
 // fields separated by commas, records by CR LF or LF; a field in double quotes may
 // hold commas, line ends and quotes written twice. A byte order mark at the start
@@ -23,7 +25,7 @@ public:
     const std::string& Error() const { return m_strError; }
 
 private:
-    bool Fail(const char* pszWhy);
+    bool Fail(EMessage why);
 
     std::string_view m_text;
     std::size_t m_nPos = 0;

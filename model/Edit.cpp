@@ -5,6 +5,7 @@
 
 #include "Global.h"
 #include "IniText.h"
+#include "MessageCatalog.h"
 #include "Text.h"
 #include "UndoHistory.h"
 
@@ -583,46 +584,44 @@ CCity* AddCity(std::unique_ptr<CCity> pCity, EEditRefusal* pReason, ENamesake na
     return g_Cities.back().get();
 }
 
-std::string EditRefusalText(EEditRefusal reason, const char* pszWord, std::size_t nLimit)
+std::string EditRefusalText(EEditRefusal reason, std::string_view word, std::size_t nLimit)
 {
-    const std::string strWord = pszWord;
     switch (reason)
     {
     case EEditRefusal::None:
         break;
     case EEditRefusal::EmptyName:
-        return "is empty: a " + strWord + " needs a name";
+        return Say(EMessage::RefusedEmptyName, word);
     case EEditRefusal::NameTooLong:
-        return "is longer than " + std::to_string(nLimit) + " bytes in Big5";
+        return Say(EMessage::RefusedNameTooLong, nLimit);
     case EEditRefusal::LineTooLong:
-        return "is too long: the game reads a line of at most " + std::to_string(INI_MAX_LINE - 1) +
-               " bytes, and what follows as a line of its own";
+        return Say(EMessage::RefusedLineTooLong, INI_MAX_LINE - 1);
     case EEditRefusal::NotBig5:
-        return "has a character Big5 cannot hold";
+        return Say(EMessage::RefusedNotBig5);
     case EEditRefusal::ControlCharacter:
-        return "holds a line break or a NUL, where the game's reader ends the line";
+        return Say(EMessage::RefusedControlCharacter);
     case EEditRefusal::EndsInSpace:
-        return "ends in white space, which the game does not read";
+        return Say(EMessage::RefusedEndsInSpace);
     case EEditRefusal::NameHoldsSpace:
-        return "holds white space, which separates the cities of a general's POS";
+        return Say(EMessage::RefusedNameHoldsSpace);
     case EEditRefusal::NameTaken:
-        return "is the name of another " + strWord;
+        return Say(EMessage::RefusedNameTaken, word);
     case EEditRefusal::NameOfLord:
-        return "is the name of a lord he is not";
+        return Say(EMessage::RefusedNameOfLord);
     case EEditRefusal::NameOfGeneral:
-        return "is the name of another general";
+        return Say(EMessage::RefusedNameOfGeneral);
     case EEditRefusal::NotNumber:
-        return "is not a number";
+        return Say(EMessage::RefusedNotNumber);
     case EEditRefusal::TooManyItems:
-        return "has more than " + std::to_string(nLimit) + " " + strWord;
+        return Say(EMessage::RefusedTooManyItems, nLimit, word);
     case EEditRefusal::PathTooLong:
-        return "makes the path longer than the game reads back";
+        return Say(EMessage::RefusedPathTooLong);
     case EEditRefusal::NeedsCity:
-        return "needs a city: a searchable general is found in one";
+        return Say(EMessage::RefusedNeedsCity);
     case EEditRefusal::LordsOwnGeneral:
-        return "cannot be: a lord's own general serves his lord";
+        return Say(EMessage::RefusedLordsOwnGeneral);
     case EEditRefusal::NotTheCitysLord:
-        return "is not the lord of his city, whom a general serving there serves";
+        return Say(EMessage::RefusedNotTheCitysLord);
     }
     return {};
 }

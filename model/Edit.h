@@ -152,6 +152,8 @@ CGeneral* AddGeneral(std::unique_ptr<CGeneral> pGeneral, EEditRefusal* pReason =
 CCity* AddCity(std::unique_ptr<CCity> pCity, EEditRefusal* pReason = nullptr,
                ENamesake namesake = ENamesake::Refused);
 
-// The reason in English, for the tools: it follows the quoted value ("\"x\" is
-// longer than 19 bytes in Big5"). nLimit is the limit the rule broke, where it has one.
-std::string EditRefusalText(EEditRefusal reason, const char* pszWord, std::size_t nLimit = 0);
+// The reason in the language of the messages, for the tools and the compare dock: it
+// follows the value ("\"x\" is longer than 19 bytes in Big5", see EMessage::ValueRefused).
+// word is the record's word (the items' for TooManyItems) in that language, where the
+// reason names it; nLimit is the limit the rule broke, where it has one.
+std::string EditRefusalText(EEditRefusal reason, std::string_view word = {}, std::size_t nLimit = 0);

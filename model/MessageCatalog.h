@@ -54,7 +54,7 @@ void SetMessageLanguage(ELanguage language);
 template <typename... T>
 std::vector<std::string> MessageValues(const T&... values)
 {
-    auto text = [](const auto& value) {
+    [[maybe_unused]] auto text = [](const auto& value) {
         if constexpr (std::is_arithmetic_v<std::decay_t<decltype(value)>>)
             return std::to_string(value);
         else

@@ -1,6 +1,7 @@
 #include "ScenarioDiffText.h"
 
 #include "CsvColumns.h"
+#include "MessageCatalog.h"
 
 namespace
 {
@@ -10,6 +11,7 @@ std::string Shown(std::string_view value)
     return value.empty() ? std::string("\"\"") : std::string(value);
 }
 
+// The change as the table of changes writes it, the same in every language.
 const char* ChangeWord(EChange change)
 {
     switch (change)
@@ -57,7 +59,7 @@ void AppendChangeLines(std::string& strText, const CScenarioRows& old, const CSc
     const std::string strHead = std::string(CsvKindName(change.kind)) + " " + RecordName(old, now, change) + ": ";
     if (change.change != EChange::Changed)
     {
-        strText += strHead + ChangeWord(change.change) + "\n";
+        strText += strHead + Say(change.change == EChange::Added ? EMessage::DiffAdded : EMessage::DiffRemoved) + "\n";
         return;
     }
     const CRecordRows& rowsOld = old[change.kind];
@@ -98,30 +100,30 @@ std::string ConflictLine(const CConflict& c)
     switch (c.conflict)
     {
     case EConflict::Field:
-        return strHead + c.strField + ": ours " + Shown(c.strOurs) + ", theirs " + Shown(c.strTheirs) +
-               (c.bInBase ? ", base " + Shown(c.strBase) : std::string(", added on both sides"));
+        return strHead + c.strField + ": " +
+               (c.bInBase ? Say(EMessage::ConflictField, Shown(c.strOurs), Shown(c.strTheirs), Shown(c.strBase))
+                          : Say(EMessage::ConflictFieldAdded, Shown(c.strOurs), Shown(c.strTheirs)));
     case EConflict::RemovedByOurs:
-        return strHead + "removed by ours, changed by theirs";
+        return strHead + Say(EMessage::ConflictRemovedByOurs);
     case EConflict::RemovedByTheirs:
-        return strHead + "changed by ours, removed by theirs";
+        return strHead + Say(EMessage::ConflictRemovedByTheirs);
     case EConflict::Reference:
         break;
     }
-    return strHead + c.strField + ": " + c.strOurs + " is removed by the other side";
+    return strHead + c.strField + ": " + Say(EMessage::ConflictReference, c.strOurs);
 }
 
 std::string ConflictsNotWrittenLine(std::size_t nConflicts)
 {
-    return std::to_string(nConflicts) + (nConflicts == 1 ? " conflict" : " conflicts") +
-           ", nothing written (--prefer ours or --prefer theirs takes one side)";
+    return nConflicts == 1 ? Say(EMessage::ConflictNotWritten) : Say(EMessage::ConflictsNotWritten, nConflicts);
 }
 
 std::string ReferenceKeptLine(const CConflict& conflict)
 {
-    return "warning: " + ConflictLine(conflict) + "; the name is kept";
+    return Say(EMessage::ConflictReferenceKept, ConflictLine(conflict));
 }
 
 std::string CannotMergeLine(const std::string& strError)
 {
-    return "cannot merge: " + strError;
+    return Say(EMessage::CannotMerge, strError);
 }

@@ -5,8 +5,9 @@
 #include "ScenarioDiff.h"
 #include "ScenarioMerge.h"
 
-// The texts of comparing and merging scenarios, in UTF-8, kept together so that
-// they can be put into other languages in one place.
+// The texts of comparing and merging scenarios, in UTF-8: the lines for people in the
+// language of the messages, with the kinds, names, fields and values as export writes
+// them; the CSV table of changes the same in every language, for programs.
 
 // A change as lines of text, each ended by "\n", one a field:
 // "generals 趙雲: str 78 -> 80", "generals 張三: added".

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "Global.h"
+#include "MessageCatalog.h"
 #include "ScenarioDiff.h"
 #include "StringMap.h"
 #include "Text.h"
@@ -258,7 +259,7 @@ bool CScenarioMerge::Build(std::string& strError)
     if (!storeNames(ECsvKind::Lords, g_Kings) || !storeNames(ECsvKind::Cities, g_Cities) ||
         !storeNames(ECsvKind::Generals, g_Generals))
     {
-        strError = "a name is not Big5";
+        strError = Say(EMessage::MergeNameNotBig5);
         return false;
     }
     CCsvLookups lookups;

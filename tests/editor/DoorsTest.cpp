@@ -20,6 +20,7 @@
 #include "GbkText.h"
 #include "GeneralsModel.h"
 #include "Global.h"
+#include "MessageCatalog.h"
 #include "MessageCatcher.h"
 #include "NewGeneralDlg.h"
 #include "RutmarkDoc.h"
@@ -43,10 +44,13 @@ class DoorsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The CSV door's problems are read as the tools' English sentences.
+        SetMessageLanguage(ELanguage::English);
         m_folder.Write("Times1.ini", SCENARIO);
         ASSERT_TRUE(m_doc.LoadScenarioFile(nullptr));
         m_strLoaded = Text();
     }
+    void TearDown() override { SetMessageLanguage(ELanguage::Simplified); }
 
     static std::string Text()
     {

@@ -165,3 +165,56 @@ TEST(RutmarkTool, ManualPageNamesWhatTheUsageNames)
     for (const std::string& strWord : setWords)
         EXPECT_NE(strPage.find(strWord), std::string::npos) << strWord;
 }
+
+// The import's problems and the merge's conflicts speak the language too, with the
+// record word in it; the line layout and the exit status stay.
+TEST(RutmarkTool, ImportProblemsAndConflictsSpeakTheLanguageOfTheLocale)
+{
+    CTempFolder folder;
+    const std::string strScenario = "[SYSTEM]\r\nTotalKing=1\r\nTotalCity=0\r\n[KING01]\r\nNAME=DONG\r\n"
+                                    "[GENERAL]\r\nNAME=DONG\r\nSTR=";
+    WriteFile("Times1.ini", strScenario + "50\r\n");
+    WriteFile("base.ini", strScenario + "50\r\n");
+    WriteFile("ours.ini", strScenario + "60\r\n");
+    WriteFile("theirs.ini", strScenario + "70\r\n");
+    WriteFile("g.csv", "name,str,loyal_king\r\nDONG,x,NOBODY\r\n");
+    struct Case
+    {
+        const char* pszLocale;
+        const char* pszImport;   // what import prints to standard error
+        const char* pszConflict; // what merge prints
+        const char* pszNotWritten;
+    };
+    const Case cases[] = {
+        {"C",
+         "g.csv:2: column \"str\": \"x\" is not a number\n"
+         "g.csv:2: column \"loyal_king\": \"NOBODY\" names no lord\n",
+         "generals DONG: str: ours 60, theirs 70, base 50\n",
+         "rutmark-tool: 1 conflict, nothing written (--prefer ours or --prefer theirs takes one side)\n"},
+        {"zh_CN.UTF-8",
+         "g.csv:2: “str”栏：“x”不是数字\n"
+         "g.csv:2: “loyal_king”栏：“NOBODY”不是任何君主的名字\n",
+         "generals DONG: str: 我方 60，对方 70，基础 50\n",
+         "rutmark-tool: 1 处冲突，什么也没有写（用 --prefer ours 或 --prefer theirs 采用一方）\n"},
+        {"zh_TW.UTF-8",
+         "g.csv:2: “str”欄：“x”不是數字\n"
+         "g.csv:2: “loyal_king”欄：“NOBODY”不是任何君主的名字\n",
+         "generals DONG: str: 我方 60，對方 70，基礎 50\n",
+         "rutmark-tool: 1 處衝突，什麼也沒有寫（用 --prefer ours 或 --prefer theirs 採用一方）\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszLocale);
+        ToolResult result = RunTool("import generals g.csv", c.pszLocale);
+        EXPECT_EQ(result.nStatus, 1);
+        EXPECT_EQ(result.strErr, c.pszImport);
+        result = RunTool("merge base.ini ours.ini theirs.ini", c.pszLocale);
+        EXPECT_EQ(result.nStatus, 1);
+        EXPECT_EQ(ReadFile("out.txt"), c.pszConflict);
+        EXPECT_EQ(result.strErr, c.pszNotWritten);
+    }
+    // The word for the records of the table, in English too.
+    WriteFile("c.csv", "name,colour\r\n");
+    EXPECT_EQ(RunTool("import cities c.csv").strErr, "c.csv:1: column \"colour\" is not a column of cities\n");
+    EXPECT_EQ(RunTool("import cities c.csv", "zh_TW.UTF-8").strErr, "c.csv:1: “colour”不是城池表格的欄\n");
+}

@@ -53,7 +53,7 @@ protected:
     int Git(const std::string& strArgs)
     {
         const std::string strCommand =
-            "cd '" + m_path.string() + "' && git " + strArgs + " >'" + (m_path.parent_path() / Out()).string() + "' 2>&1";
+            "cd '" + m_path.string() + "' && LC_ALL=C git " + strArgs + " >'" + (m_path.parent_path() / Out()).string() + "' 2>&1";
         return WEXITSTATUS(std::system(strCommand.c_str()));
     }
     std::string Out() const { return m_path.filename().string() + "-out.txt"; }
