@@ -127,7 +127,7 @@ void CIniText::AddHeader(std::size_t i)
         m_lastHeader = header;
     }
     ++m_arrHeaders[m_nLastHeader].nCount;
-    m_arrLineHeaders.push_back(m_nLastHeader);
+    m_arrLineHeaders.push_back({static_cast<std::uint32_t>(i), m_nLastHeader});
 }
 
 std::uint32_t CIniText::FindHeader(std::string_view text) const
@@ -153,17 +153,11 @@ void CIniText::GroupHeaderLines()
         nStart += header.nCount;
         header.nCount = 0;
     }
-    // The header lines are those AddLine filed, in the order it filed them.
     m_arrHeaderLines.resize(nStart);
-    const char* const pText = m_strText.data();
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < m_arrLines.size() && k < m_arrLineHeaders.size(); ++i)
+    for (const auto& [nLine, nHeader] : m_arrLineHeaders)
     {
-        const CLine& line = m_arrLines[i];
-        if (line.nKeyTag != SECTION || line.nLength < 2 || pText[line.nStart + line.nLength - 1] != ']')
-            continue;
-        CHeader& header = m_arrHeaders[m_arrLineHeaders[k++]];
-        m_arrHeaderLines[header.nFirst + header.nCount++] = static_cast<std::uint32_t>(i);
+        CHeader& header = m_arrHeaders[nHeader];
+        m_arrHeaderLines[header.nFirst + header.nCount++] = nLine;
     }
     m_arrLineHeaders = {};
     m_nLastHeader = NO_HEADER;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Text.h"
@@ -218,9 +219,9 @@ private:
     std::vector<std::uint32_t> m_arrHeaderSlots;
     // The header lines, those of each header together, each header's in file order.
     std::vector<std::uint32_t> m_arrHeaderLines;
-    // While lines are cut: the header of each header line, in file order; and the
-    // header line added last, as it stands, with its header.
-    std::vector<std::uint32_t> m_arrLineHeaders;
+    // While lines are cut: each header line with its header, in file order; and
+    // the header line added last, as it stands, with its header.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_arrLineHeaders;
     std::string_view m_lastHeader;
     std::uint32_t m_nLastHeader = NO_HEADER;
     // The keys of the section at the cursor, lines nFrom to nTo (its end): for each
