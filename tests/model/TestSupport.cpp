@@ -51,16 +51,46 @@ void WriteFile(const std::string& strPath, const std::string& strBytes)
 ToolResult RunTool(const std::string& strArgs, const std::string& strLocale)
 {
 #ifdef _WIN32
-    // The tool beside the test program; the command interpreter takes the whole
-    // line in one more pair of quotes. The line goes as UTF-16, as a user's does.
+    // The tool beside the test program, started straight away with its output in
+    // the two files (no command interpreter in between: under a loaded Wine, cmd
+    // now and then failed to find the program). The line goes as UTF-16, as a
+    // user's does.
     wchar_t szProgram[MAX_PATH];
     GetModuleFileNameW(nullptr, szProgram, MAX_PATH);
     const std::filesystem::path tool =
         std::filesystem::path(szProgram).parent_path() / std::filesystem::path(RUTMARK_TOOL).filename();
-    const std::wstring strCommand = L"\"\"" + tool.wstring() + L"\" --lang " + FileSystemPath(strLocale).wstring() +
-                                    L" " + FileSystemPath(strArgs).wstring() + L" 2>err.txt >out.txt\"";
-    const int nStatus = _wsystem(strCommand.c_str());
-    // The console's text mode ends lines with CR LF; the expectations end them with LF.
+    std::wstring strCommand = L"\"" + tool.wstring() + L"\" --lang " + FileSystemPath(strLocale).wstring() + L" " +
+                              FileSystemPath(strArgs).wstring();
+    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+    auto openOutput = [&](const wchar_t* pszName)
+    {
+        return CreateFileW(pszName, GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    const HANDLE hOut = openOutput(L"out.txt");
+    const HANDLE hErr = openOutput(L"err.txt");
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = hOut;
+    startup.hStdError = hErr;
+    PROCESS_INFORMATION process = {};
+    int nStatus = -1;
+    if (CreateProcessW(tool.wstring().c_str(), strCommand.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                       &process))
+    {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD nExit = 0;
+        GetExitCodeProcess(process.hProcess, &nExit);
+        nStatus = static_cast<int>(nExit);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    else
+        std::fprintf(stderr, "could not start %ls: error %lu\n", tool.wstring().c_str(), GetLastError());
+    CloseHandle(hOut);
+    CloseHandle(hErr);
+    // The tool's text mode ends lines with CR LF; the expectations end them with LF.
     for (const char* pszName : {"out.txt", "err.txt"})
     {
         std::string strText = ReadFile(pszName);
