@@ -1,6 +1,7 @@
 #include "EditorCommands.h"
 
 #include <QTime>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -92,9 +93,31 @@ void CEditorCommands::OnFileSave()
     Save();
 }
 
+void CEditorCommands::Load()
+{
+    const CRutmarkDoc::CLoadResult result = m_pView->OnInitialUpdate();
+    // Told once the window is up.
+    QTimer::singleShot(0, this, [this, arrTexts = result.arrUnreadable] {
+        for (const QString& strText : arrTexts)
+            MessageBox(m_pView, strText, tr("错误"));
+    });
+}
+
 bool CEditorCommands::Save()
 {
-    const CRutmarkDoc::CSaveResult result = m_pDocument->SaveScenarioFile(m_pView);
+    // Each question the save comes back with is asked; a yes saves with what the
+    // user has agreed to so far.
+    CRutmarkDoc::CSaveResult result = m_pDocument->SaveScenarioFile();
+    while (result.question != CRutmarkDoc::ESaveQuestion::None)
+    {
+        if (MessageBox(m_pView, result.strQuestion, APP_TITLE, MB_YESNO) != IDYES)
+        {
+            if (result.question == CRutmarkDoc::ESaveQuestion::Losses)
+                emit SaveHeldForLosses();
+            return false;
+        }
+        result = m_pDocument->SaveScenarioFile(result.agreement);
+    }
     if (!result.strError.isEmpty())
         MessageBox(m_pView, result.strError, tr("错误"));
     if (!result)
@@ -102,6 +125,14 @@ bool CEditorCommands::Save()
     emit Message(
         tr("已保存 Times1.ini（%1）").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
     return true;
+}
+
+bool CEditorCommands::Close()
+{
+    const CRutmarkDoc::CCloseResult result = m_pDocument->CloseScenarioFile();
+    if (result || MessageBox(m_pView, result.strQuestion, APP_TITLE, MB_YESNO) != IDYES)
+        return static_cast<bool>(result);
+    return static_cast<bool>(m_pDocument->CloseScenarioFile(true));
 }
 
 void CEditorCommands::OnEditUndo()

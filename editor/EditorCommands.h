@@ -23,8 +23,15 @@ class CEditorCommands : public QObject
 public:
     CEditorCommands(CRutmarkDoc* pDocument, CRutmarkView* pView, QObject* pParent = nullptr);
 
-    // Save, saying so in the message line; false when nothing was saved.
+    // Loads the data folder's scenario into the view, telling the user once the
+    // window is up when a file cannot be read.
+    void Load();
+    // Save, asking what the save needs the user's word on and saying so in the
+    // message line; false when nothing was saved.
     bool Save();
+    // Releases the scenario, asking first when "Temp.ini" cannot keep the changes
+    // not saved; false when the user keeps it open.
+    bool Close();
 
     // Selects the city alone and scrolls it to the middle of the view, as far as
     // the map allows; the paths stay shown or hidden.
@@ -46,6 +53,9 @@ public:
 signals:
     // For the message line.
     void Message(const QString& strText);
+    // The user did not save for what the next load would lose; the problems are
+    // to be shown.
+    void SaveHeldForLosses();
 
 public slots:
     void OnNewCity();

@@ -538,7 +538,7 @@ void CMainFrame::CreateDocks()
     });
     connect(m_pProblems, &CProblemsDock::Message, this, [this](const QString& strText) { SetPaneText(0, strText); });
     // A save held back for its losses shows them.
-    connect(m_pDocument, &CRutmarkDoc::SaveHeldForLosses, m_pProblems, &CProblemsDock::CheckNow);
+    connect(m_pCommands, &CEditorCommands::SaveHeldForLosses, m_pProblems, &CProblemsDock::CheckNow);
 
     // The compare list, beside the problems; its rows lead where theirs do.
     m_pDiff = new CDiffDock(m_pDocument, this);
@@ -720,7 +720,7 @@ void CMainFrame::closeEvent(QCloseEvent* pEvent)
     // Changes not saved are never lost without a question. "Temp.ini" gets the
     // scenario as it stands either way; only when that cannot be written may the
     // user keep the editor open as well.
-    if (!MaySaveChanges() || !m_pDocument->CloseScenarioFile(this))
+    if (!MaySaveChanges() || !m_pCommands->Close())
     {
         pEvent->ignore();
         return;
@@ -746,7 +746,7 @@ QString CMainFrame::DataFolder()
 
 void CMainFrame::LoadFolder()
 {
-    m_pView->OnInitialUpdate();
+    m_pCommands->Load();
     QTimer::singleShot(0, this, [this] { m_pRecovery->Offer(this); });
     // "三国 - Times1.ini": which game's scenario this is.
     const QString strFolder = DataFolder();
@@ -785,7 +785,7 @@ bool CMainFrame::OpenFolder(const QString& strFolder)
         }
         return false;
     }
-    if (!MaySaveChanges() || !m_pDocument->CloseScenarioFile(this))
+    if (!MaySaveChanges() || !m_pCommands->Close())
         return false;
     // Closing went back into the old data folder; a folder that cannot be entered
     // leaves the editor there, with its scenario read again.
@@ -820,7 +820,7 @@ void CMainFrame::ReloadFolder()
     if (m_pDocument->IsModified() &&
         MessageBox(this, tr("放弃对 Times1.ini 的更改，从磁盘重新载入吗？"), APP_TITLE, MB_YESNO) != IDYES)
         return;
-    if (m_pDocument->CloseScenarioFile(this))
+    if (m_pCommands->Close())
         ReloadData();
 }
 

@@ -239,7 +239,7 @@ int Render(const CCommandLineInfo& info)
     if (info.dScale != 0.0)
         renderer.m_dScale = info.dScale;
     CRutmarkDoc doc;
-    doc.LoadScenarioFile(nullptr);
+    doc.LoadScenarioFile();
     if (doc.m_nScenarioReadError != 0)
     {
         DeleteAllRecords();

@@ -1,8 +1,5 @@
 #include "RutmarkDoc.h"
 
-#include <QPointer>
-#include <QTimer>
-#include <QWidget>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +11,6 @@
 #include "Edit.h"
 #include "FileName.h"
 #include "Global.h"
-#include "MessageBox.h"
 #include "Platform.h"
 #include "Text.h"
 #include "UndoHistory.h"
@@ -47,7 +43,7 @@ CRutmarkDoc::CFileStamp CRutmarkDoc::StampOf(const std::string& strPath)
     return stamp;
 }
 
-bool CRutmarkDoc::LoadScenarioFile(QWidget* pWindow)
+CRutmarkDoc::CLoadResult CRutmarkDoc::LoadScenarioFile()
 {
     if (!GetCurrentFolder(m_strDataFolder))
         m_strDataFolder.clear();
@@ -75,17 +71,7 @@ bool CRutmarkDoc::LoadScenarioFile(QWidget* pWindow)
     m_nSavedState = g_UndoHistory.State();
     ++m_nFileVersion;
     Announce(Change::All, nullptr);
-    if (m_nScenarioReadError != 0 || !arrCatalogErrors.empty())
-    {
-        // Told once the window is up; a picture drawn without a window tells it its own way.
-        QPointer<CRutmarkDoc> pDoc(this);
-        QObject* pContext = pWindow ? static_cast<QObject*>(pWindow) : this;
-        QTimer::singleShot(0, pContext, [pDoc, pWindow, arrCatalogErrors] {
-            if (pDoc)
-                pDoc->ReportUnreadableFiles(pWindow, arrCatalogErrors);
-        });
-    }
-    return bFound;
+    return {bFound, UnreadableFiles(arrCatalogErrors)};
 }
 
 bool CRutmarkDoc::LoadUnsaved(const std::string& strPath, int* pnError)
@@ -94,7 +80,7 @@ bool CRutmarkDoc::LoadUnsaved(const std::string& strPath, int* pnError)
     if (!LoadScenario(strPath.c_str(), pnError))
     {
         DeleteAllRecords();
-        LoadScenarioFile(nullptr);
+        LoadScenarioFile();
         return false;
     }
     m_bDragStep = false;
@@ -110,31 +96,16 @@ bool CRutmarkDoc::LoadUnsaved(const std::string& strPath, int* pnError)
     return true;
 }
 
-void CRutmarkDoc::ReportUnreadableFiles(QWidget* pWindow, const std::vector<CFileError>& arrCatalogErrors)
+QStringList CRutmarkDoc::UnreadableFiles(const std::vector<CFileError>& arrCatalogErrors) const
 {
+    QStringList arrTexts;
     if (m_nScenarioReadError != 0)
-        MessageBox(pWindow,
-                   tr("无法读取 Times1.ini。\n") + SystemReason(m_nScenarioReadError) +
-                       tr("\n编辑器中的剧本是空的；为保护该文件，保存将被拒绝。"),
-                   tr("错误"));
+        arrTexts << tr("无法读取 Times1.ini。\n") + SystemReason(m_nScenarioReadError) +
+                        tr("\n编辑器中的剧本是空的；为保护该文件，保存将被拒绝。");
     for (const CFileError& error : arrCatalogErrors)
-        MessageBox(pWindow,
-                   tr("无法读取 ") + FileNameToScreen(error.m_strPath) +
-                       tr("。\n") + SystemReason(error.m_nError) +
-                       tr("\n编辑器中它的列表是空的。"),
-                   tr("错误"));
-}
-
-bool CRutmarkDoc::MaySaveScenario(QWidget* pWindow, const std::string& strPath)
-{
-    const CFileStamp stamp = StampOf(strPath);
-    if (!MaySaveThroughLink(pWindow, strPath))
-        return false;
-    // A file that is gone can be written again without loss.
-    if (stamp.bExists && stamp != m_stampScenario)
-        return MessageBox(pWindow, tr("Times1.ini 已被其他程序修改，仍要保存吗？"), APP_TITLE,
-                          MB_YESNO) == IDYES;
-    return true;
+        arrTexts << tr("无法读取 ") + FileNameToScreen(error.m_strPath) + tr("。\n") + SystemReason(error.m_nError) +
+                        tr("\n编辑器中它的列表是空的。");
+    return arrTexts;
 }
 
 bool CRutmarkDoc::EnterDataFolder(int& nError)
@@ -143,20 +114,42 @@ bool CRutmarkDoc::EnterDataFolder(int& nError)
     return m_strDataFolder.empty() || SetCurrentFolder(m_strDataFolder, &nError);
 }
 
-bool CRutmarkDoc::MaySaveThroughLink(QWidget* pWindow, const std::string& strPath)
+CRutmarkDoc::CSaveResult CRutmarkDoc::LinkQuestion(const std::string& strPath, const CSaveAgreement& agreed)
 {
+    CSaveResult result;
+    result.agreement = agreed;
     std::string strTarget;
     if (!LinkLeadsOutOfDataFolder(strPath, strTarget) || strTarget == m_strAgreedTarget)
-        return true;
-    const QString strText = tr("Times1.ini 是一个链接，指向数据文件夹之外的文件：\n") + FileNameToScreen(strTarget) +
-                            tr("\n保存将写入这个文件。仍要保存吗？");
-    if (MessageBox(pWindow, strText, APP_TITLE, MB_YESNO) != IDYES)
-        return false;
-    m_strAgreedTarget = strTarget;
-    return true;
+        return result;
+    // Said yes to once, it is not asked again.
+    if (strTarget == agreed.strLinkTarget)
+    {
+        m_strAgreedTarget = strTarget;
+        return result;
+    }
+    result.question = ESaveQuestion::LinkOutOfFolder;
+    result.strQuestion = tr("Times1.ini 是一个链接，指向数据文件夹之外的文件：\n") + FileNameToScreen(strTarget) +
+                         tr("\n保存将写入这个文件。仍要保存吗？");
+    result.agreement.strLinkTarget = strTarget;
+    return result;
 }
 
-bool CRutmarkDoc::MaySaveLosses(QWidget* pWindow)
+CRutmarkDoc::CSaveResult CRutmarkDoc::ChangedOnDiskQuestion(const std::string& strPath,
+                                                             const CSaveAgreement& agreed) const
+{
+    CSaveResult result;
+    result.agreement = agreed;
+    // A file that is gone can be written again without loss.
+    const CFileStamp stamp = StampOf(strPath);
+    if (!stamp.bExists || stamp == m_stampScenario || agreed.bChangedOnDisk)
+        return result;
+    result.question = ESaveQuestion::ChangedOnDisk;
+    result.strQuestion = tr("Times1.ini 已被其他程序修改，仍要保存吗？");
+    result.agreement.bChangedOnDisk = true;
+    return result;
+}
+
+CRutmarkDoc::CSaveResult CRutmarkDoc::LossesQuestion(const CSaveAgreement& agreed)
 {
     // The check of these records may have ended without keeping its losses (the
     // problems list drops a check it has asked again for): the save then checks.
@@ -164,22 +157,30 @@ bool CRutmarkDoc::MaySaveLosses(QWidget* pWindow)
         m_checker.WaitForLossCheck(m_nChanges, true);
     if (!m_checker.KeptLosses(m_nChanges))
         m_checker.WaitForLossCheck(m_nChanges, false);
+    CSaveResult result;
+    result.agreement = agreed;
     // The user is asked once about a loss: a save that would lose nothing more
     // than what he agreed to last time goes ahead.
     const std::vector<std::string>& arrLosses = *m_checker.KeptLosses(m_nChanges);
     if (std::includes(m_arrAgreedLosses.begin(), m_arrAgreedLosses.end(), arrLosses.begin(), arrLosses.end()))
-        return true;
-    if (MessageBox(pWindow, tr("保存后有 %1 处数据会在下次读取时丢失，仍要保存吗？").arg(arrLosses.size()),
-                   APP_TITLE, MB_YESNO) == IDYES)
+        return result;
+    if (arrLosses == agreed.arrLosses)
     {
         m_arrAgreedLosses = arrLosses;
-        return true;
+        return result;
     }
-    emit SaveHeldForLosses();
-    return false;
+    result.question = ESaveQuestion::Losses;
+    result.strQuestion = tr("保存后有 %1 处数据会在下次读取时丢失，仍要保存吗？").arg(arrLosses.size());
+    result.agreement.arrLosses = arrLosses;
+    return result;
 }
 
-CRutmarkDoc::CSaveResult CRutmarkDoc::SaveScenarioFile(QWidget* pWindow)
+CRutmarkDoc::CSaveResult CRutmarkDoc::SaveScenarioFile()
+{
+    return SaveScenarioFile(CSaveAgreement());
+}
+
+CRutmarkDoc::CSaveResult CRutmarkDoc::SaveScenarioFile(const CSaveAgreement& agreed)
 {
     // The save replaces the file only once the new one is complete, and never a
     // read-only one; when it cannot, the old file stays and the caller hears why.
@@ -191,8 +192,13 @@ CRutmarkDoc::CSaveResult CRutmarkDoc::SaveScenarioFile(QWidget* pWindow)
     // The editor holds an empty scenario in place of what the file has.
     if (m_nScenarioReadError != 0 && StampOf(strPath).bExists)
         return {false, tr("Times1.ini 未能读取，保存会用空剧本覆盖它，因此没有保存。")};
-    if (!MaySaveScenario(pWindow, strPath) || !MaySaveLosses(pWindow))
-        return {};
+    // The questions in their order; each is asked until the user has said yes to it.
+    if (CSaveResult result = LinkQuestion(strPath, agreed); result.question != ESaveQuestion::None)
+        return result;
+    if (CSaveResult result = ChangedOnDiskQuestion(strPath, agreed); result.question != ESaveQuestion::None)
+        return result;
+    if (CSaveResult result = LossesQuestion(agreed); result.question != ESaveQuestion::None)
+        return result;
     if (!SaveScenario(strPath.c_str(), &nError))
         return {false, tr("无法保存 Times1.ini。\n") + SystemReason(nError)};
     m_nScenarioReadError = 0;
@@ -204,26 +210,25 @@ CRutmarkDoc::CSaveResult CRutmarkDoc::SaveScenarioFile(QWidget* pWindow)
     return {true, {}};
 }
 
-bool CRutmarkDoc::CloseScenarioFile(QWidget* pWindow)
+CRutmarkDoc::CCloseResult CRutmarkDoc::CloseScenarioFile(bool bAgreedToLose)
 {
     if (m_bClosed)
-        return true;
+        return {true, {}};
     int nError = 0;
-    if (!EnterDataFolder(nError) || !CloseScenario(&nError))
+    if (bAgreedToLose)
+        DeleteAllRecords();
+    else if (!EnterDataFolder(nError) || !CloseScenario(&nError))
     {
         // The edits live only in the editor now: the user may keep it open, make
         // the folder writable and save.
-        const QString strText = tr("无法写入 Temp.ini。\n") + SystemReason(nError) +
-                                tr("\n关闭后，未保存的修改将会丢失。仍要关闭吗？");
-        if (MessageBox(pWindow, strText, APP_TITLE, MB_YESNO) != IDYES)
-            return false;
-        DeleteAllRecords();
+        return {false, tr("无法写入 Temp.ini。\n") + SystemReason(nError) +
+                           tr("\n关闭后，未保存的修改将会丢失。仍要关闭吗？")};
     }
     m_bClosed = true;
     // The records are gone: what still points at them lets go.
     Announce(Change::All, nullptr);
     emit Closed();
-    return true;
+    return {true, {}};
 }
 
 CCity* CRutmarkDoc::FindSelectedCity()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -15,14 +16,14 @@ class CCity;
 struct CFileError;
 class CGeneral;
 class CPath;
-class QWidget;
 
 // The scenario the editor holds: "Times1.ini" of the data folder in the registries,
 // the undo history of its edits, and whether it has changed since it was last
 // saved. Every edit is made here, each with its undo step, and after every edit,
 // undo, redo and load the document says what changed, so that each view updates
 // itself. Its checker checks copies of it, for the problems list and for what a
-// save would lose. Message boxes show over the window given.
+// save would lose. It asks the user nothing: a load, a save or a close returns
+// what the caller is to tell him or ask him.
 class CRutmarkDoc : public QObject
 {
     Q_OBJECT
@@ -40,19 +41,48 @@ public:
 
     explicit CRutmarkDoc(QObject* pParent = nullptr);
 
-    // Loads "Times1.ini" and the catalogs, telling the user once the window is up
-    // when a file cannot be read. False when there is no "Times1.ini": the
-    // scenario is empty. First it removes what saves killed before they ended
-    // left beside it.
-    bool LoadScenarioFile(QWidget* pWindow);
+    // What a load did: false when there is no "Times1.ini" (the scenario is then
+    // empty), and for each file that is there but could not be read a text, with
+    // the system's reason, for the caller to show.
+    struct CLoadResult
+    {
+        bool bFound = false;
+        QStringList arrUnreadable;
+
+        explicit operator bool() const { return bFound; }
+    };
+    // Loads "Times1.ini" and the catalogs. First it removes what saves killed
+    // before they ended left beside it.
+    CLoadResult LoadScenarioFile();
     // How many such files the last load removed.
     std::size_t RemovedSaveLeftovers() const { return m_nRemovedSaveLeftovers; }
+    // The questions a save needs the user's word on, in the order it asks them.
+    enum class ESaveQuestion
+    {
+        None,
+        LinkOutOfFolder, // "Times1.ini" is a link to a file out of the data folder
+        ChangedOnDisk,   // another program has changed "Times1.ini" since
+        Losses           // the next load would lose data of the scenario
+    };
+    // What the user has said yes to, for one save.
+    struct CSaveAgreement
+    {
+        std::string strLinkTarget;
+        bool bChangedOnDisk = false;
+        // The problems' texts, sorted.
+        std::vector<std::string> arrLosses;
+    };
     // What a save did. When it could not save, strError says why (with the system's
-    // reason) for the caller to show; it is empty when the user said no to a question.
+    // reason) for the caller to show. When it needs the user's word first, question
+    // says which, strQuestion asks it, and agreement is what to save with when he
+    // says yes (with what he agreed to before).
     struct CSaveResult
     {
         bool bSaved = false;
         QString strError;
+        ESaveQuestion question = ESaveQuestion::None;
+        QString strQuestion;
+        CSaveAgreement agreement;
 
         explicit operator bool() const { return bSaved; }
     };
@@ -60,18 +90,28 @@ public:
     // that someone else changed only when the user says so, and a scenario that
     // the next load would read with losses only when the user says so. Where
     // "Times1.ini" is a link out of the data folder, the user hears where it leads
-    // and says yes once.
-    CSaveResult SaveScenarioFile(QWidget* pWindow);
+    // and says yes once; a loss he agreed to is not asked about again.
+    // Without agreement: as the user starts it.
+    CSaveResult SaveScenarioFile();
+    CSaveResult SaveScenarioFile(const CSaveAgreement& agreed);
     // Loads a scenario file of the editor's own (a recovery file) in place of the
     // records, as changes not saved to "Times1.ini", which stays as it was read
     // (a save asks first when it is newer than that file). False, with the error
     // number, when it cannot be read: "Times1.ini" is read again.
     bool LoadUnsaved(const std::string& strPath, int* pnError);
+    // What a close did: when "Temp.ini" could not be written, it did not close,
+    // and strQuestion asks whether to close all the same.
+    struct CCloseResult
+    {
+        bool bClosed = false;
+        QString strQuestion;
+
+        explicit operator bool() const { return bClosed; }
+    };
     // When the window closes or another folder is opened: the scenario goes to
-    // "Temp.ini" and is released.
-    // False when "Temp.ini" could not be written and the user keeps the window
-    // open, with every record as it was.
-    bool CloseScenarioFile(QWidget* pWindow);
+    // "Temp.ini" and is released. When that cannot be written, every record stays
+    // as it was, unless the user has agreed to lose the changes (bAgreedToLose).
+    CCloseResult CloseScenarioFile(bool bAgreedToLose = false);
 
     // The first selected city and path in registry order, or none.
     static CCity* FindSelectedCity();
@@ -153,9 +193,6 @@ signals:
     void Saved();
     // The scenario is released (see CloseScenarioFile).
     void Closed();
-    // The user did not save for what the next load would lose; the problems are
-    // to be shown.
-    void SaveHeldForLosses();
 
 private:
     // What a file was when the editor last read or wrote it, to tell whether
@@ -170,15 +207,16 @@ private:
         bool operator==(const CFileStamp&) const = default;
     };
     static CFileStamp StampOf(const std::string& strPath);
-    void ReportUnreadableFiles(QWidget* pWindow, const std::vector<CFileError>& arrCatalogErrors);
-    bool MaySaveScenario(QWidget* pWindow, const std::string& strPath);
+    QStringList UnreadableFiles(const std::vector<CFileError>& arrCatalogErrors) const;
     // Goes back into the data folder by its path: it may have been replaced since
     // (a restore from a backup). False with the error number when it is not there.
     bool EnterDataFolder(int& nError);
-    // Whether the user agrees to a save through a link that leads out of the data folder.
-    bool MaySaveThroughLink(QWidget* pWindow, const std::string& strPath);
-    // Asks once whether to save when the scenario would lose data at the next load.
-    bool MaySaveLosses(QWidget* pWindow);
+    // The question, if any, before a save through a link that leads out of the
+    // data folder, over a file changed by another program, and of a scenario that
+    // would lose data at the next load (asked once for the same losses).
+    CSaveResult LinkQuestion(const std::string& strPath, const CSaveAgreement& agreed);
+    CSaveResult ChangedOnDiskQuestion(const std::string& strPath, const CSaveAgreement& agreed) const;
+    CSaveResult LossesQuestion(const CSaveAgreement& agreed);
 
     void BeginEdit(const char* pszName);
     void EndEdit(Change what, void* pRecord);
@@ -200,8 +238,8 @@ private:
     CFileStamp m_stampScenario;
     // The data folder's absolute path, taken at load.
     std::string m_strDataFolder;
-    // Where a link "Times1.ini" leads out of the data folder, once the user agreed.
     std::size_t m_nRemovedSaveLeftovers = 0;
+    // Where a link "Times1.ini" leads out of the data folder, once the user agreed.
     std::string m_strAgreedTarget;
     // What the user agreed the last save may lose at the next load (the problems'
     // texts, sorted).

@@ -47,14 +47,16 @@ CRutmarkView::CRutmarkView(QWidget* pParent, CRutmarkDoc* pDocument)
             [this](CRutmarkDoc::Change what, void*) { OnDocumentChanged(what); });
 }
 
-void CRutmarkView::OnInitialUpdate()
+CRutmarkDoc::CLoadResult CRutmarkView::OnInitialUpdate()
 {
     ReadMapSize(m_nMapWidth, m_nMapHeight);
     UpdateScrollBars();
-    if (!m_pDocument->LoadScenarioFile(this))
+    CRutmarkDoc::CLoadResult result = m_pDocument->LoadScenarioFile();
+    if (!result)
         emit Message(tr("数据文件夹中没有找到 Times1.ini，剧本是空的"));
     else if (const std::size_t nLeftovers = m_pDocument->RemovedSaveLeftovers())
         emit Message(tr("已删除 %1 个中断的保存留下的临时文件").arg(nLeftovers));
+    return result;
 }
 
 void CRutmarkView::OnDocumentChanged(CRutmarkDoc::Change what)
@@ -81,7 +83,7 @@ void CRutmarkView::paintEvent(QPaintEvent* pEvent)
     QPainter dc(viewport());
     const QPoint ptOffset = ScrollOffset();
     dc.translate(-ptOffset);
-    OnDraw(dc, pEvent->rect().translated(ptOffset));
+    Renderer().Draw(dc, pEvent->rect().translated(ptOffset));
     // A change that a drag step did not announce shows in the whole view, not only
     // where this paint was asked for.
     if (m_renderer.SceneRedrawn() && !(QRegion(viewport()->rect()) - pEvent->region()).isEmpty())
@@ -322,11 +324,6 @@ CMapRenderer& CRutmarkView::Renderer() const
 QImage CRutmarkView::RenderMap(qreal dRatio)
 {
     return Renderer().Render(dRatio);
-}
-
-void CRutmarkView::OnDraw(QPainter& dc, const QRect& rcClip)
-{
-    Renderer().Draw(dc, rcClip);
 }
 
 void CRutmarkView::UpdateStatusText()

@@ -11,7 +11,6 @@
 
 class CCity;
 class CPath;
-class QPainter;
 class QScrollBar;
 
 // The editor's one view: the map picture with every city, lord's flag and path of
@@ -29,12 +28,11 @@ public:
 
     CRutmarkDoc* GetDocument() const { return m_pDocument; }
 
-    // Once, before the first paint: the map size, then the scenario.
-    void OnInitialUpdate();
+    // Once, before the first paint: the map size, then the scenario, saying in the
+    // message line when it is missing; what the load returned, for the caller to
+    // tell the user.
+    CRutmarkDoc::CLoadResult OnInitialUpdate();
 
-    // Paints the map and the scenario within rcClip, in view pixels (map
-    // coordinates times the zoom).
-    void OnDraw(QPainter& dc, const QRect& rcClip);
     // The whole map as the view paints it at its zoom, on a screen of the device pixel ratio.
     QImage RenderMap(qreal dRatio = 1.0);
     // The renderer, set to the view's map, paths and zoom.

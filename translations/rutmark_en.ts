@@ -1775,10 +1775,6 @@ Open the game&apos;s data folder, or try the sample scenario.</translation>
 The scenario in the editor is empty; to protect the file, saving is refused.</translation>
     </message>
     <message>
-        <source>错误</source>
-        <translation>Error</translation>
-    </message>
-    <message>
         <source>无法读取 </source>
         <translation>Cannot read </translation>
     </message>

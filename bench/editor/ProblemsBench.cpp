@@ -230,7 +230,7 @@ void BM_SaveFromEditor(benchmark::State& state)
     CStressFolder folder;
     DeleteAllRecords();
     CRutmarkDoc doc;
-    bool bSaved = doc.LoadScenarioFile(nullptr);
+    bool bSaved = static_cast<bool>(doc.LoadScenarioFile());
     CProblemsDock dock(&doc);
     const bool bListShown = state.range(0) != 0;
     // rested: the editor has given the memory of its checks back, as it does once
@@ -254,7 +254,7 @@ void BM_SaveFromEditor(benchmark::State& state)
             CScenarioChecker::CheckingThread().waitForDone();
         }
         state.ResumeTiming();
-        bSaved = doc.SaveScenarioFile(nullptr) && bSaved;
+        bSaved = doc.SaveScenarioFile() && bSaved;
     }
     if (!folder.m_bReady || !bSaved)
         state.SkipWithError("the stress scenario did not save");

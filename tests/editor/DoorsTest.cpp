@@ -47,7 +47,7 @@ protected:
         // The CSV door's problems are read as the tools' English sentences.
         SetMessageLanguage(ELanguage::English);
         m_folder.Write("Times1.ini", SCENARIO);
-        ASSERT_TRUE(m_doc.LoadScenarioFile(nullptr));
+        ASSERT_TRUE(m_doc.LoadScenarioFile());
         m_strLoaded = Text();
     }
     void TearDown() override { SetMessageLanguage(ELanguage::Simplified); }

@@ -262,13 +262,13 @@ TEST_F(GeneralsTableTest, FilterReadsNamesAsEditsLeaveThem)
 
 TEST_F(GeneralsTableTest, TypedNumberChangesOnlyThatKeyAsOneUndoStep)
 {
-    ASSERT_TRUE(m_frame.GetDocument()->SaveScenarioFile(nullptr));
+    ASSERT_TRUE(m_frame.GetDocument()->SaveScenarioFile());
     const std::vector<std::string> before = Lines(ReadFile("Times1.ini"));
 
     TypeInCell(3, M::COL_STR, QStringLiteral("88"));
     EXPECT_EQ(General("Xu").m_nStr, 88);
     EXPECT_TRUE(m_messages.m_texts.isEmpty());
-    ASSERT_TRUE(m_frame.GetDocument()->SaveScenarioFile(nullptr));
+    ASSERT_TRUE(m_frame.GetDocument()->SaveScenarioFile());
     const std::vector<std::string> after = Lines(ReadFile("Times1.ini"));
     ASSERT_EQ(after.size(), before.size());
     std::vector<std::string> changed;
@@ -501,7 +501,7 @@ TEST_F(GeneralsTableTest, ARenameKeepsALordAndHisGeneralTogetherAndABlockGivesAN
     EXPECT_FALSE(FindKing("WEI"));
     EXPECT_EQ(General("Xu").m_pLoyalKing, FindKing("Cao Cao"));
     EXPECT_EQ(m_pModel->CellText(3, M::COL_LORD), QStringLiteral("Cao Cao"));
-    ASSERT_TRUE(m_frame.GetDocument()->SaveScenarioFile(nullptr));
+    ASSERT_TRUE(m_frame.GetDocument()->SaveScenarioFile());
     const std::string strSaved = ReadFile("Times1.ini");
     EXPECT_EQ(strSaved.find("WEI"), std::string::npos);
     EXPECT_NE(strSaved.find("[KING01]\r\nNAME=Cao Cao\r\n"), std::string::npos);

@@ -24,6 +24,7 @@
 #include <sstream>
 
 #include "DataFolder.h"
+#include "EditorCommands.h"
 #include "GeneralProperty.h"
 #include "Global.h"
 #include "ImageUtil.h"
@@ -222,10 +223,10 @@ TEST_F(ProblemsTest, F7ListsEachPlantedProblemWithItsRecordAndTheCheckersText)
     EXPECT_EQ(Dock().windowTitle(), QStringLiteral("问题 (9)"));
 
     // The same list as the file check of what a save writes, bar the lines.
-    ASSERT_FALSE(m_frame.GetDocument()->SaveScenarioFile(nullptr));
+    ASSERT_FALSE(m_frame.GetCommands()->Save());
     WaitForCheck();
     m_messages.m_nAnswer = IDYES;
-    ASSERT_TRUE(m_frame.GetDocument()->SaveScenarioFile(nullptr));
+    ASSERT_TRUE(m_frame.GetCommands()->Save());
     DeleteAllRecords();
     std::vector<CProblem> arrProblems;
     std::string strError;
@@ -353,7 +354,7 @@ TEST_F(ProblemsTest, WhileTheFileIsAsReadWhatItsLoadPassedOverIsListedToo)
     strScenario.replace(strScenario.find(strLord), strLord.size(), "NAME=B\r\nKING=NOBODY");
     m_folder.Write("Times1.ini", strScenario);
     DeleteAllRecords();
-    ASSERT_TRUE(m_frame.GetDocument()->LoadScenarioFile(nullptr));
+    ASSERT_TRUE(m_frame.GetDocument()->LoadScenarioFile());
     ASSERT_EQ(g_Cities[1]->m_pKing, nullptr);
 
     PressF7();
@@ -389,7 +390,7 @@ TEST_F(ProblemsTest, SaveAsksOnlyWhenTheNextLoadWouldLoseData)
     const auto before = modified();
 
     // The long path: asked once, not saved on No, and the list shown.
-    EXPECT_FALSE(doc.SaveScenarioFile(&m_frame));
+    EXPECT_FALSE(m_frame.GetCommands()->Save());
     ASSERT_EQ(m_messages.m_texts.size(), 1);
     EXPECT_EQ(m_messages.m_texts[0], QStringLiteral("保存后有 1 处数据会在下次读取时丢失，仍要保存吗？"));
     EXPECT_EQ(modified(), before);
@@ -399,11 +400,11 @@ TEST_F(ProblemsTest, SaveAsksOnlyWhenTheNextLoadWouldLoseData)
     // Yes saves; the same loss is not asked about again, a new one is.
     m_messages.m_nAnswer = IDYES;
     m_messages.m_texts.clear();
-    EXPECT_TRUE(doc.SaveScenarioFile(&m_frame));
+    EXPECT_TRUE(m_frame.GetCommands()->Save());
     EXPECT_EQ(m_messages.m_texts.size(), 1);
     EXPECT_NE(modified(), before);
     m_messages.m_texts.clear();
-    EXPECT_TRUE(doc.SaveScenarioFile(&m_frame));
+    EXPECT_TRUE(m_frame.GetCommands()->Save());
     EXPECT_TRUE(m_messages.m_texts.isEmpty()) << m_messages.m_texts.join('\n').toStdString();
     // (A point the editor itself would refuse, as a file edited elsewhere has it;
     // the edit after it has the records checked again.)
@@ -411,14 +412,14 @@ TEST_F(ProblemsTest, SaveAsksOnlyWhenTheNextLoadWouldLoseData)
     g_Paths[1]->m_arrPoints.push_back(CPoint(ptFar.x, ptFar.y + 10));
     g_Paths[1]->ComputeLength();
     Edit();
-    EXPECT_TRUE(doc.SaveScenarioFile(&m_frame));
+    EXPECT_TRUE(m_frame.GetCommands()->Save());
     EXPECT_EQ(m_messages.m_texts.size(), 1) << "the points now measure more: a new loss";
     m_messages.m_nAnswer = IDNO;
 
     // The rest loses nothing: saved without a question.
     doc.DeletePath(*g_Paths[1]);
     m_messages.m_texts.clear();
-    EXPECT_TRUE(doc.SaveScenarioFile(&m_frame));
+    EXPECT_TRUE(m_frame.GetCommands()->Save());
     EXPECT_TRUE(m_messages.m_texts.isEmpty()) << m_messages.m_texts.join('\n').toStdString();
 }
 
@@ -433,14 +434,14 @@ TEST_F(ProblemsTest, ASaveBeforeTheNextChangeAsksFromTheListsLastCheck)
     // list's check of the same records, so it still asks about the path.
     g_Paths[1]->m_arrPoints.resize(2);
     g_Paths[1]->ComputeLength();
-    EXPECT_FALSE(doc.SaveScenarioFile(&m_frame));
+    EXPECT_FALSE(m_frame.GetCommands()->Save());
     ASSERT_EQ(m_messages.m_texts.size(), 1);
     EXPECT_EQ(m_messages.m_texts[0], QStringLiteral("保存后有 1 处数据会在下次读取时丢失，仍要保存吗？"));
 
     // After a change the save checks for itself: nothing is lost, nothing asked.
     m_messages.m_texts.clear();
     Edit();
-    EXPECT_TRUE(doc.SaveScenarioFile(&m_frame));
+    EXPECT_TRUE(m_frame.GetCommands()->Save());
     EXPECT_TRUE(m_messages.m_texts.isEmpty()) << m_messages.m_texts.join('\n').toStdString();
 }
 
@@ -569,7 +570,7 @@ TEST_F(ProblemsTest, ProblemsOnlyTheFileOnDiskHasStayListedUntilTheSave)
                        "[PATH003]\r\nStart=A\r\nEnd=C\r\nLength=30500\r\nPoint=40,60 180,60 \r\n\r\n");
     m_folder.Write("Times1.ini", strScenario);
     DeleteAllRecords();
-    ASSERT_TRUE(m_frame.GetDocument()->LoadScenarioFile(nullptr));
+    ASSERT_TRUE(m_frame.GetDocument()->LoadScenarioFile());
 
     // The list first shown after an edit: the file is checked for them too.
     Edit();
@@ -595,7 +596,7 @@ TEST_F(ProblemsTest, ProblemsOnlyTheFileOnDiskHasStayListedUntilTheSave)
 
     // The save that writes the file again drops them.
     m_messages.m_nAnswer = IDYES;
-    ASSERT_TRUE(m_frame.GetDocument()->SaveScenarioFile(nullptr));
+    ASSERT_TRUE(m_frame.GetCommands()->Save());
     WaitForCheck();
     EXPECT_EQ(RowCount(), 9) << testing::PrintToString(Rows());
     for (const std::string& strRow : Rows())
@@ -631,7 +632,7 @@ TEST_F(ProblemsTest, ASaveWaitingForItsCheckKeepsTheWindowGoingAndTakesNoInput)
         release.release();
     });
     m_messages.m_nAnswer = IDYES;
-    EXPECT_TRUE(doc.SaveScenarioFile(&m_frame));
+    EXPECT_TRUE(m_frame.GetCommands()->Save());
     EXPECT_TRUE(bAnswered) << "the window went on only after the save";
     EXPECT_EQ(nCursor, Qt::WaitCursor);
     EXPECT_TRUE(bProgress);
@@ -659,7 +660,7 @@ TEST_F(ProblemsTest, ASaveTakesTheListsRunningCheckInsteadOfCheckingAgain)
     Dock().CheckNow();
     QSignalSpy ended(&doc.Checker(), &CScenarioChecker::CheckEnded);
     m_messages.m_nAnswer = IDYES;
-    EXPECT_TRUE(doc.SaveScenarioFile(&m_frame));
+    EXPECT_TRUE(m_frame.GetCommands()->Save());
     EXPECT_LE(ended.count(), 1);
     EXPECT_EQ(m_messages.m_texts.size(), 1) << "the list's check found the long path";
 }

@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "DataFolder.h"
+#include "EditorCommands.h"
 #include "GeneralsDock.h"
 #include "GeneralsModel.h"
 #include "GeneralsTable.h"
@@ -161,7 +162,7 @@ TEST_F(RecoveryTest, AKilledEditorsChangesAreOfferedAtTheNextStart)
 
     // Save writes them to "Times1.ini", without a question, and the recovery file goes.
     m_messages.m_texts.clear();
-    ASSERT_TRUE(frame.GetDocument()->SaveScenarioFile(&frame));
+    ASSERT_TRUE(frame.GetCommands()->Save());
     EXPECT_TRUE(m_messages.m_texts.isEmpty()) << m_messages.m_texts.join('\n').toStdString();
     EXPECT_EQ(ReadFile("Times1.ini"), SavedText());
     EXPECT_NE(ReadFile("Times1.ini").find("STR=77"), std::string::npos);
@@ -232,7 +233,7 @@ TEST_F(RecoveryTest, WrittenAfterTheIntervalAndRemovedBySaveUndoAndClose)
     EXPECT_EQ(ReadFile("Times1.ini"), Scenario());
 
     // Saved: gone.
-    ASSERT_TRUE(doc.SaveScenarioFile(&frame));
+    ASSERT_TRUE(frame.GetCommands()->Save());
     EXPECT_FALSE(Exists(CRecoveryFile::FILE_NAME));
 
     // Undone back to what is saved: gone.
@@ -269,7 +270,7 @@ TEST_F(RecoveryTest, ASaveOfTakenUpChangesAsksWhenTimes1IniIsNewer)
     ASSERT_EQ(g_Generals.front()->m_nStr, 99);
     m_messages.m_texts.clear();
     m_messages.m_nAnswer = IDNO;
-    EXPECT_FALSE(frame.GetDocument()->SaveScenarioFile(&frame));
+    EXPECT_FALSE(frame.GetCommands()->Save());
     ASSERT_EQ(m_messages.m_texts.size(), 1);
     EXPECT_EQ(m_messages.m_texts[0], QStringLiteral("Times1.ini 已被其他程序修改，仍要保存吗？"));
     EXPECT_EQ(ReadFile("Times1.ini"), Scenario());

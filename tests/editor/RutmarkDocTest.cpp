@@ -3,12 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <stdlib.h>
+#endif
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "DataFolder.h"
 #include "General.h"
@@ -26,13 +33,19 @@ const char SCENARIO[] = "[SYSTEM]\r\nTotalKing=0\r\nTotalGeneral=0\r\nTotalCity=
 
 using Change = CRutmarkDoc::Change;
 
+std::string ReadFile(const std::string& strPath)
+{
+    std::ifstream file(strPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 class DocumentTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         m_folder.Write("Times1.ini", SCENARIO);
-        ASSERT_TRUE(m_doc.LoadScenarioFile(nullptr));
+        ASSERT_TRUE(m_doc.LoadScenarioFile());
         ASSERT_EQ(g_Cities.size(), 2u);
     }
 
@@ -70,7 +83,7 @@ TEST_F(DocumentTest, EveryEditUndoRedoAndLoadSaysWhatChanged)
         {"delete a city", [&] { m_doc.DeleteCity(*g_Cities.back()); }, Change::All, nullptr},
         {"undo", [&] { m_doc.Undo(); }, Change::All, nullptr},
         {"redo", [&] { m_doc.Redo(); }, Change::All, nullptr},
-        {"load", [&] { m_doc.LoadScenarioFile(nullptr); }, Change::All, nullptr},
+        {"load", [&] { m_doc.LoadScenarioFile(); }, Change::All, nullptr},
     };
     for (const CCase& c : CASES)
     {
@@ -113,7 +126,7 @@ TEST_F(DocumentTest, ModifiedIsWhereverTheRecordsDifferFromTheStepLastSaved)
     m_doc.Redo();
     EXPECT_EQ(modifiedSignals(), (QList<bool>{false, true}));
 
-    ASSERT_TRUE(m_doc.SaveScenarioFile(nullptr));
+    ASSERT_TRUE(m_doc.SaveScenarioFile());
     EXPECT_FALSE(m_doc.IsModified());
     m_doc.Undo();
     EXPECT_TRUE(m_doc.IsModified());
@@ -129,12 +142,11 @@ TEST_F(DocumentTest, ModifiedIsWhereverTheRecordsDifferFromTheStepLastSaved)
     EXPECT_TRUE(m_messages.m_texts.isEmpty());
 
     // A load starts over unmodified.
-    m_doc.LoadScenarioFile(nullptr);
+    m_doc.LoadScenarioFile();
     EXPECT_FALSE(m_doc.IsModified());
 }
 
-// A save that cannot write says why to its caller and shows nothing itself; a save
-// the user says no to has nothing to say.
+// A save that cannot write says why to its caller and shows nothing itself.
 TEST_F(DocumentTest, SaveReturnsWhyItDidNotSave)
 {
     namespace fs = std::filesystem;
@@ -143,37 +155,116 @@ TEST_F(DocumentTest, SaveReturnsWhyItDidNotSave)
         const char* pszWhat;
         std::function<void(CRutmarkDoc&)> prepare;
         QString strError;
-        int nQuestions;
     } CASES[] = {
         {"read-only", [](CRutmarkDoc&) { fs::permissions("Times1.ini", fs::perms::owner_read); },
-         QStringLiteral("无法保存 Times1.ini。\n") + QString::fromLocal8Bit(std::strerror(EACCES)), 0},
+         QStringLiteral("无法保存 Times1.ini。\n") + QString::fromLocal8Bit(std::strerror(EACCES))},
         {"unreadable",
          [](CRutmarkDoc& doc) {
              fs::remove("Times1.ini");
              fs::create_directory("Times1.ini");
-             doc.LoadScenarioFile(nullptr);
+             doc.LoadScenarioFile();
              QApplication::processEvents();
          },
-         QStringLiteral("Times1.ini 未能读取，保存会用空剧本覆盖它，因此没有保存。"), 0},
-        {"changed, the user says no", [](CRutmarkDoc&) { std::ofstream("Times1.ini", std::ios::app) << "\r\n"; }, {},
-         1},
+         QStringLiteral("Times1.ini 未能读取，保存会用空剧本覆盖它，因此没有保存。")},
     };
     for (const auto& c : CASES)
     {
         DeleteAllRecords();
         m_folder.Write("Times1.ini", SCENARIO);
-        ASSERT_TRUE(m_doc.LoadScenarioFile(nullptr));
+        ASSERT_TRUE(m_doc.LoadScenarioFile());
         c.prepare(m_doc);
         m_doc.NewCity();
         ASSERT_TRUE(m_doc.IsModified()) << c.pszWhat;
         m_messages.m_texts.clear();
-        m_messages.m_nAnswer = IDNO;
-        const CRutmarkDoc::CSaveResult result = m_doc.SaveScenarioFile(nullptr);
+        const CRutmarkDoc::CSaveResult result = m_doc.SaveScenarioFile();
         EXPECT_FALSE(result.bSaved) << c.pszWhat;
         EXPECT_EQ(result.strError, c.strError) << c.pszWhat;
-        EXPECT_EQ(m_messages.m_texts.size(), c.nQuestions) << c.pszWhat;
+        EXPECT_EQ(result.question, CRutmarkDoc::ESaveQuestion::None) << c.pszWhat;
+        EXPECT_TRUE(m_messages.m_texts.isEmpty()) << c.pszWhat;
         EXPECT_TRUE(m_doc.IsModified()) << c.pszWhat;
         fs::permissions("Times1.ini", fs::perms::owner_all);
         fs::remove_all("Times1.ini");
     }
+}
+
+// What a save needs the user's word on comes back as its question, in order, with no
+// box shown and nothing written; called again with what he agreed to, it saves.
+TEST_F(DocumentTest, EachQuestionComesBackAndTheAgreedSaveWrites)
+{
+    namespace fs = std::filesystem;
+    using Q = CRutmarkDoc::ESaveQuestion;
+    const auto changeOnDisk = [] { std::ofstream("Times1.ini", std::ios::app) << "\r\n"; };
+    // A lord the file does not hold: the game reads no lord, the editor writes the name back.
+    const auto loseData = [this] {
+        std::string strScenario = SCENARIO;
+        strScenario.insert(strScenario.find("POS=100 100"), "KING=NOBODY\r\n");
+        m_folder.Write("Times1.ini", strScenario);
+        DeleteAllRecords();
+        ASSERT_TRUE(m_doc.LoadScenarioFile());
+    };
+    std::string strOutside;
+    const struct
+    {
+        const char* pszWhat;
+        std::function<void()> prepare;
+        std::vector<Q> arrQuestions;
+        std::vector<const char*> arrTexts; // how each question begins
+    } CASES[] = {
+        {"changed on disk", changeOnDisk, {Q::ChangedOnDisk}, {"Times1.ini 已被其他程序修改，仍要保存吗？"}},
+        {"loses data", loseData, {Q::Losses}, {"保存后有 1 处数据会在下次读取时丢失，仍要保存吗？"}},
+        {"both",
+         [&] {
+             loseData();
+             changeOnDisk();
+         },
+         {Q::ChangedOnDisk, Q::Losses},
+         {"Times1.ini 已被其他程序修改", "保存后有 1 处数据"}},
+#ifndef _WIN32
+        {"link out of the folder",
+         [&] {
+             char szOutside[] = "/tmp/rutmark-outside-XXXXXX";
+             ASSERT_NE(::mkdtemp(szOutside), nullptr);
+             strOutside = std::string(szOutside) + "/Times1.ini";
+             fs::rename("Times1.ini", strOutside);
+             fs::create_symlink(strOutside, "Times1.ini");
+             DeleteAllRecords();
+             ASSERT_TRUE(m_doc.LoadScenarioFile());
+         },
+         {Q::LinkOutOfFolder},
+         {"Times1.ini 是一个链接，指向数据文件夹之外的文件：\n/tmp/rutmark-outside-"}},
+#endif
+    };
+    for (const auto& c : CASES)
+    {
+        DeleteAllRecords();
+        m_folder.Write("Times1.ini", SCENARIO);
+        ASSERT_TRUE(m_doc.LoadScenarioFile());
+        c.prepare();
+        m_doc.NewCity();
+        const std::string strBefore = ReadFile("Times1.ini");
+        m_messages.m_texts.clear();
+        CRutmarkDoc::CSaveResult result = m_doc.SaveScenarioFile();
+        for (std::size_t i = 0; i < c.arrQuestions.size(); ++i)
+        {
+            EXPECT_FALSE(result) << c.pszWhat;
+            EXPECT_TRUE(result.strError.isEmpty()) << c.pszWhat;
+            EXPECT_EQ(result.question, c.arrQuestions[i]) << c.pszWhat;
+            EXPECT_TRUE(result.strQuestion.startsWith(QString::fromUtf8(c.arrTexts[i])))
+                << result.strQuestion.toStdString();
+            EXPECT_EQ(ReadFile("Times1.ini"), strBefore) << c.pszWhat;
+            EXPECT_TRUE(m_doc.IsModified()) << c.pszWhat;
+            result = m_doc.SaveScenarioFile(result.agreement);
+        }
+        EXPECT_TRUE(result) << c.pszWhat;
+        EXPECT_TRUE(m_messages.m_texts.isEmpty()) << c.pszWhat;
+        EXPECT_NE(ReadFile("Times1.ini").find("TotalCity=3\r\n"), std::string::npos) << c.pszWhat;
+        EXPECT_FALSE(m_doc.IsModified()) << c.pszWhat;
+        // Agreed once, not asked again: the file is the editor's own now, the link's
+        // target and the losses were agreed to.
+        m_doc.NewCity();
+        EXPECT_TRUE(m_doc.SaveScenarioFile()) << c.pszWhat;
+        fs::remove("Times1.ini");
+    }
+    if (!strOutside.empty())
+        fs::remove_all(fs::path(strOutside).parent_path());
 }

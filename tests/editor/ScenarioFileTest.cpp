@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "DataFolder.h"
+#include "EditorCommands.h"
 #include "Global.h"
 #include "ImageUtil.h"
 #include "MainFrm.h"
@@ -58,7 +59,7 @@ protected:
     // Starts the editor on the data folder as it is now.
     void Start()
     {
-        m_frame.GetView()->OnInitialUpdate();
+        m_frame.GetCommands()->Load();
         m_frame.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_frame));
         QApplication::processEvents();
@@ -101,7 +102,7 @@ TEST(ScenarioFile, UnreadableScenarioIsReportedAndNeverReplaced)
             fs::create_symlink("/proc/self/mem", "Times1.ini");
         CMessageCatcher messages;
         CMainFrame frame;
-        frame.GetView()->OnInitialUpdate();
+        frame.GetCommands()->Load();
         EXPECT_EQ(frame.GetDocument()->m_nScenarioReadError, c.nError) << c.pszWhat;
         frame.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
@@ -341,7 +342,7 @@ TEST_F(ScenarioFileTest, SaveThroughALinkOutOfTheFolderAsksOnce)
     DeleteAllRecords();
     fs::remove("Times1.ini");
     fs::create_symlink(strOutside, "Times1.ini");
-    m_frame.GetView()->OnInitialUpdate();
+    m_frame.GetCommands()->Load();
     const std::string strTheirs = ReadFile(strOutside);
     NewCity();
     m_messages.m_nAnswer = IDNO;
