@@ -24,6 +24,7 @@
 #include "Resource.h"
 #include "RutmarkDoc.h"
 #include "RutmarkView.h"
+#include "Translations.h"
 #include "UndoHistory.h"
 
 #ifdef SAMPLE_DIR
@@ -175,6 +176,36 @@ TEST_F(DiffDockTest, TakesWholeRecords)
     EXPECT_EQ(g_Paths[1].get(), pPath);
     Dock().RefreshNow();
     EXPECT_EQ(Model().rowCount(), 2);
+}
+
+// A value the other file holds that this scenario cannot take is said in the
+// editor's language, the model's reason too.
+TEST_F(DiffDockTest, SaysWhyAValueIsNotTakenInTheEditorsLanguage)
+{
+    std::thread([] {
+        ASSERT_TRUE(LoadScenario("Times1.ini"));
+        g_Generals[5]->m_pLoyalKing = nullptr;
+        g_Generals[5]->m_unresolved.Set(CGeneral::REF_LOYAL_KING, "Nobody");
+        ASSERT_TRUE(SaveScenario("Other3.ini"));
+        DeleteAllRecords();
+    }).join();
+    QString strError;
+    ASSERT_TRUE(Dock().Compare(QString::fromStdString(m_folder.Path() + "/Other3.ini"), strError));
+    ASSERT_EQ(Model().rowCount(), 1);
+    QString strMessage;
+    QObject::connect(&Dock(), &CDiffDock::Message, [&](const QString& strText) { strMessage = strText; });
+    const std::pair<ELanguage, const char*> cases[] = {
+        {ELanguage::Simplified, "有的值未能采用：loyal_king: “Nobody”不是任何君主的名字"},
+        {ELanguage::English, "Some values could not be taken: loyal_king: \"Nobody\" names no lord"},
+    };
+    for (const auto& [language, pszMessage] : cases)
+    {
+        LoadTranslations(language);
+        Select(0);
+        Dock().TakeOtherValues();
+        EXPECT_EQ(strMessage, QString::fromUtf8(pszMessage));
+    }
+    LoadTranslations(ELanguage::Simplified);
 }
 
 TEST_F(DiffDockTest, MenuCommandAndUnreadableFile)
