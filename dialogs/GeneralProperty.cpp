@@ -130,7 +130,8 @@ DLGTEMPLATE GeneralTemplate()
     items.emplace_back(IDC_STATIC, K::GroupBox, FieldLabel("wise_skills"), 147, 116, 157, 137);
     SkillRows("军师技", G::IDC_WISE_LEVEL1, 154, 180, 203, 90);
 
-    // Code rows: the radio button marks the code in use, the check box the codes held.
+    // Code rows: the radio button marks the code in use (pszInUse names it, %1 for
+    // its name), the check box the codes held.
     const auto CodeRows = [&items](const char* pszInUse, const char* const* apNames, int nCodes, int nFirstRadio,
                                    int nFirstCheck, int xRadio, int xCheck, const int* anY, int nHidden,
                                    int yHidden) {
@@ -138,21 +139,21 @@ DLGTEMPLATE GeneralTemplate()
         {
             const QString strName = CGeneralProperty::tr(apNames[i]);
             items.emplace_back(nFirstRadio + i, K::RadioButton, QString(), xRadio, anY[i], 8, 9,
-                               i == 0 ? DLG_GROUP : 0u, CGeneralProperty::tr(pszInUse) + strName);
+                               i == 0 ? DLG_GROUP : 0u, CGeneralProperty::tr(pszInUse).arg(strName));
             items.emplace_back(nFirstCheck + i, K::CheckBox, strName, xCheck, anY[i], 46, 9);
         }
         for (int j = 0; j < nHidden; ++j)
             items.emplace_back(nFirstRadio + nCodes + j, K::RadioButton, QString(), 7 + 10 * j, yHidden, 8, 9,
-                               DLG_HIDDEN, CGeneralProperty::tr(pszInUse) + QCoreApplication::translate("CGeneralProperty", "（未用）"));
+                               DLG_HIDDEN, CGeneralProperty::tr(pszInUse).arg(QCoreApplication::translate("CGeneralProperty", "（未用）")));
     };
     int anBattleArrayY[BATTLE_ARRAY_CODE_COUNT];
     for (int i = 0; i < BATTLE_ARRAY_CODE_COUNT; ++i)
         anBattleArrayY[i] = 127 + 14 * i;
     items.emplace_back(IDC_STATIC, K::GroupBox, FieldLabel("force"), 313, 115, 72, 138);
-    CodeRows(QT_TRANSLATE_NOOP("CGeneralProperty", "使用兵种："), FORCE_NAMES, FORCE_CODE_COUNT, G::IDC_USE_FORCE1, G::IDC_FORCE1, 319, 330, FORCE_ROW_Y,
+    CodeRows(QT_TRANSLATE_NOOP("CGeneralProperty", "使用兵种：%1"), FORCE_NAMES, FORCE_CODE_COUNT, G::IDC_USE_FORCE1, G::IDC_FORCE1, 319, 330, FORCE_ROW_Y,
              HIDDEN_FORCE_RADIOS, 256);
     items.emplace_back(IDC_STATIC, K::GroupBox, FieldLabel("battle_array"), 388, 115, 75, 138);
-    CodeRows(QT_TRANSLATE_NOOP("CGeneralProperty", "使用阵型："), BATTLE_ARRAY_NAMES, BATTLE_ARRAY_CODE_COUNT, G::IDC_USE_BATTLE_ARRAY1,
+    CodeRows(QT_TRANSLATE_NOOP("CGeneralProperty", "使用阵型：%1"), BATTLE_ARRAY_NAMES, BATTLE_ARRAY_CODE_COUNT, G::IDC_USE_BATTLE_ARRAY1,
              G::IDC_BATTLE_ARRAY1, 393, 403, anBattleArrayY, HIDDEN_BATTLE_ARRAY_RADIOS, 266);
 
     items.emplace_back(G::IDC_SAVE_GENERAL, K::PushButton, CGeneralProperty::tr("保存"), 55, 260, 50, 14);

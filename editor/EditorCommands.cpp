@@ -77,14 +77,14 @@ QString CEditorCommands::DeleteCityQuestion(const CCity& city)
         g_Paths, [&](const auto& pPath) { return pPath->m_pStart == &city || pPath->m_pEnd == &city; });
     const auto nGenerals =
         std::ranges::count_if(g_Generals, [&](const auto& pGeneral) { return pGeneral->m_pCity == &city; });
-    QString strText = tr("删除 ") + NameToScreen(city.m_szName) + tr("？");
+    QString strText = tr("删除 %1？").arg(NameToScreen(city.m_szName));
     QStringList parts;
     if (nPaths > 0)
         parts << tr("%1 条路径一并删除").arg(nPaths);
     if (nGenerals > 0)
         parts << tr("%1 名武将不再属于任何城池").arg(nGenerals);
     if (!parts.isEmpty())
-        strText += tr("它的 ") + parts.join(tr("，")) + tr("。");
+        strText += tr("它的 %1。").arg(parts.join(tr("，")));
     return strText;
 }
 

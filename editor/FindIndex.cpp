@@ -443,7 +443,7 @@ QString CFindIndex::Describe(CRecordRef found)
         CountCities();
         const auto it = m_mapCities.find(pKing);
         return KindName(found) + ' ' + NameToScreen(pKing->m_szName) + strSeparator +
-               QString::number(it == m_mapCities.end() ? 0 : it->second) + tr(" 城");
+               tr("%1 城").arg(it == m_mapCities.end() ? 0 : it->second);
     }
     if (const CGeneral* pGeneral = found.Get<CGeneral>())
     {
@@ -466,7 +466,7 @@ QString CFindIndex::Describe(CRecordRef found)
     CountUses();
     const auto it = m_mapUses.find(found.Address());
     return KindName(found) + ' ' + FromGbk(strName.c_str()) + QStringLiteral(": ") +
-           QString::number(it == m_mapUses.end() ? 0 : it->second) + tr(" 名武将");
+           tr("%1 名武将").arg(it == m_mapUses.end() ? 0 : it->second);
 }
 
 std::vector<CGeneral*> CFindIndex::GeneralsUsing(CRecordRef found) const

@@ -162,7 +162,7 @@ void CFindPopup::ShowResults(const std::vector<CRecordRef>& arrFound, int nCount
         strCount = tr("共 %1 项，显示前 %2 项").arg(nCount).arg(arrFound.size());
     else
         strCount = tr("共 %1 项").arg(nCount);
-    m_pCount->setText(strTitle.isEmpty() ? strCount : strTitle + tr("，") + strCount);
+    m_pCount->setText(strTitle.isEmpty() ? strCount : tr("%1，%2").arg(strTitle, strCount));
     if (!arrFound.empty())
         m_pList->setCurrentIndex(m_pResults->index(0));
 }

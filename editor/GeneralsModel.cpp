@@ -358,7 +358,7 @@ QString CGeneralsModel::Refusal(int nRow, int nColumn, const QString& strText, b
         int nBad = 0;
         return PlaceOf(*GeneralAt(nRow), {CCellText{nRow, nColumn, strText}}, place, nBad);
     }
-    return QStringLiteral("“") + ColumnTitle(nColumn) + tr("”一栏不能在表中修改。");
+    return tr("“%1”一栏不能在表中修改。").arg(ColumnTitle(nColumn));
 }
 
 bool CGeneralsModel::setData(const QModelIndex& index, const QVariant& value, int nRole)

@@ -339,11 +339,13 @@ void CGeneralsTable::Paste(const QString& strText)
     {
         const CGeneralsModel::CCellText& cell = arrCells[nBad];
         const QString strColumn = CGeneralsModel::ColumnTitle(cell.nColumn);
-        emit Message(tr("粘贴被拒绝：第 %1 行第 %2 列%3：%4")
-                         .arg(cell.nRow + 1)
-                         .arg(cell.nColumn + 1)
-                         .arg(strColumn.isEmpty() ? QString() : tr("（") + strColumn + tr("）"))
-                         .arg(strReason));
+        if (strColumn.isEmpty())
+            emit Message(tr("粘贴被拒绝：第 %1 行第 %2 列：%3").arg(cell.nRow + 1).arg(cell.nColumn + 1).arg(strReason));
+        else
+            emit Message(tr("粘贴被拒绝：第 %1 行第 %2 列（%3）：%4")
+                             .arg(cell.nRow + 1)
+                             .arg(cell.nColumn + 1)
+                             .arg(strColumn, strReason));
         return;
     }
     emit Message(tr("已粘贴 %1 行").arg(arrLines.size()));

@@ -662,17 +662,18 @@ void CMainFrame::UpdateUndoCommands()
     {
         int nId;
         QString strVerb;
+        QString strVerbStep; // the verb with the step it would take
         const char* pszStep;
     } COMMANDS[] = {
-        {ID_EDIT_UNDO, tr("撤销"), g_UndoHistory.UndoName()},
-        {ID_EDIT_REDO, tr("重做"), g_UndoHistory.RedoName()},
+        {ID_EDIT_UNDO, tr("撤销"), tr("撤销 %1"), g_UndoHistory.UndoName()},
+        {ID_EDIT_REDO, tr("重做"), tr("重做 %1"), g_UndoHistory.RedoName()},
     };
     for (const auto& command : COMMANDS)
     {
         // The tips name the step the command would take.
-        const QString strTip =
-            command.pszStep ? command.strVerb + ' ' + QCoreApplication::translate("CUndoStep", command.pszStep)
-                            : command.strVerb;
+        const QString strTip = command.pszStep
+                                   ? command.strVerbStep.arg(QCoreApplication::translate("CUndoStep", command.pszStep))
+                                   : command.strVerb;
         QAction* pAction = FindAction(command.nId);
         pAction->setEnabled(command.pszStep != nullptr);
         pAction->setStatusTip(strTip);

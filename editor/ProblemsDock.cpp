@@ -363,5 +363,5 @@ void CProblemsDock::OnActivated(const QModelIndex& index)
     if (row.record)
         emit RecordChosen(row.record);
     else
-        emit FileNamed(QString::fromStdString(rows.File(i)) + tr(" 第 %1 行").arg(row.nLine), strText);
+        emit FileNamed(tr("%1 第 %2 行").arg(QString::fromStdString(rows.File(i)), QString::number(row.nLine)), strText);
 }

@@ -31,17 +31,17 @@ QString CProblemsModel::RecordText(const CProblemRows& rows, std::size_t i)
 {
     const CProblemRows::CRow& row = rows[i];
     if (const CKing* pKing = row.record.Get<CKing>())
-        return tr("君主 ") + NameToScreen(pKing->m_szName);
+        return tr("君主 %1").arg(NameToScreen(pKing->m_szName));
     if (const CCity* pCity = row.record.Get<CCity>())
-        return tr("城市 ") + NameToScreen(pCity->m_szName);
+        return tr("城市 %1").arg(NameToScreen(pCity->m_szName));
     if (const CPath* pPath = row.record.Get<CPath>())
     {
         auto end = [](const CCity* pEnd) { return pEnd ? NameToScreen(pEnd->m_szName) : QStringLiteral("?"); };
-        return tr("路径 ") + end(pPath->m_pStart) + QStringLiteral(" - ") + end(pPath->m_pEnd);
+        return tr("路径 %1 - %2").arg(end(pPath->m_pStart), end(pPath->m_pEnd));
     }
     if (const CGeneral* pGeneral = row.record.Get<CGeneral>())
-        return tr("武将 ") + NameToScreen(pGeneral->m_szName);
-    return row.nLine == 0 ? tr("文件 ") + QString::fromStdString(rows.File(i))
+        return tr("武将 %1").arg(NameToScreen(pGeneral->m_szName));
+    return row.nLine == 0 ? tr("文件 %1").arg(QString::fromStdString(rows.File(i)))
                           : tr("剧本第 %1 行").arg(row.nLine);
 }
 

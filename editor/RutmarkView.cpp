@@ -330,7 +330,7 @@ void CRutmarkView::UpdateStatusText()
 {
     QString strText = QStringLiteral("%1, %2 ").arg(m_ptMouse.x).arg(m_ptMouse.y);
     if (CCity* pCity = m_pDocument->FindSelectedCity())
-        strText += tr(" 当前选中城池: ") + NameToScreen(pCity->m_szName);
+        strText += tr(" 当前选中城池: %1").arg(NameToScreen(pCity->m_szName));
     emit StatusText(strText);
 }
 

@@ -352,14 +352,6 @@ Use the traditional &quot;%3&quot; instead?</translation>
 <context>
     <name>CEditorCommands</name>
     <message>
-        <source>删除 </source>
-        <translation>Delete </translation>
-    </message>
-    <message>
-        <source>？</source>
-        <translation>?</translation>
-    </message>
-    <message>
         <source>%1 条路径一并删除</source>
         <translation>%1 paths are deleted with it</translation>
     </message>
@@ -368,16 +360,8 @@ Use the traditional &quot;%3&quot; instead?</translation>
         <translation>%1 generals no longer belong to any city</translation>
     </message>
     <message>
-        <source>它的 </source>
-        <translation>Its </translation>
-    </message>
-    <message>
         <source>，</source>
         <translation>, </translation>
-    </message>
-    <message>
-        <source>。</source>
-        <translation>.</translation>
     </message>
     <message>
         <source>错误</source>
@@ -390,6 +374,14 @@ Use the traditional &quot;%3&quot; instead?</translation>
     <message>
         <source>君主 %1 没有城池</source>
         <translation>The lord %1 holds no city</translation>
+    </message>
+    <message>
+        <source>删除 %1？</source>
+        <translation>Delete %1?</translation>
+    </message>
+    <message>
+        <source>它的 %1。</source>
+        <translation>Its %1.</translation>
     </message>
 </context>
 <context>
@@ -633,12 +625,12 @@ Use the traditional &quot;%3&quot; instead?</translation>
         <translation>City </translation>
     </message>
     <message>
-        <source> 城</source>
-        <translation> cities</translation>
+        <source>%1 城</source>
+        <translation>%1 cities</translation>
     </message>
     <message>
-        <source> 名武将</source>
-        <translation> generals</translation>
+        <source>%1 名武将</source>
+        <translation>%1 generals</translation>
     </message>
 </context>
 <context>
@@ -672,8 +664,8 @@ Use the traditional &quot;%3&quot; instead?</translation>
         <translation>%1 found</translation>
     </message>
     <message>
-        <source>，</source>
-        <translation>, </translation>
+        <source>%1，%2</source>
+        <translation>%1, %2</translation>
     </message>
 </context>
 <context>
@@ -803,14 +795,6 @@ Use the traditional &quot;%3&quot; instead?</translation>
         <translation>%1 level</translation>
     </message>
     <message>
-        <source>使用兵种：</source>
-        <translation>Troops in use: </translation>
-    </message>
-    <message>
-        <source>使用阵型：</source>
-        <translation>Formation in use: </translation>
-    </message>
-    <message>
         <source>保存</source>
         <translation>Save</translation>
     </message>
@@ -857,6 +841,14 @@ Use the traditional &quot;%3&quot; instead?</translation>
     <message>
         <source>删除武将“%1”？他担任的太守、军师之职将空出。</source>
         <translation>Delete the general &quot;%1&quot;? The posts of governor or strategist he holds become empty.</translation>
+    </message>
+    <message>
+        <source>使用兵种：%1</source>
+        <translation>Troops in use: %1</translation>
+    </message>
+    <message>
+        <source>使用阵型：%1</source>
+        <translation>Formation in use: %1</translation>
     </message>
 </context>
 <context>
@@ -905,8 +897,8 @@ Use the traditional &quot;%3&quot; instead?</translation>
         <translation>Beyond the table.</translation>
     </message>
     <message>
-        <source>”一栏不能在表中修改。</source>
-        <translation>&quot; cannot be edited in the table.</translation>
+        <source>“%1”一栏不能在表中修改。</source>
+        <translation>&quot;%1&quot; cannot be edited in the table.</translation>
     </message>
 </context>
 <context>
@@ -918,18 +910,6 @@ Use the traditional &quot;%3&quot; instead?</translation>
     <message>
         <source>已复制 %1 行</source>
         <translation>%1 rows copied</translation>
-    </message>
-    <message>
-        <source>粘贴被拒绝：第 %1 行第 %2 列%3：%4</source>
-        <translation>Paste refused: row %1, column %2%3: %4</translation>
-    </message>
-    <message>
-        <source>（</source>
-        <translation> (</translation>
-    </message>
-    <message>
-        <source>）</source>
-        <translation>)</translation>
     </message>
     <message>
         <source>已粘贴 %1 行</source>
@@ -958,6 +938,14 @@ Use the traditional &quot;%3&quot; instead?</translation>
     <message>
         <source>君主属性...</source>
         <translation>Lord Properties...</translation>
+    </message>
+    <message>
+        <source>粘贴被拒绝：第 %1 行第 %2 列：%3</source>
+        <translation>Paste refused: row %1, column %2: %3</translation>
+    </message>
+    <message>
+        <source>粘贴被拒绝：第 %1 行第 %2 列（%3）：%4</source>
+        <translation>Paste refused: row %1, column %2 (%3): %4</translation>
     </message>
 </context>
 <context>
@@ -1504,6 +1492,14 @@ Use the traditional &quot;%3&quot; instead?</translation>
         <source>请先在地图上选中一座有君主的城池，或在武将一览中选中一名有君主的武将。</source>
         <translation>Select a city with a lord on the map, or a general with a lord in All Generals, first.</translation>
     </message>
+    <message>
+        <source>撤销 %1</source>
+        <translation>Undo %1</translation>
+    </message>
+    <message>
+        <source>重做 %1</source>
+        <translation>Redo %1</translation>
+    </message>
 </context>
 <context>
     <name>CMessageBox</name>
@@ -1621,8 +1617,8 @@ Use the traditional &quot;%3&quot; instead?</translation>
         <translation>Problems (%1)</translation>
     </message>
     <message>
-        <source> 第 %1 行</source>
-        <translation> line %1</translation>
+        <source>%1 第 %2 行</source>
+        <translation>%1 line %2</translation>
     </message>
 </context>
 <context>
@@ -1638,26 +1634,6 @@ Use the traditional &quot;%3&quot; instead?</translation>
     <message>
         <source>位置</source>
         <translation>Place</translation>
-    </message>
-    <message>
-        <source>君主 </source>
-        <translation>Lord </translation>
-    </message>
-    <message>
-        <source>城市 </source>
-        <translation>City </translation>
-    </message>
-    <message>
-        <source>路径 </source>
-        <translation>Path </translation>
-    </message>
-    <message>
-        <source>武将 </source>
-        <translation>General </translation>
-    </message>
-    <message>
-        <source>文件 </source>
-        <translation>File </translation>
     </message>
     <message>
         <source>剧本第 %1 行</source>
@@ -1682,6 +1658,26 @@ Use the traditional &quot;%3&quot; instead?</translation>
     <message>
         <source>问题</source>
         <translation>Problem</translation>
+    </message>
+    <message>
+        <source>君主 %1</source>
+        <translation>Lord %1</translation>
+    </message>
+    <message>
+        <source>城市 %1</source>
+        <translation>City %1</translation>
+    </message>
+    <message>
+        <source>路径 %1 - %2</source>
+        <translation>Path %1 - %2</translation>
+    </message>
+    <message>
+        <source>武将 %1</source>
+        <translation>General %1</translation>
+    </message>
+    <message>
+        <source>文件 %1</source>
+        <translation>File %1</translation>
     </message>
 </context>
 <context>
@@ -1894,12 +1890,12 @@ Closing loses the changes not saved. Close all the same?</translation>
         <translation>No Times1.ini in the data folder; the scenario is empty</translation>
     </message>
     <message>
-        <source> 当前选中城池: </source>
-        <translation> Selected city: </translation>
-    </message>
-    <message>
         <source>已删除 %1 个中断的保存留下的临时文件</source>
         <translation>Deleted %1 temporary files left by interrupted saves</translation>
+    </message>
+    <message>
+        <source> 当前选中城池: %1</source>
+        <translation> Selected city: %1</translation>
     </message>
 </context>
 <context>
