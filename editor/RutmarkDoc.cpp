@@ -100,11 +100,11 @@ QStringList CRutmarkDoc::UnreadableFiles(const std::vector<CFileError>& arrCatal
 {
     QStringList arrTexts;
     if (m_nScenarioReadError != 0)
-        arrTexts << tr("无法读取 Times1.ini。\n") + SystemReason(m_nScenarioReadError) +
-                        tr("\n编辑器中的剧本是空的；为保护该文件，保存将被拒绝。");
+        arrTexts << tr("无法读取 Times1.ini。\n%1\n编辑器中的剧本是空的；为保护该文件，保存将被拒绝。")
+                        .arg(SystemReason(m_nScenarioReadError));
     for (const CFileError& error : arrCatalogErrors)
-        arrTexts << tr("无法读取 ") + FileNameToScreen(error.m_strPath) + tr("。\n") + SystemReason(error.m_nError) +
-                        tr("\n编辑器中它的列表是空的。");
+        arrTexts << tr("无法读取 %1。\n%2\n编辑器中它的列表是空的。")
+                        .arg(FileNameToScreen(error.m_strPath), SystemReason(error.m_nError));
     return arrTexts;
 }
 
@@ -128,8 +128,8 @@ CRutmarkDoc::CSaveResult CRutmarkDoc::LinkQuestion(const std::string& strPath, c
         return result;
     }
     result.question = ESaveQuestion::LinkOutOfFolder;
-    result.strQuestion = tr("Times1.ini 是一个链接，指向数据文件夹之外的文件：\n") + FileNameToScreen(strTarget) +
-                         tr("\n保存将写入这个文件。仍要保存吗？");
+    result.strQuestion = tr("Times1.ini 是一个链接，指向数据文件夹之外的文件：\n%1\n保存将写入这个文件。仍要保存吗？")
+                             .arg(FileNameToScreen(strTarget));
     result.agreement.strLinkTarget = strTarget;
     return result;
 }
@@ -186,8 +186,8 @@ CRutmarkDoc::CSaveResult CRutmarkDoc::SaveScenarioFile(const CSaveAgreement& agr
     // read-only one; when it cannot, the old file stays and the caller hears why.
     int nError = 0;
     if (!EnterDataFolder(nError))
-        return {false, tr("无法保存 Times1.ini：数据文件夹 ") + FileNameToScreen(m_strDataFolder) +
-                           tr(" 无法进入。\n") + SystemReason(nError)};
+        return {false, tr("无法保存 Times1.ini：数据文件夹 %1 无法进入。\n%2")
+                           .arg(FileNameToScreen(m_strDataFolder), SystemReason(nError))};
     const std::string strPath = ResolveDataPath("Times1.ini");
     // The editor holds an empty scenario in place of what the file has.
     if (m_nScenarioReadError != 0 && StampOf(strPath).bExists)
@@ -200,7 +200,7 @@ CRutmarkDoc::CSaveResult CRutmarkDoc::SaveScenarioFile(const CSaveAgreement& agr
     if (CSaveResult result = LossesQuestion(agreed); result.question != ESaveQuestion::None)
         return result;
     if (!SaveScenario(strPath.c_str(), &nError))
-        return {false, tr("无法保存 Times1.ini。\n") + SystemReason(nError)};
+        return {false, tr("无法保存 Times1.ini。\n%1").arg(SystemReason(nError))};
     m_nScenarioReadError = 0;
     m_stampScenario = StampOf(strPath);
     m_nSavedState = g_UndoHistory.State();
@@ -221,8 +221,7 @@ CRutmarkDoc::CCloseResult CRutmarkDoc::CloseScenarioFile(bool bAgreedToLose)
     {
         // The edits live only in the editor now: the user may keep it open, make
         // the folder writable and save.
-        return {false, tr("无法写入 Temp.ini。\n") + SystemReason(nError) +
-                           tr("\n关闭后，未保存的修改将会丢失。仍要关闭吗？")};
+        return {false, tr("无法写入 Temp.ini。\n%1\n关闭后，未保存的修改将会丢失。仍要关闭吗？").arg(SystemReason(nError))};
     }
     m_bClosed = true;
     // The records are gone: what still points at them lets go.

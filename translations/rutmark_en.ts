@@ -1759,34 +1759,6 @@ Open the game&apos;s data folder, or try the sample scenario.</translation>
 <context>
     <name>CRutmarkDoc</name>
     <message>
-        <source>无法读取 Times1.ini。
-</source>
-        <translation>Cannot read Times1.ini.
-</translation>
-    </message>
-    <message>
-        <source>
-编辑器中的剧本是空的；为保护该文件，保存将被拒绝。</source>
-        <translation>
-The scenario in the editor is empty; to protect the file, saving is refused.</translation>
-    </message>
-    <message>
-        <source>无法读取 </source>
-        <translation>Cannot read </translation>
-    </message>
-    <message>
-        <source>。
-</source>
-        <translation>.
-</translation>
-    </message>
-    <message>
-        <source>
-编辑器中它的列表是空的。</source>
-        <translation>
-Its list in the editor is empty.</translation>
-    </message>
-    <message>
         <source>Times1.ini 未能读取，保存会用空剧本覆盖它，因此没有保存。</source>
         <translation>Times1.ini could not be read; a save would overwrite it with an empty scenario, so nothing was saved.</translation>
     </message>
@@ -1795,47 +1767,51 @@ Its list in the editor is empty.</translation>
         <translation>Times1.ini was changed by another program. Save all the same?</translation>
     </message>
     <message>
-        <source>Times1.ini 是一个链接，指向数据文件夹之外的文件：
-</source>
-        <translation>Times1.ini is a link to a file outside the data folder:
-</translation>
-    </message>
-    <message>
-        <source>
-保存将写入这个文件。仍要保存吗？</source>
-        <translation>
-The save writes that file. Save all the same?</translation>
-    </message>
-    <message>
         <source>保存后有 %1 处数据会在下次读取时丢失，仍要保存吗？</source>
         <translation>After the save, %1 pieces of data will be lost at the next load. Save all the same?</translation>
     </message>
     <message>
-        <source>无法保存 Times1.ini：数据文件夹 </source>
-        <translation>Cannot save Times1.ini: the data folder </translation>
+        <source>无法读取 Times1.ini。
+%1
+编辑器中的剧本是空的；为保护该文件，保存将被拒绝。</source>
+        <translation>Cannot read Times1.ini.
+%1
+The scenario in the editor is empty; to protect the file, saving is refused.</translation>
     </message>
     <message>
-        <source> 无法进入。
-</source>
-        <translation> cannot be entered.
-</translation>
+        <source>无法读取 %1。
+%2
+编辑器中它的列表是空的。</source>
+        <translation>Cannot read %1.
+%2
+Its list in the editor is empty.</translation>
+    </message>
+    <message>
+        <source>Times1.ini 是一个链接，指向数据文件夹之外的文件：
+%1
+保存将写入这个文件。仍要保存吗？</source>
+        <translation>Times1.ini is a link to a file outside the data folder:
+%1
+The save writes that file. Save all the same?</translation>
+    </message>
+    <message>
+        <source>无法保存 Times1.ini：数据文件夹 %1 无法进入。
+%2</source>
+        <translation>Cannot save Times1.ini: the data folder %1 cannot be entered.
+%2</translation>
     </message>
     <message>
         <source>无法保存 Times1.ini。
-</source>
+%1</source>
         <translation>Cannot save Times1.ini.
-</translation>
+%1</translation>
     </message>
     <message>
         <source>无法写入 Temp.ini。
-</source>
-        <translation>Cannot write Temp.ini.
-</translation>
-    </message>
-    <message>
-        <source>
+%1
 关闭后，未保存的修改将会丢失。仍要关闭吗？</source>
-        <translation>
+        <translation>Cannot write Temp.ini.
+%1
 Closing loses the changes not saved. Close all the same?</translation>
     </message>
 </context>
