@@ -605,17 +605,23 @@ private:
     // none is (his general renamed alone) leads them without a general of his own.
     void CheckLordsHaveGenerals()
     {
-        std::unordered_set<std::string> setNames;
         std::unordered_set<const CKing*> setServed;
         for (const auto& pGeneral : g_Generals)
-        {
-            setNames.insert(FoldName(pGeneral->m_szName));
             setServed.insert(pGeneral->m_pLoyalKing);
-        }
+        // The names of the lords served, which the generals then cross out: a
+        // scenario has a hundred lords and may have hundreds of thousands of
+        // generals, whose names are not worth a table of their own.
+        std::unordered_set<std::string> setWithout;
         for (const auto& [pKing, nLine] : m_arrKingLines)
         {
-            if (pKing->m_szName[0] != '\0' && setServed.contains(pKing) &&
-                !setNames.contains(FoldName(pKing->m_szName)))
+            if (pKing->m_szName[0] != '\0' && setServed.contains(pKing))
+                setWithout.insert(FoldName(pKing->m_szName));
+        }
+        for (auto it = g_Generals.begin(); it != g_Generals.end() && !setWithout.empty(); ++it)
+            setWithout.erase(FoldName((*it)->m_szName));
+        for (const auto& [pKing, nLine] : m_arrKingLines)
+        {
+            if (pKing->m_szName[0] != '\0' && setServed.contains(pKing) && setWithout.contains(FoldName(pKing->m_szName)))
                 Add(nLine, EProblem::LordWithoutGeneral, EMessage::LordWithoutGeneral, {Utf8(pKing->m_szName)});
         }
     }
