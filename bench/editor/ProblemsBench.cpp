@@ -3,7 +3,12 @@
 // "CheckHeldScenario" times the copy taken on the window's thread and its check on
 // the one worker that checks every time, in processor time of the two threads
 // (the machine may be busy with other work); x_load is that over the processor
-// time of a load of the same scenario from its file on the same worker. "CopyOnWindowThread"
+// time of a load of the same scenario from its file on the same worker. Its
+// arguments: the generals (20,000, or 200,000 in 20,000 cities without paths);
+// file: the check of the file as loaded (F7 before an edit) instead of the text
+// a save would write; rested: the worker has given its free memory back before
+// the check and before the load, as after a pause, so both take fresh pages.
+// "CopyOnWindowThread"
 // is what the window's thread spends before the worker takes over.
 // "RefreshWhileEditing" moves cities 50 ms apart, with pauses, while the problems dock checks
 // again and again, and reports the longest gap between two turns of the window's
@@ -66,7 +71,7 @@ double ThreadSeconds()
 class CStressFolder
 {
 public:
-    CStressFolder()
+    explicit CStressFolder(const StressOptions& options = {})
     {
         char szTemplate[] = "/tmp/rutmark-problems-XXXXXX";
         m_path = ::mkdtemp(szTemplate);
@@ -75,7 +80,7 @@ public:
         std::string strError;
         m_bReady = WriteStressDataFolder(strError);
         DeleteAllRecords();
-        BuildStressScenario();
+        BuildStressScenario(options);
         m_bReady = m_bReady && SaveScenario("Times1.ini");
     }
     ~CStressFolder()
@@ -94,7 +99,21 @@ private:
 
 void BM_CheckHeldScenario(benchmark::State& state)
 {
-    CStressFolder folder;
+    StressOptions options;
+    options.nGenerals = static_cast<int>(state.range(0));
+    if (options.nGenerals > 20000)
+    {
+        options.nCities = options.nGenerals / 10;
+        options.nPaths = 0;
+    }
+    CStressFolder folder(options);
+    const bool bFile = state.range(1) != 0;
+    const bool bRested = state.range(2) != 0;
+    if (bFile)
+    {
+        DeleteAllRecords();
+        folder.m_bReady = LoadScenario("Times1.ini") && folder.m_bReady;
+    }
     // One worker for every check, as the dock has: its caches stay warm.
     QThreadPool worker;
     worker.setMaxThreadCount(1);
@@ -112,10 +131,17 @@ void BM_CheckHeldScenario(benchmark::State& state)
     std::size_t nProblems = 0;
     // The memory of the copies is reused, as the problems list does.
     std::string strBuffer;
+    const auto rest = [&] {
+        if (bRested)
+            onWorker([] { ReturnFreeMemory(); });
+    };
     for (auto _ : state)
     {
+        state.PauseTiming();
+        rest();
+        state.ResumeTiming();
         const double dStart = ThreadSeconds();
-        CScenarioSnapshot snapshot(&strBuffer);
+        CScenarioSnapshot snapshot = bFile ? CScenarioSnapshot(std::string("Times1.ini")) : CScenarioSnapshot(&strBuffer);
         double dWorker = 0;
         onWorker([&] {
             const double dWorkerStart = ThreadSeconds();
@@ -123,9 +149,11 @@ void BM_CheckHeldScenario(benchmark::State& state)
             dWorker = ThreadSeconds() - dWorkerStart;
         });
         dCheck += ThreadSeconds() - dStart + dWorker;
-        strBuffer = snapshot.TakeText();
+        if (!bFile)
+            strBuffer = snapshot.TakeText();
 
         state.PauseTiming();
+        rest();
         onWorker([&] {
             const double dLoadStart = ThreadSeconds();
             LoadScenario("Times1.ini");
@@ -140,7 +168,14 @@ void BM_CheckHeldScenario(benchmark::State& state)
     state.counters["load_ms"] = 1000 * dLoad / static_cast<double>(state.iterations());
     state.counters["x_load"] = dCheck / dLoad;
 }
-BENCHMARK(BM_CheckHeldScenario)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_CheckHeldScenario)
+    ->ArgNames({"generals", "file", "rested"})
+    ->Args({20000, 0, 0})
+    ->Args({200000, 0, 0})
+    ->Args({200000, 1, 0})
+    ->Args({200000, 1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
 
 void BM_CopyOnWindowThread(benchmark::State& state)
 {
