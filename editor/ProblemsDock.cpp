@@ -182,6 +182,8 @@ CProblemsDock::CProblemsDock(CRutmarkDoc* pDocument, QWidget* pParent)
     connect(m_pDocument, &CRutmarkDoc::Changed, this, &CProblemsDock::OnDocumentChanged);
     // A save writes the file again: what only the file had is gone.
     connect(m_pDocument, &CRutmarkDoc::Saved, this, &CProblemsDock::OnDocumentChanged);
+    // The checks rest: the next copy may take fresh pages.
+    connect(&m_pDocument->Checker(), &CScenarioChecker::MemoryReturned, this, [this] { std::string().swap(m_strSpareText); });
     connect(m_pList, &QTreeView::activated, this, &CProblemsDock::OnActivated);
 }
 

@@ -10,11 +10,14 @@
 #include "Platform.h"
 #include "ScenarioProblems.h"
 
-CScenarioChecker::CScenarioChecker(QObject* pParent) : QObject(pParent)
+CScenarioChecker::CScenarioChecker(QObject* pParent) : QObject(pParent), m_fnReturnMemory(ReturnFreeMemory)
 {
     m_returnMemory.setSingleShot(true);
     m_returnMemory.setInterval(RETURN_MEMORY_DELAY);
-    connect(&m_returnMemory, &QTimer::timeout, this, [] { CheckingThread().start([] { ReturnFreeMemory(); }); });
+    connect(&m_returnMemory, &QTimer::timeout, this, [this] {
+        emit MemoryReturned();
+        CheckingThread().start(m_fnReturnMemory);
+    });
 }
 
 CScenarioChecker::~CScenarioChecker()
@@ -38,17 +41,19 @@ QThreadPool& CScenarioChecker::CheckingThread()
 void CScenarioChecker::StartCheck(std::function<void()> fnCheck, std::optional<std::uint64_t> nTextChanges)
 {
     m_arrRunningChecks.push_back(nTextChanges);
+    m_returnMemory.stop();
     CheckingThread().start([this, fnCheck = std::move(fnCheck)] {
         fnCheck();
         QMetaObject::invokeMethod(
             this,
             [this] {
                 m_arrRunningChecks.pop_front();
+                if (m_arrRunningChecks.empty())
+                    m_returnMemory.start();
                 emit CheckEnded();
             },
             Qt::QueuedConnection);
     });
-    m_returnMemory.start();
 }
 
 namespace

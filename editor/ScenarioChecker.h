@@ -27,13 +27,14 @@ public:
 
     // The one thread on which the editor checks copies of the scenario. It lasts as
     // long as the program and keeps its code page caches, and the memory of the
-    // last check until StartCheck gives it back, so that checks in a row do not
-    // start cold.
+    // last check for a moment after it, so that checks in a row do not start cold.
     static QThreadPool& CheckingThread();
     // Runs a check on the checking thread. The memory the checks took, some times
-    // the scenario's size, goes back to the system once none has started for this
-    // long: checks in a row reuse it, since fresh pages are dear on some systems.
-    static constexpr int RETURN_MEMORY_DELAY = 30000; // milliseconds
+    // the scenario's size, goes back to the system once they have ended and none
+    // has started for this long: checks in a row (the problems list's after each
+    // pause in the editing, a save's after them) reuse it, since fresh pages are
+    // dear on some systems, and an editor at rest holds no more than its records.
+    static constexpr int RETURN_MEMORY_DELAY = 1000; // milliseconds
     // nTextChanges: the check is of the text a save would write, taken when the
     // document's count of changes was that, and it hands its losses to KeepCheck
     // before it ends; a save waits for it instead of checking again.
@@ -51,6 +52,10 @@ public:
     // painting, with a busy cursor, and takes no input meanwhile. bReuse: a check
     // of the same records already under way is waited for instead of a new one.
     void WaitForLossCheck(std::uint64_t nChanges, bool bReuse);
+    // Whether the memory of the checks goes back once RETURN_MEMORY_DELAY has passed.
+    bool WillReturnMemory() const { return m_returnMemory.isActive(); }
+    // What gives it back, on the checking thread (ReturnFreeMemory unless set).
+    void SetMemoryReturn(std::function<void()> fnReturn) { m_fnReturnMemory = std::move(fnReturn); }
 
 signals:
     // A check started by StartCheck has ended.
@@ -58,9 +63,13 @@ signals:
     // A save waits for the check of what it would lose (true), or is done
     // waiting (false). Meanwhile the window paints but takes no input.
     void SaveWaiting(bool bWaiting);
+    // The checks are at rest and their memory goes back: what is kept for the next
+    // check goes too.
+    void MemoryReturned();
 
 private:
     QTimer m_returnMemory;
+    std::function<void()> m_fnReturnMemory;
     // The losses of the last check kept (see KeepCheck), sorted, and the count of
     // changes it was taken at; none before the first.
     std::optional<std::uint64_t> m_nLossesChanges;
