@@ -437,7 +437,8 @@ public:
     void KingRead(const CKing& king) override
     {
         CheckDuplicate(m_kingNames, king.m_szName, Find("NAME"), EMessage::DuplicateLord);
-        m_arrKingLines.emplace_back(&king, LineOf("NAME"));
+        // Kept as an index: lines are numbered only once a problem needs a number.
+        m_arrKingLines.emplace_back(&king, IndexOf(Find("NAME")));
         char szFlag[48];
         std::snprintf(szFlag, sizeof(szFlag), "Flag\\Flag%.2d01.bmp", king.m_nFlagNum);
         auto [it, bNew] = m_mapPictures.try_emplace(szFlag);
@@ -612,17 +613,17 @@ private:
         // scenario has a hundred lords and may have hundreds of thousands of
         // generals, whose names are not worth a table of their own.
         std::unordered_set<std::string> setWithout;
-        for (const auto& [pKing, nLine] : m_arrKingLines)
+        for (const auto& [pKing, nIndex] : m_arrKingLines)
         {
             if (pKing->m_szName[0] != '\0' && setServed.contains(pKing))
                 setWithout.insert(FoldName(pKing->m_szName));
         }
         for (auto it = g_Generals.begin(); it != g_Generals.end() && !setWithout.empty(); ++it)
             setWithout.erase(FoldName((*it)->m_szName));
-        for (const auto& [pKing, nLine] : m_arrKingLines)
+        for (const auto& [pKing, nIndex] : m_arrKingLines)
         {
             if (pKing->m_szName[0] != '\0' && setServed.contains(pKing) && setWithout.contains(FoldName(pKing->m_szName)))
-                Add(nLine, EProblem::LordWithoutGeneral, EMessage::LordWithoutGeneral, {Utf8(pKing->m_szName)});
+                Add(LineAt(nIndex), EProblem::LordWithoutGeneral, EMessage::LordWithoutGeneral, {Utf8(pKing->m_szName)});
         }
     }
 
@@ -1096,7 +1097,7 @@ private:
     int m_nCityStopFrom = 0;
 
     CFirstLines m_kingNames;
-    std::vector<std::pair<const CKing*, int>> m_arrKingLines; // each lord and the line of his NAME
+    std::vector<std::pair<const CKing*, int>> m_arrKingLines; // each lord and the line index of his NAME
     CFirstLines m_cityNames;
     CFirstLines m_generalNames;
     std::unordered_map<std::string, bool> m_mapPictures;  // whether each flag picture exists
