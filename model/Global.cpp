@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -1020,6 +1021,141 @@ bool SaveEditorFile(const std::string& strName, int* pnError)
     // A link in its place (a downloaded folder may hold one) never leads the write
     // elsewhere.
     return SaveScenarioAs(ResolveDataPath(strName), false, pnError);
+}
+
+// What the saving thread hands to its writer, and what the writer says back.
+struct CPiecewiseSave::CWriter
+{
+    // A few pieces wait at most: the text of a large scenario is never held whole.
+    static constexpr std::size_t MOST_WAITING = 2;
+
+    CReplacementFile file;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::string> arrWaiting;
+    std::vector<std::string> arrFree; // written pieces, whose memory the next take
+    bool bAllMade = false;
+    bool bStop = false;
+    EState state = EState::Making;
+    int nError = 0;
+    std::thread thread;
+
+    void Run()
+    {
+        int nWriteError = 0;
+        std::unique_lock lock(mutex);
+        for (;;)
+        {
+            changed.wait(lock, [this] { return bStop || bAllMade || !arrWaiting.empty(); });
+            if (bStop)
+                return;
+            if (arrWaiting.empty())
+                break;
+            std::string strPiece = std::move(arrWaiting.front());
+            arrWaiting.pop_front();
+            lock.unlock();
+            const bool bWritten = file.Write(strPiece.data(), strPiece.size(), &nWriteError);
+            lock.lock();
+            // No more pieces are made; the file is discarded with the save.
+            if (!bWritten)
+                return Fail(nWriteError);
+            arrFree.push_back(std::move(strPiece));
+            changed.notify_all();
+        }
+        lock.unlock();
+        const bool bDone = file.Commit(&nWriteError);
+        lock.lock();
+        if (!bDone)
+            return Fail(nWriteError);
+        state = EState::Done;
+    }
+
+    void Fail(int nFailure)
+    {
+        state = EState::Failed;
+        nError = nFailure;
+    }
+};
+
+CPiecewiseSave::CPiecewiseSave(std::string strPath) : m_strPath(std::move(strPath)) {}
+
+CPiecewiseSave::~CPiecewiseSave()
+{
+    if (!m_pWriter || !m_pWriter->thread.joinable())
+        return;
+    {
+        std::lock_guard lock(m_pWriter->mutex);
+        m_pWriter->bStop = true;
+    }
+    m_pWriter->changed.notify_all();
+    m_pWriter->thread.join();
+}
+
+bool CPiecewiseSave::MakePiece()
+{
+    // Some 2.5 MiB of text, made in a few milliseconds.
+    constexpr std::size_t GENERALS_PER_PIECE = 4096;
+    if (!m_pWriter)
+    {
+        m_pWriter = std::make_unique<CWriter>();
+        int nError = 0;
+        if (!m_pWriter->file.Create(m_strPath, SAVE_TEMP_PREFIX, true, &nError, false))
+        {
+            m_pWriter->Fail(nError);
+            return false;
+        }
+        try
+        {
+            m_pWriter->thread = std::thread([this] { m_pWriter->Run(); });
+        }
+        catch (const std::system_error& error)
+        {
+            m_pWriter->Fail(error.code().value());
+            return false;
+        }
+    }
+    std::string strText;
+    {
+        std::lock_guard lock(m_pWriter->mutex);
+        if (m_pWriter->state != EState::Making || m_pWriter->arrWaiting.size() >= CWriter::MOST_WAITING)
+            return false;
+        if (!m_pWriter->arrFree.empty())
+        {
+            strText = std::move(m_pWriter->arrFree.back());
+            m_pWriter->arrFree.pop_back();
+        }
+    }
+    CScenarioWriter w(nullptr, std::move(strText));
+    if (!m_bHeadMade)
+    {
+        WriteScenarioHead(w);
+        m_bHeadMade = true;
+    }
+    else
+    {
+        const std::size_t nEnd = std::min(g_Generals.size(), m_nNextGeneral + GENERALS_PER_PIECE);
+        WriteGenerals(w, g_Generals, m_nNextGeneral, nEnd);
+        m_nNextGeneral = nEnd;
+    }
+    std::lock_guard lock(m_pWriter->mutex);
+    m_pWriter->arrWaiting.push_back(w.TakeText());
+    if (m_nNextGeneral == g_Generals.size())
+    {
+        m_pWriter->bAllMade = true;
+        m_pWriter->state = EState::Writing;
+    }
+    m_pWriter->changed.notify_all();
+    return true;
+}
+
+CPiecewiseSave::EState CPiecewiseSave::State(int* pnError) const
+{
+    if (!m_pWriter)
+        return EState::Making;
+    std::lock_guard lock(m_pWriter->mutex);
+    if (pnError)
+        *pnError = m_pWriter->nError;
+    return m_pWriter->state;
 }
 
 std::size_t RemoveSaveLeftovers(const std::string& strPath)

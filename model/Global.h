@@ -121,6 +121,46 @@ bool SaveScenario(const char* pszPath, int* pnError = nullptr);
 // in the current directory: a symbolic link of that name is replaced, not followed.
 bool SaveEditorFile(const std::string& strName, int* pnError = nullptr);
 
+// A save as SaveEditorFile's to strPath, made a piece at a time by the thread that
+// owns the records, between its other work, so that a window keeps answering while
+// a large scenario is written (the editor's recovery file). Each MakePiece makes the
+// text of the next few thousand generals, which a thread of the save's own writes to
+// the file; after the last piece that thread syncs the file and puts it in place.
+// Nothing may change the records between the first piece and the last: the caller
+// starts anew when they have changed. Destroyed before it is done, it leaves no file
+// and no temporary file.
+class CPiecewiseSave
+{
+public:
+    enum class EState
+    {
+        Making,  // pieces are still to be made
+        Writing, // all are made; the file is still being written
+        Done,    // the file is in place
+        Failed,  // it is not, for the reason given
+    };
+
+    explicit CPiecewiseSave(std::string strPath);
+    ~CPiecewiseSave();
+    CPiecewiseSave(const CPiecewiseSave&) = delete;
+    CPiecewiseSave& operator=(const CPiecewiseSave&) = delete;
+
+    // Makes the next piece; false when none was made: all are, or the pieces made
+    // before still wait for the file (then later).
+    bool MakePiece();
+    // With the system's error number in *pnError once it has failed.
+    EState State(int* pnError = nullptr) const;
+    const std::string& Path() const { return m_strPath; }
+
+private:
+    struct CWriter;
+
+    std::string m_strPath;
+    std::unique_ptr<CWriter> m_pWriter;
+    std::size_t m_nNextGeneral = 0;
+    bool m_bHeadMade = false;
+};
+
 // Removes the temporary files that saves of strPath left beside the file it leads
 // to when they were killed before they ended (every save does it, before it writes);
 // returns how many there were.

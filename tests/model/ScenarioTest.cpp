@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "Global.h"
@@ -739,6 +740,55 @@ TEST(SaveScenario, ScenarioOfManyBuffers)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("."))
         ++nFiles;
     EXPECT_EQ(nFiles, 2); // Times1.ini and Out.ini
+}
+
+// Made a piece at a time, the file gets the bytes of a save; given up half way, it
+// leaves the file that was there and no temporary file; a name that is no file
+// fails at once.
+TEST(PiecewiseSave, GivesTheBytesOfASaveAndGivenUpLeavesNothing)
+{
+    CTempFolder folder;
+    BuildSmallScenario();
+    for (int i = 0; i < 10000; ++i)
+        AddGeneral(("g" + std::to_string(i)).c_str(), g_Cities[i % 2].get(), STATUS_ENLISTED)->m_nStr = i % 100;
+    const std::string strSaved = Saved();
+    const auto finish = [](CPiecewiseSave& save) {
+        int nPieces = 0;
+        while (save.State() == CPiecewiseSave::EState::Making || save.State() == CPiecewiseSave::EState::Writing)
+        {
+            if (save.MakePiece())
+                ++nPieces;
+            else
+                std::this_thread::yield();
+        }
+        return nPieces;
+    };
+    {
+        CPiecewiseSave save("Pieces.ini");
+        EXPECT_EQ(finish(save), 4); // the head, then the generals in three
+        EXPECT_EQ(save.State(), CPiecewiseSave::EState::Done);
+    }
+    EXPECT_TRUE(ReadFile("Pieces.ini") == strSaved);
+
+    WriteFile("Pieces.ini", "old");
+    {
+        CPiecewiseSave save("Pieces.ini");
+        ASSERT_TRUE(save.MakePiece());
+        ASSERT_TRUE(save.MakePiece());
+    }
+    EXPECT_EQ(ReadFile("Pieces.ini"), "old");
+    std::vector<std::string> arrNames;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        arrNames.push_back(entry.path().filename().string());
+    std::sort(arrNames.begin(), arrNames.end());
+    EXPECT_EQ(arrNames, (std::vector<std::string>{"Out.ini", "Pieces.ini"}));
+
+    std::filesystem::create_directory("Folder.ini");
+    CPiecewiseSave save("Folder.ini");
+    EXPECT_FALSE(save.MakePiece());
+    int nError = 0;
+    EXPECT_EQ(save.State(&nError), CPiecewiseSave::EState::Failed);
+    EXPECT_EQ(nError, EISDIR);
 }
 
 // A catalog that is there but cannot be read is left empty and reported; a
