@@ -21,6 +21,9 @@ QString ScreenPath(const std::string& strPath)
 {
     return FileNameToScreen(strPath);
 }
+
+// Between two pieces while one waits for the file, or while an edit is under way.
+constexpr int PIECE_WAIT = 5; // milliseconds
 } // namespace
 
 CRecoveryFile::CRecoveryFile(CRutmarkDoc* pDocument, QObject* pParent) : QObject(pParent), m_pDocument(pDocument)
@@ -28,6 +31,8 @@ CRecoveryFile::CRecoveryFile(CRutmarkDoc* pDocument, QObject* pParent) : QObject
     m_timer.setSingleShot(true);
     m_timer.setInterval(RECOVERY_INTERVAL);
     connect(&m_timer, &QTimer::timeout, this, &CRecoveryFile::Write);
+    m_pieceTimer.setSingleShot(true);
+    connect(&m_pieceTimer, &QTimer::timeout, this, &CRecoveryFile::MakePiece);
     connect(m_pDocument, &CRutmarkDoc::Changed, this, &CRecoveryFile::OnChanged);
     connect(m_pDocument, &CRutmarkDoc::Saved, this, &CRecoveryFile::Remove);
     connect(m_pDocument, &CRutmarkDoc::Closed, this, &CRecoveryFile::Remove);
@@ -40,6 +45,9 @@ CRecoveryFile::CRecoveryFile(CRutmarkDoc* pDocument, QObject* pParent) : QObject
             m_timer.start();
     });
 }
+
+// A write under way is given up: the file of the last whole one stays.
+CRecoveryFile::~CRecoveryFile() = default;
 
 void CRecoveryFile::OnChanged()
 {
@@ -58,25 +66,72 @@ void CRecoveryFile::OnChanged()
 void CRecoveryFile::Write()
 {
     m_timer.stop();
+    m_pieceTimer.stop();
+    m_pSave.reset();
     if (!m_pDocument->IsModified() || m_nWrittenChanges == m_pDocument->Changes())
         return;
-    int nError = 0;
-    if (!SaveEditorFile(FILE_NAME, &nError))
+    // Absolute: the folder may change before it goes.
+    m_pSave = std::make_unique<CPiecewiseSave>(
+        FileNameFromScreen(QFileInfo(ScreenPath(ResolveDataPath(FILE_NAME))).absoluteFilePath()));
+    m_nSaveChanges = m_pDocument->Changes();
+    m_pieceTimer.start(0);
+}
+
+void CRecoveryFile::MakePiece()
+{
+    // Changed since the first piece: the file would hold two states of the records.
+    if (m_pDocument->Changes() != m_nSaveChanges)
     {
+        Write();
+        return;
+    }
+    // An edit under way (a drag, a dialog) may have changed records it has not
+    // announced yet.
+    if (g_UndoHistory.IsStepOpen())
+    {
+        m_pieceTimer.start(PIECE_WAIT);
+        return;
+    }
+    if (m_pSave->MakePiece())
+    {
+        m_pieceTimer.start(0);
+        return;
+    }
+    int nError = 0;
+    switch (m_pSave->State(&nError))
+    {
+    case CPiecewiseSave::EState::Making:
+    case CPiecewiseSave::EState::Writing:
+        m_pieceTimer.start(PIECE_WAIT);
+        return;
+    case CPiecewiseSave::EState::Failed:
+        m_pSave.reset();
         // Tried again at the next interval; the edits themselves are untouched.
         emit Message(tr("无法写入恢复文件 %1：%2").arg(QString::fromLatin1(FILE_NAME), QString::fromLocal8Bit(std::strerror(nError))));
         m_timer.start();
         return;
+    case CPiecewiseSave::EState::Done:
+        m_strWritten = m_pSave->Path();
+        m_nWrittenChanges = m_nSaveChanges;
+        m_pSave.reset();
+        emit Written();
+        return;
     }
-    m_strWritten = FileNameFromScreen(QFileInfo(ScreenPath(ResolveDataPath(FILE_NAME))).absoluteFilePath());
-    m_nWrittenChanges = m_pDocument->Changes();
 }
 
 void CRecoveryFile::Remove()
 {
     m_timer.stop();
+    m_pieceTimer.stop();
     m_nWrittenChanges.reset();
     m_nUndoBytes = g_UndoHistory.SizeInBytes();
+    // A write given up in its last moments may have put its file in place.
+    if (m_pSave)
+    {
+        const std::string strPath = m_pSave->Path();
+        m_pSave.reset();
+        QFile::remove(ScreenPath(strPath));
+    }
     if (m_strWritten.empty())
         return;
     QFile::remove(ScreenPath(m_strWritten));

@@ -1093,8 +1093,8 @@ CPiecewiseSave::~CPiecewiseSave()
 
 bool CPiecewiseSave::MakePiece()
 {
-    // Some 2.5 MiB of text, made in a few milliseconds.
-    constexpr std::size_t GENERALS_PER_PIECE = 4096;
+    // Some 1.3 MiB of text, made in a millisecond or two.
+    constexpr std::size_t GENERALS_PER_PIECE = 2048;
     if (!m_pWriter)
     {
         m_pWriter = std::make_unique<CWriter>();

@@ -124,7 +124,7 @@ bool SaveEditorFile(const std::string& strName, int* pnError = nullptr);
 // A save as SaveEditorFile's to strPath, made a piece at a time by the thread that
 // owns the records, between its other work, so that a window keeps answering while
 // a large scenario is written (the editor's recovery file). Each MakePiece makes the
-// text of the next few thousand generals, which a thread of the save's own writes to
+// text of the next two thousand generals, which a thread of the save's own writes to
 // the file; after the last piece that thread syncs the file and puts it in place.
 // Nothing may change the records between the first piece and the last: the caller
 // starts anew when they have changed. Destroyed before it is done, it leaves no file

@@ -50,7 +50,7 @@ void BM_RecoveryWhileEditing(benchmark::State& state)
     DeleteAllRecords();
     {
         CRutmarkDoc doc;
-        bReady = bReady && doc.LoadScenarioFile(nullptr);
+        bReady = bReady && static_cast<bool>(doc.LoadScenarioFile());
         CRecoveryFile recovery(&doc);
         double dMaxGap = 0;
         double dMaxWork = 0;

@@ -31,6 +31,7 @@
 #include "Platform.h"
 #include "RecoveryFile.h"
 #include "RutmarkDoc.h"
+#include "UndoHistory.h"
 
 namespace
 {
@@ -217,10 +218,13 @@ TEST_F(RecoveryTest, WrittenAfterTheIntervalAndRemovedBySaveUndoAndClose)
         // Waits for the timer itself: a busy machine may let more than a few
         // milliseconds go by before it fires.
         QSignalSpy fired(&recovery.Timer(), &QTimer::timeout);
+        QSignalSpy written(&recovery, &CRecoveryFile::Written);
         recovery.Timer().setInterval(1);
         recovery.Timer().start();
         EXPECT_TRUE(fired.wait(5000));
         recovery.Timer().setInterval(CRecoveryFile::RECOVERY_INTERVAL);
+        // Written between the window's other work.
+        EXPECT_TRUE(written.count() > 0 || written.wait(5000));
     };
 
     // A small edit waits for the interval.
@@ -253,6 +257,40 @@ TEST_F(RecoveryTest, WrittenAfterTheIntervalAndRemovedBySaveUndoAndClose)
     EXPECT_FALSE(Exists(CRecoveryFile::FILE_NAME));
     for (const auto& entry : std::filesystem::directory_iterator("."))
         EXPECT_FALSE(entry.path().filename().string().starts_with(".rutmark-save-")) << entry.path();
+}
+
+// An edit made while the file is being written is in it: the file never holds a
+// mix of the records before and after. Nothing is written while an edit is under
+// way.
+TEST_F(RecoveryTest, AnEditWhileTheFileIsWrittenIsInTheFile)
+{
+    CMainFrame frame;
+    ShowFolder(frame);
+    CRutmarkDoc& doc = *frame.GetDocument();
+    CRecoveryFile& recovery = *frame.GetRecoveryFile();
+    QSignalSpy written(&recovery, &CRecoveryFile::Written);
+    doc.MoveCity(*g_Cities[0], CPoint(41, 60));
+    doc.EndDrag();
+    recovery.Write();
+    // The cities go into the first piece.
+    QApplication::processEvents();
+    ASSERT_TRUE(recovery.IsWriting());
+    doc.MoveCity(*g_Cities[0], CPoint(42, 60));
+    doc.EndDrag();
+    ASSERT_TRUE(written.wait(5000));
+    EXPECT_TRUE(ReadFile(CRecoveryFile::FILE_NAME) == SavedText());
+    EXPECT_NE(SavedText().find("POS=42 60"), std::string::npos);
+
+    // A drag under way holds the write back until it ends.
+    doc.MoveCity(*g_Cities[0], CPoint(43, 60));
+    ASSERT_TRUE(g_UndoHistory.IsStepOpen());
+    recovery.Write();
+    QTest::qWait(50);
+    EXPECT_TRUE(recovery.IsWriting());
+    EXPECT_EQ(written.count(), 1);
+    doc.EndDrag();
+    ASSERT_TRUE(written.wait(5000));
+    EXPECT_NE(ReadFile(CRecoveryFile::FILE_NAME).find("POS=43 60"), std::string::npos);
 }
 
 // A "Times1.ini" changed after the changes were kept (another tool, a copy from a

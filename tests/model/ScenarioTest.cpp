@@ -765,7 +765,7 @@ TEST(PiecewiseSave, GivesTheBytesOfASaveAndGivenUpLeavesNothing)
     };
     {
         CPiecewiseSave save("Pieces.ini");
-        EXPECT_EQ(finish(save), 4); // the head, then the generals in three
+        EXPECT_EQ(finish(save), 6); // the head, then the generals in five
         EXPECT_EQ(save.State(), CPiecewiseSave::EState::Done);
     }
     EXPECT_TRUE(ReadFile("Pieces.ini") == strSaved);
