@@ -237,7 +237,7 @@ void CDiffDock::TakeOtherValues()
             arrProblems.push_back(QString::fromStdString(strProblem));
     };
     {
-        const CRutmarkDoc::CEdit edit(*m_pDocument, QT_TRANSLATE_NOOP("CUndoStep", "采用对方的值"), CRutmarkDoc::Change::All, nullptr);
+        const CRutmarkDoc::CEdit edit(*m_pDocument, QT_TRANSLATE_NOOP("CUndoStep", "采用对方的值"));
         const CCsvLookups lookups;
         for (const auto& [record, arrFields] : arrTakes)
         {

@@ -36,14 +36,14 @@ void CEditorCommands::OnNewCity()
 void CEditorCommands::OnNewLord()
 {
     // The dialog makes the lord itself.
-    const CRutmarkDoc::CEdit edit(*m_pDocument, QT_TRANSLATE_NOOP("CUndoStep", "新建君主"), CRutmarkDoc::Change::Lord, nullptr);
+    const CRutmarkDoc::CEdit edit(*m_pDocument, QT_TRANSLATE_NOOP("CUndoStep", "新建君主"));
     CNewKingDlg dlg(m_pView);
     dlg.DoModal();
 }
 
 void CEditorCommands::OnNewGeneral()
 {
-    const CRutmarkDoc::CEdit edit(*m_pDocument, QT_TRANSLATE_NOOP("CUndoStep", "新建武将"), CRutmarkDoc::Change::General, nullptr);
+    const CRutmarkDoc::CEdit edit(*m_pDocument, QT_TRANSLATE_NOOP("CUndoStep", "新建武将"));
     CNewGeneralDlg dlg(m_pView);
     if (dlg.DoModal() == IDOK)
         m_pDocument->AddGeneral(dlg.TakeGeneral());
@@ -176,7 +176,7 @@ void CEditorCommands::EditCity(CCity& city)
 {
     // One step for the whole run: what the searchable buttons and the general
     // dialogs opened from it change joins what "保存" writes.
-    const CRutmarkDoc::CEdit edit(*m_pDocument, QT_TRANSLATE_NOOP("CUndoStep", "城池属性设置"), CRutmarkDoc::Change::All, nullptr);
+    const CRutmarkDoc::CEdit edit(*m_pDocument, QT_TRANSLATE_NOOP("CUndoStep", "城池属性设置"));
     CCityPropertyDlg dlg(m_pView);
     dlg.m_pCity = &city;
     dlg.DoModal();
@@ -186,7 +186,7 @@ void CEditorCommands::EditGeneral(CGeneral& general)
 {
     // The dialog can walk on to other generals: the change names none of them. It
     // may move a general between cities or rename a lord with him.
-    const CRutmarkDoc::CEdit edit(*m_pDocument, QT_TRANSLATE_NOOP("CUndoStep", "武将属性"), CRutmarkDoc::Change::All, nullptr);
+    const CRutmarkDoc::CEdit edit(*m_pDocument, QT_TRANSLATE_NOOP("CUndoStep", "武将属性"));
     CGeneralProperty dlg;
     dlg.m_pGeneral = &general;
     dlg.m_bRecordCommands = true;
@@ -196,7 +196,7 @@ void CEditorCommands::EditGeneral(CGeneral& general)
 void CEditorCommands::EditLord(CKing& king)
 {
     // His name is his own general's too, and the flag shows on the map.
-    const CRutmarkDoc::CEdit edit(*m_pDocument, QT_TRANSLATE_NOOP("CUndoStep", "君主属性"), CRutmarkDoc::Change::All, nullptr);
+    const CRutmarkDoc::CEdit edit(*m_pDocument, QT_TRANSLATE_NOOP("CUndoStep", "君主属性"));
     CLordPropertyDlg dlg(king, m_pView->window());
     dlg.exec();
 }

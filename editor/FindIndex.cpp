@@ -216,27 +216,96 @@ private:
 
 CFindIndex::CFindIndex(CRutmarkDoc* pDocument, QObject* pParent) : QObject(pParent)
 {
-    // Any change may rename, add or remove records: the next search builds anew.
-    connect(pDocument, &CRutmarkDoc::Changed, this, [this](CRutmarkDoc::Change what) {
-        m_bStale = true;
-        m_bCitiesCounted = false;
-        // Only an edit of generals changes what skills and items they use. Once the
-        // counts have been shown they are counted again while the window is idle,
-        // a slice at a time: a huge scenario's generals take longer than a frame.
-        if (what == CRutmarkDoc::Change::General || what == CRutmarkDoc::Change::All)
-        {
-            m_bUsesCounted = false;
-            m_pCounter.reset();
-            if (m_bUsesWanted)
-                m_idleCount.start();
-        }
-    });
+    connect(pDocument, &CRutmarkDoc::Changed, this, &CFindIndex::OnDocumentChanged);
     m_idleCount.setSingleShot(true);
     m_idleCount.setInterval(0);
     connect(&m_idleCount, &QTimer::timeout, this, &CFindIndex::CountInIdle);
 }
 
 CFindIndex::~CFindIndex() = default;
+
+void CFindIndex::OnDocumentChanged(const CScenarioChange& change)
+{
+    // Records added or removed change the order of the names: the next search
+    // builds anew. A rename changes only its own name.
+    const bool bMoved = change.MovesRegistry(ERecordKind::City) || change.MovesRegistry(ERecordKind::Lord) ||
+                        change.MovesRegistry(ERecordKind::General);
+    if (bMoved)
+        m_bStale = true;
+    else if (!m_bStale)
+        UpdateNames(change);
+    // A city's lord, a lord's cities.
+    if (change.Touches(ERecordKind::City) || change.Touches(ERecordKind::Lord))
+        m_bCitiesCounted = false;
+    // Only an edit of generals changes what skills and items they use. Once the
+    // counts have been shown they are counted again while the window is idle, a
+    // slice at a time: a huge scenario's generals take longer than a frame.
+    if (change.Touches(ERecordKind::General))
+    {
+        m_bUsesCounted = false;
+        m_pCounter.reset();
+        if (m_bUsesWanted)
+            m_idleCount.start();
+    }
+}
+
+void CFindIndex::UpdateNames(const CScenarioChange& change)
+{
+    std::vector<std::pair<CRecordRef, const char*>> arrRenamed;
+    for (const CScenarioChange::CRecord& changed : change.Records())
+    {
+        const auto rename = [&](const auto* pRecord, const auto* pBefore) {
+            if (!pBefore || std::strncmp(pRecord->m_szName, pBefore->m_szName, sizeof(pRecord->m_szName)) != 0)
+                arrRenamed.emplace_back(changed.record, pRecord->m_szName);
+        };
+        if (changed.how != CScenarioChange::EHow::Changed)
+            continue;
+        if (const CCity* pCity = changed.record.Get<CCity>())
+            rename(pCity, changed.other.Get<CCity>());
+        else if (const CKing* pKing = changed.record.Get<CKing>())
+            rename(pKing, changed.other.Get<CKing>());
+        else if (const CGeneral* pGeneral = changed.record.Get<CGeneral>())
+            rename(pGeneral, changed.other.Get<CGeneral>());
+    }
+    // Each rename looks for its record in its registry; many are built anew.
+    if (arrRenamed.size() > MAX_RENAMES)
+    {
+        m_bStale = true;
+        return;
+    }
+    for (const auto& [record, pszName] : arrRenamed)
+    {
+        // The entries are the cities, the lords, then the generals, in registry order.
+        const auto place = [&record](const auto& registry) {
+            const auto it = std::ranges::find_if(registry, [&record](const auto& p) { return p.get() == record.Address(); });
+            return static_cast<std::size_t>(it - registry.begin());
+        };
+        std::size_t nEntry = 0;
+        switch (record.Kind())
+        {
+        case ERecordKind::City: nEntry = place(g_Cities); break;
+        case ERecordKind::Lord: nEntry = g_Cities.size() + place(g_Kings); break;
+        default: nEntry = g_Cities.size() + g_Kings.size() + place(g_Generals); break;
+        }
+        if (nEntry >= m_arrEntries.size() || m_arrEntries[nEntry].found != record)
+        {
+            m_bStale = true;
+            return;
+        }
+        CEntry& entry = m_arrEntries[nEntry];
+        const std::u16string strName = FoldBig5Name(pszName);
+        m_strNames.replace(entry.nStart, entry.nLength, strName);
+        const std::uint32_t nOldEnd = entry.nStart + entry.nLength;
+        entry.nLength = static_cast<std::uint32_t>(strName.size());
+        // The names after it move with the difference.
+        const std::uint32_t nNewEnd = entry.nStart + entry.nLength;
+        if (nNewEnd != nOldEnd)
+        {
+            for (std::size_t i = nEntry + 1; i < m_arrEntries.size(); ++i)
+                m_arrEntries[i].nStart = m_arrEntries[i].nStart - nOldEnd + nNewEnd;
+        }
+    }
+}
 
 void CFindIndex::Update()
 {
@@ -287,24 +356,31 @@ char16_t CFindIndex::Big5Char(unsigned char nLead, unsigned char nTrail)
     return c;
 }
 
-void CFindIndex::AddName(CRecordRef found, const char* pszBig5)
+std::u16string CFindIndex::FoldBig5Name(const char* pszBig5)
 {
-    const std::size_t nStart = m_strNames.size();
+    std::u16string strFolded;
     const auto* p = reinterpret_cast<const unsigned char*>(pszBig5);
     // Names fill a field of 20 bytes.
     const std::size_t nLength = strnlen(pszBig5, 20);
     for (std::size_t i = 0; i < nLength; ++i)
     {
         if (p[i] < 0x80)
-            m_strNames += Fold(p[i]);
+            strFolded += Fold(p[i]);
         else if (i + 1 < nLength)
         {
-            m_strNames += Big5Char(p[i], p[i + 1]);
+            strFolded += Big5Char(p[i], p[i + 1]);
             ++i;
         }
         else
-            m_strNames += u'?';
+            strFolded += u'?';
     }
+    return strFolded;
+}
+
+void CFindIndex::AddName(CRecordRef found, const char* pszBig5)
+{
+    const std::size_t nStart = m_strNames.size();
+    m_strNames += FoldBig5Name(pszBig5);
     m_arrEntries.push_back({static_cast<std::uint32_t>(nStart), static_cast<std::uint32_t>(m_strNames.size() - nStart),
                             found});
     m_strNames += END_OF_NAME;

@@ -17,12 +17,14 @@ class CCity;
 class CGeneral;
 class CKing;
 class CRutmarkDoc;
+class CScenarioChange;
 
 // The names the locate popup searches: every city, lord and general of the scenario,
 // and the skills, strategist skills and items of the catalogs that generals use. The
 // names are kept as the screen shows them, letters folded, in one text, so that a
 // keystroke searches a few megabytes of memory however large the scenario is. The
-// index is built on first use and again on the first use after the document changed.
+// index is built on first use, and again on the first use after records were added
+// or removed; a rename changes only its name.
 class CFindIndex : public QObject
 {
     Q_OBJECT
@@ -64,7 +66,14 @@ private:
         CRecordRef found; // a city, lord, general, skill, strategist skill or item
     };
 
+    void OnDocumentChanged(const CScenarioChange& change);
+    // The names of the records the change renamed, in place; a change of many
+    // builds the index anew.
+    void UpdateNames(const CScenarioChange& change);
+    static constexpr std::size_t MAX_RENAMES = 64;
     void Build();
+    // A name as the index keeps it: on screen, letters folded.
+    std::u16string FoldBig5Name(const char* pszBig5);
     void AddName(CRecordRef found, const char* pszBig5);
     void AddGbkName(CRecordRef found, const std::string& strGbk);
     char16_t Big5Char(unsigned char nLead, unsigned char nTrail);

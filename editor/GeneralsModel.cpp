@@ -373,7 +373,6 @@ int CGeneralsModel::SetCells(const QList<CCellText>& arrCells, QString& strReaso
 {
     // The names the block gives, each to one general only.
     std::unordered_map<std::string, const CGeneral*> mapNamed;
-    bool bLords = false;
     // The 君主, 城池 and 状态 cells of a row go together: a pasted lord and city agree.
     std::map<int, QList<CCellText>> mapPlaceCells;
     std::map<int, std::vector<int>> mapPlaceIndices;
@@ -392,7 +391,6 @@ int CGeneralsModel::SetCells(const QList<CCellText>& arrCells, QString& strReaso
         const CGeneral* pGeneral = GeneralAt(cell.nRow);
         if (cell.nColumn != COL_NAME || NameBytes(cell.strText) == FieldView(pGeneral->m_szName))
             continue;
-        bLords = bLords || LordOf(*pGeneral);
         const auto [it, bNew] = mapNamed.emplace(FoldName(NameBytes(cell.strText)), pGeneral);
         if (!bNew && it->second != pGeneral)
         {
@@ -412,18 +410,10 @@ int CGeneralsModel::SetCells(const QList<CCellText>& arrCells, QString& strReaso
     }
     if (arrCells.isEmpty())
         return -1;
-    CGeneral* pOnly = arrPlaces.empty() ? GeneralAt(arrCells.front().nRow) : nullptr;
-    for (const CCellText& cell : arrCells)
-    {
-        if (GeneralAt(cell.nRow) != pOnly)
-            pOnly = nullptr;
-    }
-    // A lord renamed with his own general, or a general moved between cities,
-    // changes more than the generals.
-    const bool bAll = bLords || !arrPlaces.empty();
-    const CRutmarkDoc::CEdit edit(*m_pDocument, arrCells.size() == 1 ? QT_TRANSLATE_NOOP("CUndoStep", "编辑武将") : QT_TRANSLATE_NOOP("CUndoStep", "粘贴武将数据"),
-                                  bAll ? CRutmarkDoc::Change::All : CRutmarkDoc::Change::General,
-                                  bAll ? nullptr : pOnly);
+    // The step names what it changed: a lord renamed with his own general, the
+    // cities a general moved between.
+    const CRutmarkDoc::CEdit edit(*m_pDocument, arrCells.size() == 1 ? QT_TRANSLATE_NOOP("CUndoStep", "编辑武将")
+                                                                     : QT_TRANSLATE_NOOP("CUndoStep", "粘贴武将数据"));
     for (const CCellText& cell : arrCells)
     {
         CGeneral& general = *GeneralAt(cell.nRow);
@@ -442,27 +432,57 @@ int CGeneralsModel::SetCells(const QList<CCellText>& arrCells, QString& strReaso
     return -1;
 }
 
-void CGeneralsModel::OnDocumentChanged(CRutmarkDoc::Change what, void* pRecord)
+void CGeneralsModel::OnDocumentChanged(const CScenarioChange& change)
 {
-    // Any edit may rename a general, city or lord or move a general (a city's
-    // dialog edits its generals too).
-    m_arrFilterEntries.clear();
-    switch (what)
-    {
-    case CRutmarkDoc::Change::General:
-        // An edit of one general leaves the registry as it was.
-        if (pRecord)
-            AllDataChanged();
-        else
-            FollowRegistry();
-        break;
-    case CRutmarkDoc::Change::Lord:
-    case CRutmarkDoc::Change::All:
+    // The filter reads the generals' names and the places of their cities and lords.
+    if (change.Touches(ERecordKind::General) || change.MovesRegistry(ERecordKind::City) ||
+        change.MovesRegistry(ERecordKind::Lord))
+        m_arrFilterEntries.clear();
+    if (change.MovesRegistry(ERecordKind::General))
         FollowRegistry();
-        break;
-    case CRutmarkDoc::Change::City:
-    case CRutmarkDoc::Change::Path:
-        break;
+    else if (change.Renames(ERecordKind::City) || change.Renames(ERecordKind::Lord))
+        // Their names show in the rows of all their generals.
+        AllDataChanged();
+    else
+    {
+        std::vector<const CGeneral*> arrGenerals;
+        for (const CScenarioChange::CRecord& changed : change.Records())
+        {
+            if (const CGeneral* pGeneral = changed.record.Get<CGeneral>())
+                arrGenerals.push_back(pGeneral);
+        }
+        RowsChanged(std::move(arrGenerals));
+    }
+}
+
+void CGeneralsModel::RowsChanged(std::vector<const CGeneral*> arrGenerals)
+{
+    if (arrGenerals.empty())
+        return;
+    // A paste of a large block: every row, in one signal.
+    if (arrGenerals.size() > MAX_NAMED_ROWS)
+    {
+        AllDataChanged();
+        return;
+    }
+    std::ranges::sort(arrGenerals);
+    std::vector<char> arrNamed(m_arrKnown.size(), 0);
+    for (std::size_t i = 0; i < m_arrKnown.size(); ++i)
+        arrNamed[i] = std::ranges::binary_search(arrGenerals, m_arrKnown[i]);
+    // The rows in order, each run of neighbours in one signal.
+    const int nRows = static_cast<int>(m_arrRows.size());
+    for (int nRow = 0; nRow < nRows;)
+    {
+        if (!arrNamed[static_cast<std::size_t>(m_arrRows[static_cast<std::size_t>(nRow)])])
+        {
+            ++nRow;
+            continue;
+        }
+        int nEnd = nRow + 1;
+        while (nEnd < nRows && arrNamed[static_cast<std::size_t>(m_arrRows[static_cast<std::size_t>(nEnd)])])
+            ++nEnd;
+        emit dataChanged(index(nRow, 0), index(nEnd - 1, COLUMN_COUNT - 1));
+        nRow = nEnd;
     }
 }
 

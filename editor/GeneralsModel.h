@@ -117,7 +117,7 @@ signals:
     void RowsCounted(int nShown, int nTotal);
 
 private:
-    void OnDocumentChanged(CRutmarkDoc::Change what, void* pRecord);
+    void OnDocumentChanged(const CScenarioChange& change);
     // Follows the registry after an edit: new generals at its end are added as
     // rows, any other change of its order rebuilds the rows.
     void FollowRegistry();
@@ -130,6 +130,9 @@ private:
     void ShowMatching();
     void MakeFilterEntries();
     void AllDataChanged();
+    // The rows of these generals, and no others, show them anew.
+    void RowsChanged(std::vector<const CGeneral*> arrGenerals);
+    static constexpr std::size_t MAX_NAMED_ROWS = 4096;
     void CountRows();
 
     CRutmarkDoc* m_pDocument;

@@ -575,6 +575,21 @@ QRegion CMapRenderer::CityArea(const CCity& city, const QRect& rcBound)
     return PartWithin(CityBox(city.m_rcIcon), rcBound);
 }
 
+QRegion CMapRenderer::PathArea(const CPath& path, const QRect& rcBound)
+{
+    const std::vector<CPoint>& arrPoints = path.m_arrPoints;
+    if (arrPoints.empty())
+        return {};
+    // A box for each segment: a long road across the map covers little of it.
+    QRegion rgnArea = PartWithin(PathBox(std::span(arrPoints).first(1)), rcBound);
+    for (std::size_t i = 1; i < arrPoints.size(); ++i)
+        rgnArea += PartWithin(PathBox(std::span(arrPoints).subspan(i - 1, 2)), rcBound);
+    QPointF ptText;
+    if (const CTextImages::CText* pText = LengthLabel(path, ptText))
+        rgnArea += PartWithin(TextBox(m_textImages, ptText, *pText), rcBound);
+    return rgnArea;
+}
+
 QRegion CMapRenderer::PathPointArea(const CPath& path, int nPoint, const QRect& rcBound)
 {
     // The point's circle and the segments to its neighbours, whose circles are

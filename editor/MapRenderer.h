@@ -63,6 +63,8 @@ public:
     // What a path's point covers: its circle and the segments to its neighbours,
     // and the length label when it is the middle point.
     QRegion PathPointArea(const CPath& path, int nPoint, const QRect& rcBound);
+    // What a whole path covers: its circles, its segments and its length label.
+    QRegion PathArea(const CPath& path, const QRect& rcBound);
 
     // A drag step draws again only the area it changes, when the kept map shows
     // all the rest as it is.

@@ -70,7 +70,7 @@ CRutmarkDoc::CLoadResult CRutmarkDoc::LoadScenarioFile()
     m_bDragStep = false;
     m_nSavedState = g_UndoHistory.State();
     ++m_nFileVersion;
-    Announce(Change::All, nullptr);
+    Announce(CScenarioChange::Everything());
     return {bFound, UnreadableFiles(arrCatalogErrors)};
 }
 
@@ -92,7 +92,7 @@ bool CRutmarkDoc::LoadUnsaved(const std::string& strPath, int* pnError)
     if (GetFileStatus(ResolveDataPath("Times1.ini"), scenario) && GetFileStatus(strPath, unsaved) &&
         scenario.nModified > unsaved.nModified)
         m_stampScenario = CFileStamp();
-    Announce(Change::All, nullptr);
+    Announce(CScenarioChange::Everything());
     return true;
 }
 
@@ -225,7 +225,7 @@ CRutmarkDoc::CCloseResult CRutmarkDoc::CloseScenarioFile(bool bAgreedToLose)
     }
     m_bClosed = true;
     // The records are gone: what still points at them lets go.
-    Announce(Change::All, nullptr);
+    Announce(CScenarioChange::Everything());
     emit Closed();
     return {true, {}};
 }
@@ -278,22 +278,21 @@ void CRutmarkDoc::UpdateModified()
     emit ModifiedChanged(bModified);
 }
 
-void CRutmarkDoc::Announce(Change what, void* pRecord)
+void CRutmarkDoc::Announce(const CScenarioChange& change)
 {
     ++m_nChanges;
-    emit Changed(what, pRecord);
+    emit Changed(change);
     UpdateModified();
 }
 
-CRutmarkDoc::CEdit::CEdit(CRutmarkDoc& doc, const char* pszName, Change what, void* pRecord)
-    : m_doc(doc), m_what(what), m_pRecord(pRecord)
+CRutmarkDoc::CEdit::CEdit(CRutmarkDoc& doc, const char* pszName) : m_doc(doc)
 {
     m_doc.BeginEdit(pszName);
 }
 
 CRutmarkDoc::CEdit::~CEdit()
 {
-    m_doc.EndEdit(m_what, m_pRecord);
+    m_doc.EndEdit();
 }
 
 void CRutmarkDoc::BeginEdit(const char* pszName)
@@ -306,12 +305,12 @@ void CRutmarkDoc::BeginEdit(const char* pszName)
     g_UndoHistory.BeginStep(pszName);
 }
 
-void CRutmarkDoc::EndEdit(Change what, void* pRecord)
+void CRutmarkDoc::EndEdit()
 {
     g_UndoHistory.EndStep();
     // A step that changed nothing (a dialog cancelled) is no edit.
     if (--m_nEditDepth == 0 && g_UndoHistory.State() != m_nStateBefore)
-        Announce(what, pRecord);
+        Announce(g_UndoHistory.LastChange());
 }
 
 void CRutmarkDoc::BeginDrag(const char* pszName)
@@ -365,8 +364,8 @@ void CRutmarkDoc::MoveCity(CCity& city, CPoint pt)
             arrPoints = arrBefore;
         pPath->ComputeLength();
     }
-    // Announced as the city's change, which takes in the ends of its paths.
-    Announce(Change::City, &city);
+    // The drag's step so far: the city and the paths whose ends went along.
+    Announce(g_UndoHistory.LastChange());
 }
 
 bool CRutmarkDoc::MovePathPoint(CPath& path, CPoint pt)
@@ -382,13 +381,13 @@ bool CRutmarkDoc::MovePathPoint(CPath& path, CPoint pt)
     if (!bMoved)
         ptSelected = ptOld;
     path.ComputeLength();
-    Announce(Change::Path, &path);
+    Announce(g_UndoHistory.LastChange());
     return bMoved;
 }
 
 CCity* CRutmarkDoc::NewCity(bool bSelect)
 {
-    const CEdit edit(*this, QT_TRANSLATE_NOOP("CUndoStep", "新建城市"), Change::City, nullptr);
+    const CEdit edit(*this, QT_TRANSLATE_NOOP("CUndoStep", "新建城市"));
     auto pCity = std::make_unique<CCity>();
     // "新城池" in Big5, with the first number no city's name has.
     char szName[20];
@@ -420,7 +419,7 @@ CCity* CRutmarkDoc::NewCity(bool bSelect)
 
 bool CRutmarkDoc::AddPathPoint(CPath& path, CPoint pt)
 {
-    const CEdit edit(*this, QT_TRANSLATE_NOOP("CUndoStep", "添加路径点"), Change::Path, &path);
+    const CEdit edit(*this, QT_TRANSLATE_NOOP("CUndoStep", "添加路径点"));
     g_UndoHistory.WillChange(&path);
     path.m_arrPoints.push_back(pt);
     if (!path.FitsInFile())
@@ -440,7 +439,7 @@ CPath* CRutmarkDoc::NewPath(CCity& start, CPoint pt)
     // The file numbers paths up to PATH512; loading drops any further one.
     if (g_Paths.size() >= static_cast<std::size_t>(MAX_LOADED_PATHS))
         return nullptr;
-    const CEdit edit(*this, QT_TRANSLATE_NOOP("CUndoStep", "新建路径"), Change::Path, nullptr);
+    const CEdit edit(*this, QT_TRANSLATE_NOOP("CUndoStep", "新建路径"));
     auto pPath = std::make_unique<CPath>();
     pPath->SetStart(&start);
     pPath->m_arrPoints.push_back(pt);
@@ -457,7 +456,7 @@ CPath* CRutmarkDoc::NewPath(CCity& start, CPoint pt)
 void CRutmarkDoc::DeleteCity(CCity& city)
 {
     // No path or general may keep pointing at the city once it is gone.
-    const CEdit edit(*this, QT_TRANSLATE_NOOP("CUndoStep", "删除城池"), Change::All, nullptr);
+    const CEdit edit(*this, QT_TRANSLATE_NOOP("CUndoStep", "删除城池"));
     // Its generals are placed nowhere, as the file writes a general without a
     // city: no lord, status 未.
     for (const auto& pGeneral : g_Generals)
@@ -475,7 +474,7 @@ void CRutmarkDoc::DeleteCity(CCity& city)
 
 void CRutmarkDoc::DeletePath(CPath& path)
 {
-    const CEdit edit(*this, QT_TRANSLATE_NOOP("CUndoStep", "删除路径"), Change::Path, nullptr);
+    const CEdit edit(*this, QT_TRANSLATE_NOOP("CUndoStep", "删除路径"));
     g_UndoHistory.Remove(&path);
 }
 
@@ -483,7 +482,7 @@ void CRutmarkDoc::DeletePathPoint(CPath& path, int nPoint)
 {
     if (nPoint < 0 || nPoint >= static_cast<int>(path.m_arrPoints.size()))
         return;
-    const CEdit edit(*this, QT_TRANSLATE_NOOP("CUndoStep", "删除路径点"), Change::Path, &path);
+    const CEdit edit(*this, QT_TRANSLATE_NOOP("CUndoStep", "删除路径点"));
     g_UndoHistory.WillChange(&path);
     // The index stays: it now names the point that followed.
     path.m_arrPoints.erase(path.m_arrPoints.begin() + nPoint);
@@ -492,20 +491,20 @@ void CRutmarkDoc::DeletePathPoint(CPath& path, int nPoint)
 
 CGeneral* CRutmarkDoc::AddGeneral(std::unique_ptr<CGeneral> pGeneral)
 {
-    const CEdit edit(*this, QT_TRANSLATE_NOOP("CUndoStep", "新建武将"), Change::General, nullptr);
+    const CEdit edit(*this, QT_TRANSLATE_NOOP("CUndoStep", "新建武将"));
     return AppendGeneral(std::move(pGeneral));
 }
 
 EEditRefusal CRutmarkDoc::DeleteGeneral(CGeneral& general)
 {
     // His posts in the cities go with him.
-    const CEdit edit(*this, QT_TRANSLATE_NOOP("CUndoStep", "删除武将"), Change::All, nullptr);
+    const CEdit edit(*this, QT_TRANSLATE_NOOP("CUndoStep", "删除武将"));
     return ::DeleteGeneral(general);
 }
 
 CGeneral* CRutmarkDoc::CopyGeneral(const CGeneral& general)
 {
-    const CEdit edit(*this, QT_TRANSLATE_NOOP("CUndoStep", "复制武将"), Change::All, nullptr);
+    const CEdit edit(*this, QT_TRANSLATE_NOOP("CUndoStep", "复制武将"));
     return ::CopyGeneral(general);
 }
 
@@ -513,12 +512,12 @@ void CRutmarkDoc::Undo()
 {
     EndDrag();
     g_UndoHistory.Undo();
-    Announce(Change::All, nullptr);
+    Announce(g_UndoHistory.LastChange());
 }
 
 void CRutmarkDoc::Redo()
 {
     EndDrag();
     g_UndoHistory.Redo();
-    Announce(Change::All, nullptr);
+    Announce(g_UndoHistory.LastChange());
 }

@@ -10,6 +10,7 @@
 
 #include "Edit.h"
 #include "Geometry.h"
+#include "ScenarioChange.h"
 #include "ScenarioChecker.h"
 
 class CCity;
@@ -29,16 +30,6 @@ class CRutmarkDoc : public QObject
     Q_OBJECT
 
 public:
-    enum class Change
-    {
-        City,
-        General,
-        Path,
-        Lord,
-        All
-    };
-    Q_ENUM(Change)
-
     explicit CRutmarkDoc(QObject* pParent = nullptr);
 
     // What a load did: false when there is no "Times1.ini" (the scenario is then
@@ -134,20 +125,19 @@ public:
     std::uint64_t FileVersion() const { return m_nFileVersion; }
 
     // An edit made by a dialog or command of its own: one undo step for the
-    // object's lifetime, announced at its end when it changed anything. Edits
-    // within it (a general dialog opened from the city dialog) join its step.
+    // object's lifetime, announced at its end, with the records its step holds,
+    // when it changed anything. Edits within it (a general dialog opened from the
+    // city dialog) join its step.
     class CEdit
     {
     public:
-        CEdit(CRutmarkDoc& doc, const char* pszName, Change what, void* pRecord);
+        CEdit(CRutmarkDoc& doc, const char* pszName);
         ~CEdit();
         CEdit(const CEdit&) = delete;
         CEdit& operator=(const CEdit&) = delete;
 
     private:
         CRutmarkDoc& m_doc;
-        Change m_what;
-        void* m_pRecord;
     };
 
     // The edits of the map. A drag moves a city or a path's point in steps, all one
@@ -186,8 +176,9 @@ public:
     int m_nScenarioReadError = 0;
 
 signals:
-    // pRecord is the city, general, path or lord changed, or null for several.
-    void Changed(CRutmarkDoc::Change what, void* pRecord);
+    // After every edit, undo, redo, load and close: the records changed (the undo
+    // step's), or everything. The change is read during the signal, not kept.
+    void Changed(const CScenarioChange& change);
     void ModifiedChanged(bool bModified);
     // "Times1.ini" has been written.
     void Saved();
@@ -219,10 +210,10 @@ private:
     CSaveResult LossesQuestion(const CSaveAgreement& agreed);
 
     void BeginEdit(const char* pszName);
-    void EndEdit(Change what, void* pRecord);
+    void EndEdit();
     // Opens the drag's step at its first move.
     void BeginDrag(const char* pszName);
-    void Announce(Change what, void* pRecord);
+    void Announce(const CScenarioChange& change);
     void UpdateModified();
 
     bool m_bClosed = false;

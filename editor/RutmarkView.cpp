@@ -43,8 +43,7 @@ CRutmarkView::CRutmarkView(QWidget* pParent, CRutmarkDoc* pDocument)
             [this](int nAction) { OnScrollBarAction(verticalScrollBar(), nAction, PageSize().height()); });
     m_autoScrollTimer.setInterval(AUTOSCROLL_INTERVAL);
     connect(&m_autoScrollTimer, &QTimer::timeout, this, &CRutmarkView::OnAutoScroll);
-    connect(m_pDocument, &CRutmarkDoc::Changed, this,
-            [this](CRutmarkDoc::Change what, void*) { OnDocumentChanged(what); });
+    connect(m_pDocument, &CRutmarkDoc::Changed, this, &CRutmarkView::OnDocumentChanged);
 }
 
 CRutmarkDoc::CLoadResult CRutmarkView::OnInitialUpdate()
@@ -59,13 +58,50 @@ CRutmarkDoc::CLoadResult CRutmarkView::OnInitialUpdate()
     return result;
 }
 
-void CRutmarkView::OnDocumentChanged(CRutmarkDoc::Change what)
+void CRutmarkView::OnDocumentChanged(const CScenarioChange& change)
 {
-    // Generals are not drawn; a drag step repaints what it moves itself.
-    if (what == CRutmarkDoc::Change::General || m_bMovingDragged)
+    // A drag step repaints what it moves itself.
+    if (m_bMovingDragged)
         return;
-    Repaint();
+    const std::optional<QRegion> rgnChanged = ChangedArea(change);
+    // A change of the view's own not painted yet (a selection) is not in the area.
+    if (!rgnChanged || m_bRepaintPending)
+        Repaint();
+    else if (!rgnChanged->isEmpty())
+    {
+        m_renderer.MarkStale(*rgnChanged);
+        viewport()->update(m_renderer.ViewArea(*rgnChanged).translated(-ScrollOffset()));
+    }
     UpdateStatusText();
+}
+
+std::optional<QRegion> CRutmarkView::ChangedArea(const CScenarioChange& change)
+{
+    if (change.IsEverything() || change.Records().size() > MAX_NAMED_AREAS)
+        return std::nullopt;
+    const QRect rcBound = PaintBound();
+    QRegion rgnArea;
+    for (const CScenarioChange::CRecord& changed : change.Records())
+    {
+        // Where it is drawn now, and where it was.
+        if (const CCity* pCity = changed.record.Get<CCity>())
+        {
+            rgnArea += Renderer().CityArea(*pCity, rcBound);
+            if (const CCity* pBefore = changed.other.Get<CCity>())
+                rgnArea += Renderer().CityArea(*pBefore, rcBound);
+        }
+        else if (const CPath* pPath = changed.record.Get<CPath>())
+        {
+            rgnArea += Renderer().PathArea(*pPath, rcBound);
+            if (const CPath* pBefore = changed.other.Get<CPath>())
+                rgnArea += Renderer().PathArea(*pBefore, rcBound);
+        }
+        else if (changed.record.Kind() == ERecordKind::Lord)
+            // His flag shows over every city of his.
+            return std::nullopt;
+        // Generals are not drawn.
+    }
+    return rgnArea;
 }
 
 QPoint CRutmarkView::ScrollOffset() const
@@ -84,6 +120,8 @@ void CRutmarkView::paintEvent(QPaintEvent* pEvent)
     const QPoint ptOffset = ScrollOffset();
     dc.translate(-ptOffset);
     Renderer().Draw(dc, pEvent->rect().translated(ptOffset));
+    if (pEvent->region().contains(viewport()->rect()))
+        m_bRepaintPending = false;
     // A change that a drag step did not announce shows in the whole view, not only
     // where this paint was asked for.
     if (m_renderer.SceneRedrawn() && !(QRegion(viewport()->rect()) - pEvent->region()).isEmpty())
@@ -308,6 +346,7 @@ void CRutmarkView::EndPan()
 
 void CRutmarkView::Repaint()
 {
+    m_bRepaintPending = true;
     viewport()->update();
 }
 
@@ -449,11 +488,15 @@ void CRutmarkView::OnMouseMove(CPoint pt, bool bLeftButton)
     UpdateStatusText();
 }
 
+QRect CRutmarkView::PaintBound() const
+{
+    // The map, and beyond its edges the rest of the window.
+    return QRect(0, 0, m_nMapWidth, m_nMapHeight) | Renderer().MapRect(QRect(ScrollOffset(), viewport()->size()));
+}
+
 QRegion CRutmarkView::DraggedArea()
 {
-    // What a paint can show: the map, and beyond its edges the rest of the window.
-    const QRect rcBound =
-        QRect(0, 0, m_nMapWidth, m_nMapHeight) | Renderer().MapRect(QRect(ScrollOffset(), viewport()->size()));
+    const QRect rcBound = PaintBound();
     QRegion rgnArea;
     // A path's length label, at its middle point, changes with any of its points.
     auto addPoint = [&](const CPath& path, int nPoint) {

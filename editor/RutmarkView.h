@@ -4,6 +4,8 @@
 #include <QRegion>
 #include <QTimer>
 
+#include <optional>
+
 #include "Geometry.h"
 #include "MapRenderer.h"
 #include "MapSize.h"
@@ -112,7 +114,14 @@ protected:
     bool viewportEvent(QEvent* pEvent) override;
 
 private:
-    void OnDocumentChanged(CRutmarkDoc::Change what);
+    void OnDocumentChanged(const CScenarioChange& change);
+    // In map coordinates, what the records of the change cover now and covered
+    // before; none when the whole view is to be drawn again.
+    std::optional<QRegion> ChangedArea(const CScenarioChange& change);
+    // A change of more records is drawn again as a whole.
+    static constexpr std::size_t MAX_NAMED_AREAS = 256;
+    // What a paint can show, in map coordinates.
+    QRect PaintBound() const;
     void UpdateScrollBars();
 
     void OnScrollBarAction(QScrollBar* pBar, int nAction, int nPage);
@@ -140,6 +149,8 @@ private:
     mutable CMapRenderer m_renderer;
     // While a drag step moves its records, it repaints them itself.
     bool m_bMovingDragged = false;
+    // Repaint asked for the whole view, which has not been painted since.
+    bool m_bRepaintPending = false;
     // Wheel turns not yet a whole line, in eighths of a degree.
     QPoint m_ptWheelRest;
     int m_nZoomWheelRest = 0;

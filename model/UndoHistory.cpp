@@ -128,6 +128,22 @@ public:
         SwapChanged();
     }
 
+    // The records, each with its state on the other side of the step: before it
+    // while it is done, and after it while it is undone, which is the state before
+    // the undo.
+    void Name(CScenarioChange& change) const
+    {
+        for (const CMoved& moved : m_arrMoved)
+        {
+            // Whether it is in its registry now: an undo takes an added record out.
+            const bool bIn = !moved.pKept;
+            change.Add({moved.pRecord, bIn ? CScenarioChange::EHow::Added : CScenarioChange::EHow::Removed, {}});
+        }
+        // The copies are only read by those told of the change.
+        for (const CChanged& changed : m_arrChanged)
+            change.Add({changed.pRecord, CScenarioChange::EHow::Changed, const_cast<T*>(&changed.other)});
+    }
+
     std::size_t Bytes() const
     {
         std::size_t n = HeapBytes(m_arrChanged) + HeapBytes(m_arrMoved);
@@ -265,6 +281,14 @@ struct CSelection
     }
 
     std::size_t Bytes() const { return HeapBytes(arrCities) + HeapBytes(arrPaths); }
+
+    void Name(CScenarioChange& change) const
+    {
+        for (CCity* pCity : arrCities)
+            change.Add({pCity, CScenarioChange::EHow::Selected, {}});
+        for (const auto& [pPath, nPoint] : arrPaths)
+            change.Add({pPath, CScenarioChange::EHow::Selected, {}});
+    }
 };
 } // namespace
 
@@ -300,6 +324,18 @@ public:
         m_selectionAfter.Apply();
     }
 
+    // What it changed, and the selection on both sides of it: what was selected
+    // before may be drawn unselected now, and the other way round. An open step
+    // has no selection after it yet.
+    CScenarioChange Change() const
+    {
+        CScenarioChange change;
+        std::apply([&change](const auto&... changes) { (changes.Name(change), ...); }, m_changes);
+        m_selectionBefore.Name(change);
+        m_selectionAfter.Name(change);
+        return change;
+    }
+
     std::size_t Bytes() const
     {
         return sizeof(CUndoStep) + m_selectionBefore.Bytes() + m_selectionAfter.Bytes() +
@@ -324,6 +360,7 @@ void CUndoHistory::BeginStep(const char* pszName)
 {
     if (m_nOpen++ > 0)
         return;
+    m_pLast = nullptr;
     m_pOpen = std::make_unique<CUndoStep>();
     m_pOpen->m_pszName = pszName;
     m_pOpen->m_selectionBefore = CSelection::Capture();
@@ -344,6 +381,7 @@ void CUndoHistory::EndStep()
     }
     m_nBytes += pStep->Bytes();
     pStep->m_nState = ++m_nLastState;
+    m_pLast = pStep.get();
     m_steps.push_back(std::move(pStep));
     m_nDone = m_steps.size();
     Trim();
@@ -413,9 +451,13 @@ const char* CUndoHistory::RedoName() const
 
 void CUndoHistory::Undo()
 {
-    if (IsStepOpen() || !CanUndo())
+    if (IsStepOpen())
+        return;
+    m_pLast = nullptr;
+    if (!CanUndo())
         return;
     CUndoStep& step = *m_steps[--m_nDone];
+    m_pLast = &step;
     m_nBytes -= step.Bytes();
     step.Undo();
     m_nBytes += step.Bytes();
@@ -424,17 +466,29 @@ void CUndoHistory::Undo()
 
 void CUndoHistory::Redo()
 {
-    if (IsStepOpen() || !CanRedo())
+    if (IsStepOpen())
+        return;
+    m_pLast = nullptr;
+    if (!CanRedo())
         return;
     CUndoStep& step = *m_steps[m_nDone++];
+    m_pLast = &step;
     m_nBytes -= step.Bytes();
     step.Redo();
     m_nBytes += step.Bytes();
     Changed();
 }
 
+CScenarioChange CUndoHistory::LastChange() const
+{
+    if (m_pOpen)
+        return m_pOpen->Change();
+    return m_pLast ? m_pLast->Change() : CScenarioChange();
+}
+
 void CUndoHistory::Clear()
 {
+    m_pLast = nullptr;
     m_pOpen.reset();
     m_nOpen = 0;
     m_steps.clear();

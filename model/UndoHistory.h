@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "ScenarioChange.h"
+
 class CUndoStep;
 
 // The edits of the scenario, kept so that each user action can be taken back and
@@ -57,6 +59,12 @@ public:
     void Undo();
     void Redo();
 
+    // What the open step has changed so far, or else the step last closed, undone
+    // or redone: its records, with their states before; nothing when the last
+    // call changed nothing (an empty step, an undo with none to undo). Read it
+    // before the next step begins.
+    CScenarioChange LastChange() const;
+
     // Forgets every step, for when the records themselves go.
     void Clear();
 
@@ -85,6 +93,8 @@ private:
     std::uint64_t m_nBaseState = 0;
     std::uint64_t m_nLastState = 0;
     std::unique_ptr<CUndoStep> m_pOpen;
+    // The step LastChange tells of when none is open.
+    const CUndoStep* m_pLast = nullptr;
     int m_nOpen = 0;
     std::size_t m_nBytes = 0;
     std::size_t m_nBudget = 64u << 20;

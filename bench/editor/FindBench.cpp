@@ -158,7 +158,7 @@ public:
         if (bGeneral)
         {
             CGeneral* pGeneral = g_Generals[static_cast<std::size_t>(m_nEdits) % g_Generals.size()].get();
-            const CRutmarkDoc::CEdit edit(doc, "武将属性", CRutmarkDoc::Change::General, pGeneral);
+            const CRutmarkDoc::CEdit edit(doc, "武将属性");
             g_UndoHistory.WillChange(pGeneral);
             ++pGeneral->m_nStr;
             return;

@@ -124,8 +124,7 @@ TEST_F(DiffDockTest, TakesTheOtherValueAsOneStepAndFollowsEdits)
     Dock().RefreshNow();
     EXPECT_EQ(Model().rowCount(), 3);
     {
-        const CRutmarkDoc::CEdit edit(*m_pFrame->GetDocument(), "test", CRutmarkDoc::Change::General,
-                                      g_Generals[10].get());
+        const CRutmarkDoc::CEdit edit(*m_pFrame->GetDocument(), "test");
         g_UndoHistory.WillChange(g_Generals[10].get());
         g_Generals[10]->m_nInt += 1;
     }

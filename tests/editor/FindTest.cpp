@@ -393,7 +393,7 @@ TEST_F(FindTest, SkillCountsFollowEditsWhetherCountedWhileIdleOrAtOnce)
     }
     CGeneral& liu = *FindGeneral(Big5("劉備").c_str());
     {
-        const CRutmarkDoc::CEdit edit(doc, "武将属性", CRutmarkDoc::Change::General, &liu);
+        const CRutmarkDoc::CEdit edit(doc, "武将属性");
         g_UndoHistory.WillChange(&liu);
         ++liu.m_nStr;
     }
@@ -401,7 +401,7 @@ TEST_F(FindTest, SkillCountsFollowEditsWhetherCountedWhileIdleOrAtOnce)
     QCoreApplication::processEvents();
     CGeneral& zhao = *FindGeneral(Big5("趙雲").c_str());
     {
-        const CRutmarkDoc::CEdit edit(doc, "武将属性", CRutmarkDoc::Change::General, &zhao);
+        const CRutmarkDoc::CEdit edit(doc, "武将属性");
         g_UndoHistory.WillChange(&zhao);
         zhao.m_arrSkills.clear();
     }

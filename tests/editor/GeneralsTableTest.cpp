@@ -252,7 +252,7 @@ TEST_F(GeneralsTableTest, FilterReadsNamesAsEditsLeaveThem)
     EXPECT_EQ(filter(QStringLiteral("qqq")), std::vector<std::string>{});
     CCity& city = *General("Xu").m_pCity;
     {
-        const CRutmarkDoc::CEdit edit(*m_frame.GetDocument(), "城池属性", CRutmarkDoc::Change::City, &city);
+        const CRutmarkDoc::CEdit edit(*m_frame.GetDocument(), "城池属性");
         g_UndoHistory.WillChange(&city);
         std::strcpy(city.m_szName, "Qqq");
     }

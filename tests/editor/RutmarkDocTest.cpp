@@ -14,7 +14,9 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DataFolder.h"
@@ -30,8 +32,6 @@ const char SCENARIO[] = "[SYSTEM]\r\nTotalKing=0\r\nTotalGeneral=0\r\nTotalCity=
                         "[CITY01]\r\nNAME=A\r\nPOS=100 100\r\nRATE=3\r\n\r\n"
                         "[CITY02]\r\nNAME=B\r\nPOS=200 150\r\nRATE=3\r\n\r\n"
                         "[PATH001]\r\nStart=A\r\nEnd=B\r\nLength=0\r\nPoint=100,100 200,150 \r\n";
-
-using Change = CRutmarkDoc::Change;
 
 std::string ReadFile(const std::string& strPath)
 {
@@ -55,51 +55,86 @@ protected:
 };
 } // namespace
 
+namespace
+{
+// The records a change names, each once, whatever it did to them; none for everything.
+std::set<std::pair<ERecordKind, void*>> Named(const CScenarioChange& change)
+{
+    std::set<std::pair<ERecordKind, void*>> setNamed;
+    for (const CScenarioChange::CRecord& changed : change.Records())
+        setNamed.emplace(changed.record.Kind(), changed.record.Address());
+    return setNamed;
+}
+
+std::set<std::pair<ERecordKind, void*>> Named(std::initializer_list<CRecordRef> arrRecords)
+{
+    std::set<std::pair<ERecordKind, void*>> setNamed;
+    for (const CRecordRef& record : arrRecords)
+        setNamed.emplace(record.Kind(), record.Address());
+    return setNamed;
+}
+} // namespace
+
 TEST_F(DocumentTest, EveryEditUndoRedoAndLoadSaysWhatChanged)
 {
     CCity& a = *g_Cities[0];
+    CCity& b = *g_Cities[1];
     CPath& path = *g_Paths[0];
+    std::vector<std::pair<bool, std::set<std::pair<ERecordKind, void*>>>> arrAnnounced;
+    QObject::connect(&m_doc, &CRutmarkDoc::Changed, [&](const CScenarioChange& change) {
+        arrAnnounced.emplace_back(change.IsEverything(), Named(change));
+    });
+    CPath* pNewPath = nullptr;
+    CCity* pNewCity = nullptr;
     struct CCase
     {
         const char* pszWhat;
         std::function<void()> fnEdit;
-        Change what;
-        std::function<void*()> fnRecord; // null: several records
+        // The records named; none with bEverything.
+        std::function<std::set<std::pair<ERecordKind, void*>>()> fnNamed;
+        bool bEverything = false;
     };
     const CCase CASES[] = {
-        {"drag a city", [&] { m_doc.MoveCity(a, CPoint(110, 105)); }, Change::City, [&] { return &a; }},
+        // The ends of its paths go along with a city.
+        {"drag a city", [&] { m_doc.MoveCity(a, CPoint(110, 105)); }, [&] { return Named({&a, &path}); }},
         {"drag a point",
          [&] {
+             m_doc.EndDrag();
              path.m_nSelPoint = 1;
              m_doc.MovePathPoint(path, CPoint(210, 150));
          },
-         Change::Path, [&] { return &path; }},
-        {"add a point", [&] { m_doc.AddPathPoint(path, CPoint(250, 160)); }, Change::Path, [&] { return &path; }},
-        {"new path", [&] { m_doc.NewPath(a, CPoint(100, 100)); }, Change::Path, nullptr},
-        {"delete a point", [&] { m_doc.DeletePathPoint(path, 1); }, Change::Path, [&] { return &path; }},
-        {"delete a path", [&] { m_doc.DeletePath(*g_Paths.back()); }, Change::Path, nullptr},
-        {"new city", [&] { m_doc.NewCity(); }, Change::City, nullptr},
-        {"new general", [&] { m_doc.AddGeneral(std::make_unique<CGeneral>()); }, Change::General, nullptr},
-        {"delete a city", [&] { m_doc.DeleteCity(*g_Cities.back()); }, Change::All, nullptr},
-        {"undo", [&] { m_doc.Undo(); }, Change::All, nullptr},
-        {"redo", [&] { m_doc.Redo(); }, Change::All, nullptr},
-        {"load", [&] { m_doc.LoadScenarioFile(); }, Change::All, nullptr},
+         [&] { return Named({&path}); }},
+        {"add a point", [&] { m_doc.AddPathPoint(path, CPoint(250, 160)); }, [&] { return Named({&path}); }},
+        // Selected alone.
+        {"new path", [&] { pNewPath = m_doc.NewPath(a, CPoint(100, 100)); }, [&] { return Named({pNewPath}); }},
+        {"delete a point", [&] { m_doc.DeletePathPoint(path, 1); }, [&] { return Named({&path, pNewPath}); }},
+        {"delete a path", [&] { m_doc.DeletePath(*pNewPath); }, [&] { return Named({pNewPath}); }},
+        {"new city", [&] { pNewCity = m_doc.NewCity(); }, [&] { return Named({pNewCity}); }},
+        {"new general", [&] { m_doc.AddGeneral(std::make_unique<CGeneral>()); },
+         [&] { return Named({g_Generals.back().get(), pNewCity}); }},
+        // Its paths go with it.
+        {"delete a city", [&] { m_doc.DeleteCity(b); }, [&] { return Named({&b, &path, pNewCity}); }},
+        // The same records as the step.
+        {"undo", [&] { m_doc.Undo(); }, [&] { return Named({&b, &path, pNewCity}); }},
+        {"redo", [&] { m_doc.Redo(); }, [&] { return Named({&b, &path, pNewCity}); }},
+        {"load", [&] { m_doc.LoadScenarioFile(); }, nullptr, true},
     };
     for (const CCase& c : CASES)
     {
-        QSignalSpy spy(&m_doc, &CRutmarkDoc::Changed);
+        arrAnnounced.clear();
         c.fnEdit();
-        ASSERT_EQ(spy.count(), 1) << c.pszWhat;
-        EXPECT_EQ(spy[0][0].value<Change>(), c.what) << c.pszWhat;
-        EXPECT_EQ(spy[0][1].value<void*>(), c.fnRecord ? c.fnRecord() : nullptr) << c.pszWhat;
+        ASSERT_EQ(arrAnnounced.size(), 1u) << c.pszWhat;
+        EXPECT_EQ(arrAnnounced[0].first, c.bEverything) << c.pszWhat;
+        if (c.fnNamed)
+            EXPECT_EQ(arrAnnounced[0].second, c.fnNamed()) << c.pszWhat;
     }
 
     // An edit that changes nothing (a dialog cancelled) says nothing.
-    QSignalSpy spy(&m_doc, &CRutmarkDoc::Changed);
+    arrAnnounced.clear();
     {
-        const CRutmarkDoc::CEdit edit(m_doc, "城池属性设置", Change::All, nullptr);
+        const CRutmarkDoc::CEdit edit(m_doc, "城池属性设置");
     }
-    EXPECT_EQ(spy.count(), 0);
+    EXPECT_TRUE(arrAnnounced.empty());
 }
 
 TEST_F(DocumentTest, ModifiedIsWhereverTheRecordsDifferFromTheStepLastSaved)
