@@ -416,3 +416,42 @@ TEST_F(FindTest, SkillCountsFollowEditsWhetherCountedWhileIdleOrAtOnce)
     Type(QStringLiteral("狂风"));
     EXPECT_EQ(Rows(), QStringList({QStringLiteral("技能 狂風斬: %1 名武将").arg(ADDED + 2)}));
 }
+
+// A rename changes one name of the index; the names after it, longer or shorter
+// now, are all still found.
+TEST_F(FindTest, RenamesOfOtherLengthsKeepEveryNameFound)
+{
+    Type(QStringLiteral("赵云"));
+    ASSERT_EQ(Rows(), QStringList({"武将 趙雲 · 公孫瓚 · 北平"}));
+    QTest::keyClick(m_pPopup->Edit(), Qt::Key_Escape);
+    CRutmarkDoc& doc = *m_frame.GetDocument();
+    {
+        const CRutmarkDoc::CEdit edit(doc, "城池属性");
+        ASSERT_EQ(RenameCity(*City("北平"), Big5("北平府城")), EEditRefusal::None);
+    }
+    {
+        const CRutmarkDoc::CEdit edit(doc, "武将属性");
+        ASSERT_EQ(RenameGeneral(*FindGeneral(Big5("劉備").c_str()), Big5("備")), EEditRefusal::None);
+    }
+    const struct
+    {
+        const char* pszTyped;
+        QStringList rows;
+    } CASES[] = {{"北平", {"城池 北平府城 (公孫瓚)"}},
+                 {"赵云", {"武将 趙雲 · 公孫瓚 · 北平府城"}},
+                 {"刘备", {}},
+                 {"狂风", {"技能 狂風斬: 2 名武将"}}};
+    for (const auto& c : CASES)
+    {
+        Type(QString::fromUtf8(c.pszTyped));
+        EXPECT_EQ(Rows(), c.rows) << c.pszTyped;
+        QTest::keyClick(m_pPopup->Edit(), Qt::Key_Escape);
+    }
+    // The undo of each, newest first.
+    doc.Undo();
+    doc.Undo();
+    Type(QStringLiteral("北平"));
+    EXPECT_EQ(Rows(), QStringList({"城池 北平 (公孫瓚)"}));
+    Type(QStringLiteral("刘备"));
+    EXPECT_EQ(Rows(), QStringList({"武将 劉備"}));
+}

@@ -643,3 +643,53 @@ TEST_F(GeneralsTableTest, GeneralsAreDeletedAndCopiedFromTheTable)
     QApplication::sendEvent(m_pTable->viewport(), &event);
     EXPECT_EQ(texts, QStringList({"武将属性...", "复制武将", "删除武将", "", "君主属性..."}));
 }
+
+TEST_F(GeneralsTableTest, AChangeRefreshesOnlyTheRowsOfItsGenerals)
+{
+    // The rows each dataChanged covers, as [first, last] (every column each time).
+    std::vector<std::pair<int, int>> arrRanges;
+    int nResets = 0;
+    QObject::connect(m_pModel, &QAbstractItemModel::dataChanged, [&](const QModelIndex& first, const QModelIndex& last) {
+        EXPECT_EQ(first.column(), 0);
+        EXPECT_EQ(last.column(), M::COLUMN_COUNT - 1);
+        arrRanges.emplace_back(first.row(), last.row());
+    });
+    QObject::connect(m_pModel, &QAbstractItemModel::modelReset, [&] { ++nResets; });
+    CRutmarkDoc& doc = *m_frame.GetDocument();
+
+    // A city moved on the map: no general's row.
+    doc.MoveCity(*FindCity("A"), CPoint(120, 110));
+    doc.EndDrag();
+    EXPECT_TRUE(arrRanges.empty());
+
+    // Two generals edited in one step: their rows, each alone (rows 1 and 3).
+    {
+        const CRutmarkDoc::CEdit edit(doc, "编辑武将");
+        EXPECT_EQ(SetNumber(General("Xu"), GeneralTableField(M::COL_STR), 81), EEditRefusal::None);
+        EXPECT_EQ(SetNumber(General(ZHANG_FEI), GeneralTableField(M::COL_STR), 91), EEditRefusal::None);
+    }
+    EXPECT_EQ(arrRanges, (std::vector<std::pair<int, int>>{{1, 1}, {3, 3}}));
+
+    // Its undo names the same generals.
+    arrRanges.clear();
+    doc.Undo();
+    EXPECT_EQ(arrRanges, (std::vector<std::pair<int, int>>{{1, 1}, {3, 3}}));
+    EXPECT_EQ(General("Xu").m_nStr, 80);
+
+    // Neighbours come in one range: rows 2 and 3, typed in the table as a block.
+    arrRanges.clear();
+    QString strReason;
+    EXPECT_EQ(m_pModel->SetCells({{2, M::COL_STR, QStringLiteral("71")}, {3, M::COL_STR, QStringLiteral("82")}},
+                                 strReason),
+              -1);
+    EXPECT_EQ(arrRanges, (std::vector<std::pair<int, int>>{{2, 3}}));
+
+    // A city renamed shows in the rows of its generals: every row.
+    arrRanges.clear();
+    {
+        const CRutmarkDoc::CEdit edit(doc, "城池属性");
+        EXPECT_EQ(RenameCity(*FindCity("B"), "Bb"), EEditRefusal::None);
+    }
+    EXPECT_EQ(arrRanges, (std::vector<std::pair<int, int>>{{0, 3}}));
+    EXPECT_EQ(nResets, 0);
+}

@@ -21,6 +21,7 @@
 #include "Global.h"
 #include "ImageUtil.h"
 #include "RutmarkView.h"
+#include "UndoHistory.h"
 
 namespace
 {
@@ -395,6 +396,71 @@ TEST_F(DrawTest, DragStepPaintsOnlyWhatItMoves)
     QCoreApplication::processEvents();
     EXPECT_EQ(recorder.m_rgnPainted, QRegion(m_view.viewport()->rect()));
     m_view.OnLButtonUp();
+}
+
+namespace
+{
+QRect IconRect(const CCity& city)
+{
+    return QRect(QPoint(city.m_rcIcon.left, city.m_rcIcon.top), QPoint(city.m_rcIcon.right - 1, city.m_rcIcon.bottom - 1));
+}
+} // namespace
+
+TEST_F(DrawTest, AChangeOfTheDocumentPaintsOnlyItsRecords)
+{
+    m_view.m_bShowPaths = 1;
+    m_view.resize(m_view.sizeHint());
+    m_view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
+    QCoreApplication::processEvents();
+    CPaintRecorder recorder;
+    m_view.viewport()->installEventFilter(&recorder);
+    CRutmarkDoc& doc = *m_view.GetDocument();
+    CCity& city = City("E");
+    const QRect rcBefore = IconRect(city);
+
+    // E, a city of no path, from (60, 150) to (80, 160), by the document (as a
+    // dialog or the compare dock moves it): its name, icon and flag where it was
+    // and where it is; far from the other cities and the paths' labels.
+    doc.MoveCity(city, CPoint(80, 160));
+    doc.EndDrag();
+    QCoreApplication::processEvents();
+    const QRect rcAfter = IconRect(city);
+    const QRect rcPainted = recorder.m_rgnPainted.boundingRect();
+    EXPECT_TRUE(rcPainted.contains(rcBefore | rcAfter)) << rcPainted.x() << ' ' << rcPainted.y();
+    EXPECT_TRUE(QRect(0, 100, 160, 120).contains(rcPainted))
+        << rcPainted.x() << ' ' << rcPainted.y() << ' ' << rcPainted.width() << ' ' << rcPainted.height();
+    EXPECT_EQ(m_view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32), PaintFromScratch(m_view));
+
+    // Its undo paints the same.
+    recorder.m_rgnPainted = QRegion();
+    doc.Undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder.m_rgnPainted.boundingRect(), rcPainted);
+    EXPECT_EQ(m_view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32), PaintFromScratch(m_view));
+
+    // A selection of the view's own not yet painted when a change comes: all of it.
+    SelectOnly(nullptr, g_Paths[1].get(), 1);
+    m_view.Repaint();
+    QCoreApplication::processEvents();
+    recorder.m_rgnPainted = QRegion();
+    SelectOnly(nullptr, nullptr, 0);
+    m_view.Repaint();
+    doc.MoveCity(city, CPoint(70, 160));
+    doc.EndDrag();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder.m_rgnPainted, QRegion(m_view.viewport()->rect()));
+    EXPECT_EQ(m_view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32), PaintFromScratch(m_view));
+
+    // A lord's flag shows over all his cities: all of it.
+    recorder.m_rgnPainted = QRegion();
+    {
+        const CRutmarkDoc::CEdit edit(doc, "君主属性");
+        g_UndoHistory.WillChange(g_Kings[0].get());
+        g_Kings[0]->m_nFlagNum = 4;
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder.m_rgnPainted, QRegion(m_view.viewport()->rect()));
 }
 
 TEST(DrawBadInput, PositionsAtTheEndsOfTheNumberRangeAreDrawable)
