@@ -23,6 +23,7 @@
 #include "MainFrm.h"
 #include "MapRenderer.h"
 #include "MapSize.h"
+#include "MessageCatalog.h"
 #include "MessageBox.h"
 #include "Picture.h"
 #include "Platform.h"
@@ -134,7 +135,7 @@ bool EnterFolder(const std::string& strFolder, std::string& strError)
     int nError = 0;
     if (!SetCurrentFolder(strFolder, &nError))
     {
-        strError = "cannot open the folder \"" + strFolder + "\": " + std::strerror(nError);
+        strError = Say(EMessage::CannotOpenFolder, strFolder, std::strerror(nError));
         return false;
     }
     return true;
@@ -150,7 +151,7 @@ bool OpenCommandLineFile(const std::string& strFile, std::string& strDocument, s
     CReadFile file;
     if (!file.OpenRegular(strFile, &nError))
     {
-        strError = "cannot open \"" + strFile + "\": " + std::strerror(nError);
+        strError = Say(EMessage::CannotOpen, strFile, std::strerror(nError));
         return false;
     }
     const auto itName = std::find_if(strFile.rbegin(), strFile.rend(), IsPathSeparator).base();
@@ -337,7 +338,7 @@ bool CopySampleFolder(const std::string& strSample, const std::string& strHome, 
     {
         std::error_code ecIgnored;
         fs::remove_all(partial, ecIgnored);
-        strError = "cannot copy the sample to \"" + strCopy + "\": " + ec.message();
+        strError = Say(EMessage::CannotCopySample, strCopy, ec.message());
         return false;
     }
     return true;

@@ -90,6 +90,8 @@ TEST(StartDlg, SampleIsCopiedOnceIntoTheHomeFolder)
     // A home folder that is not there: the reason, and nothing left behind.
     EXPECT_FALSE(CopySampleFolder("sample", "missing", strCopy, strError));
     EXPECT_NE(strError.find("missing/Rutmark-sample"), std::string::npos) << strError;
+    // In the editor's language, as the box that shows it.
+    EXPECT_EQ(strError.rfind("无法把示例复制到“missing/Rutmark-sample”：", 0), 0u) << strError;
     EXPECT_FALSE(fs::exists("missing"));
 }
 } // namespace
