@@ -76,6 +76,14 @@ void CCity::CollectGenerals(const std::vector<CGeneral*>& arrGenerals)
     m_nGenerals = nCount;
 }
 
+void CCity::ListJoinedGeneral(CGeneral* pGeneral)
+{
+    if (m_nGenerals < MAX_CITY_GENERALS && pGeneral->m_nStatus == STATUS_ENLISTED)
+        m_apGenerals[m_nGenerals++] = pGeneral;
+    else if (pGeneral->m_nStatus == STATUS_WILD)
+        m_arrFreeGenerals.push_back(pGeneral);
+}
+
 CPoint CCity::GetFlagAnchor()
 {
     m_nFlagX = m_nX;

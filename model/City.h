@@ -35,6 +35,10 @@ public:
     // The same from those generals given in registry order; a load gathers them
     // for every city in one pass over the generals.
     void CollectGenerals(const std::vector<CGeneral*>& arrGenerals);
+    // A general of this city who has just joined the end of the registry, listed
+    // after the others as CollectGenerals would list him, without going through
+    // every general (an import adds thousands).
+    void ListJoinedGeneral(CGeneral* pGeneral);
     CPoint GetFlagAnchor();
     void SetKing(CKing* pKing);
     // The governor and the strategist; like SetKing, they drop the name kept for the post.

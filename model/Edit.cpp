@@ -565,7 +565,7 @@ CGeneral* AddGeneral(std::unique_ptr<CGeneral> pGeneral, EEditRefusal* pReason, 
     if (CCity* pCity = pAdded->m_pCity)
     {
         g_UndoHistory.WillChange(pCity);
-        pCity->CollectGenerals();
+        pCity->ListJoinedGeneral(pAdded);
     }
     return pAdded;
 }

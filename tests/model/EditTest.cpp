@@ -2,6 +2,7 @@
 // and the CSV import as the first door through them.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -382,4 +383,27 @@ TEST_F(EditTest, PlaceDeleteAndCopyAGeneralKeepTheScenarioWhole)
     for (int i = 0; i < 5; ++i)
         g_UndoHistory.Undo();
     EXPECT_EQ(Saved(), m_strLoaded);
+}
+
+// Added one by one, as an import adds its rows, generals join their city's lists as
+// collecting the city's generals lists them: the first 32 serving, every searchable.
+TEST_F(EditTest, AddedGeneralsJoinTheirCitysListsAsCollectingThemWould)
+{
+    CCity& ca = *FindCity("CA");
+    for (int i = 0; i < 60; ++i)
+    {
+        auto pGeneral = std::make_unique<CGeneral>();
+        const std::string strName = "N" + std::to_string(i);
+        strName.copy(pGeneral->m_szName, sizeof(pGeneral->m_szName) - 1);
+        pGeneral->SetCity(&ca);
+        pGeneral->m_nStatus = i % 3 == 0 ? STATUS_WILD : STATUS_ENLISTED;
+        ASSERT_NE(AddGeneral(std::move(pGeneral)), nullptr) << i;
+    }
+    const std::vector<CGeneral*> arrServing(ca.m_apGenerals, ca.m_apGenerals + ca.m_nGenerals);
+    const std::vector<CGeneral*> arrSearchable = ca.m_arrFreeGenerals;
+    EXPECT_EQ(arrServing.size(), static_cast<std::size_t>(MAX_CITY_GENERALS));
+    EXPECT_EQ(arrSearchable.size(), 20u);
+    ca.CollectGenerals();
+    EXPECT_EQ(arrServing, std::vector<CGeneral*>(ca.m_apGenerals, ca.m_apGenerals + ca.m_nGenerals));
+    EXPECT_EQ(arrSearchable, ca.m_arrFreeGenerals);
 }
