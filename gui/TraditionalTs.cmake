@@ -30,6 +30,9 @@ while(TRUE)
   math(EXPR nStart "${nStart} + 8")
   math(EXPR nLength "${nEnd} - ${nStart}")
   string(SUBSTRING "${strConverted}" ${nStart} ${nLength} strTraditional)
+  # Taiwan counts a table's rows in 列 and its columns in 欄, where the mainland says
+  # 行 and 列; s2twp keeps the characters, which would swap them for the reader.
+  string(REPLACE "行第 %2 列" "列第 %2 欄" strTraditional "${strTraditional}")
   math(EXPR nEnd "${nEnd} + 9")
   string(SUBSTRING "${strConverted}" ${nEnd} -1 strConverted)
 

@@ -72,6 +72,7 @@ TEST_F(LanguageTest, MenusDialogsProblemsAndQtsOwnTextsSpeakTheLanguage)
         const char* pszPopulation; // the label, which is also its edit's accessible name
         const char* pszQtOk;       // Qt's own standard button
         const char* pszProblem;
+        const char* pszPaste; // rows and columns as the language counts them
     } CASES[] = {
         {ELanguage::Simplified,
          {"文件(&F)", "编辑(&E)", "查看(&V)", "帮助(&H)", "文件(&F)"},
@@ -81,7 +82,8 @@ TEST_F(LanguageTest, MenusDialogsProblemsAndQtsOwnTextsSpeakTheLanguage)
          "保存",
          "人口：",
          "确定",
-         "MAJOR“b”不是任何武将的名字"},
+         "MAJOR“b”不是任何武将的名字",
+         "粘贴被拒绝：第 %1 行第 %2 列：%3"},
         {ELanguage::Traditional,
          {"檔案(&F)", "編輯(&E)", "檢視(&V)", "幫助(&H)", "檔案(&F)"},
          "語言(&L)",
@@ -90,7 +92,8 @@ TEST_F(LanguageTest, MenusDialogsProblemsAndQtsOwnTextsSpeakTheLanguage)
          "儲存",
          "人口：",
          "確定",
-         "MAJOR“b”不是任何武將的名字"},
+         "MAJOR“b”不是任何武將的名字",
+         "貼上被拒絕：第 %1 列第 %2 欄：%3"},
         {ELanguage::English,
          {"&File", "&Edit", "&View", "&Help", "&File"},
          "&Language",
@@ -99,7 +102,8 @@ TEST_F(LanguageTest, MenusDialogsProblemsAndQtsOwnTextsSpeakTheLanguage)
          "Save",
          "People:",
          "OK",
-         "MAJOR \"b\" names no general"},
+         "MAJOR \"b\" names no general",
+         "Paste refused: row %1, column %2: %3"},
     };
     for (const auto& c : CASES)
     {
@@ -125,6 +129,9 @@ TEST_F(LanguageTest, MenusDialogsProblemsAndQtsOwnTextsSpeakTheLanguage)
         EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), QString::fromUtf8(c.pszQtOk)) << nLanguage;
         const CProblem problem{"Times1.ini", 8, EProblem::UnknownName, EMessage::UnknownGeneral, {"MAJOR", "b"}};
         EXPECT_EQ(problem.Text(), c.pszProblem) << nLanguage;
+        EXPECT_EQ(QCoreApplication::translate("CGeneralsTable", "粘贴被拒绝：第 %1 行第 %2 列：%3"),
+                  QString::fromUtf8(c.pszPaste))
+            << nLanguage;
     }
 }
 
