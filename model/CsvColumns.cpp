@@ -1,5 +1,6 @@
 #include "CsvColumns.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "Edit.h"
@@ -127,29 +128,41 @@ bool ReadGeneral(const char* pszKey, CGeneral*& pGeneral, CUnresolvedNames& unre
                          ECsvKind::Generals, strError);
 }
 
-// The parts of a list cut at ";"; none for an empty field.
-std::vector<std::string_view> SplitList(std::string_view field)
+// The parts of a list cut at ";", one at a time; none for an empty field. A table
+// has lists in every row: the parts are taken where they stand, not copied out.
+class CListParts
 {
-    std::vector<std::string_view> arrParts;
-    if (field.empty())
-        return arrParts;
-    std::size_t nPos = 0;
-    while (true)
+public:
+    explicit CListParts(std::string_view field) : m_field(field), m_nPos(field.empty() ? std::string_view::npos : 0) {}
+
+    std::size_t Count() const
     {
-        const std::size_t nSemi = field.find(';', nPos);
-        arrParts.push_back(field.substr(nPos, nSemi == std::string_view::npos ? std::string_view::npos : nSemi - nPos));
-        if (nSemi == std::string_view::npos)
-            return arrParts;
-        nPos = nSemi + 1;
+        return m_field.empty() ? 0 : static_cast<std::size_t>(std::count(m_field.begin(), m_field.end(), ';')) + 1;
     }
-}
+
+    // The next part; false once every part is taken.
+    bool Next(std::string_view& part)
+    {
+        if (m_nPos == std::string_view::npos)
+            return false;
+        const std::size_t nSemi = m_field.find(';', m_nPos);
+        part = m_field.substr(m_nPos, nSemi == std::string_view::npos ? std::string_view::npos : nSemi - m_nPos);
+        m_nPos = nSemi == std::string_view::npos ? std::string_view::npos : nSemi + 1;
+        return true;
+    }
+
+private:
+    std::string_view m_field;
+    std::size_t m_nPos;
+};
 
 // pszForm shows a pair as the table writes it; what is the word for the items.
 bool ReadPairs(std::vector<CPoint>& arrPoints, std::string_view field, const char* pszForm, std::size_t nMax,
                EMessage what, std::string& strError)
 {
     arrPoints.clear();
-    for (const std::string_view part : SplitList(field))
+    CListParts parts(field);
+    for (std::string_view part; parts.Next(part);)
     {
         const std::size_t nColon = part.find(':');
         std::string strIgnored;
@@ -418,15 +431,16 @@ const std::vector<CCsvColumn<CGeneral>>& CsvColumns<CGeneral>()
              }
          },
          [](const C& c, T& r, std::string_view f, const CCsvLookups& l, std::string& e) {
-             const std::vector<std::string_view> arrParts = SplitList(f);
-             if (arrParts.size() > EditListLimit(c.pField->pszKey))
+             CListParts parts(f);
+             if (parts.Count() > EditListLimit(c.pField->pszKey))
              {
                  e = Say(EMessage::CsvTooManyCities, f, EditListLimit(c.pField->pszKey));
                  return false;
              }
              for (int i = 0; i < MAX_POS_CITIES; ++i)
              {
-                 const std::string_view part = i < static_cast<int>(arrParts.size()) ? arrParts[i] : "";
+                 std::string_view part;
+                 parts.Next(part);
                  if (!ReadCity(c.pField->pszKey, r.m_apPos[i], r.m_unresolved, T::REF_POS + i, part, l, e))
                      return false;
              }
