@@ -293,7 +293,8 @@ void CFindIndex::UpdateNames(const CScenarioChange& change)
             return;
         }
         CEntry& entry = m_arrEntries[nEntry];
-        const std::u16string strName = FoldBig5Name(pszName);
+        std::u16string strName;
+        AppendFolded(strName, pszName);
         m_strNames.replace(entry.nStart, entry.nLength, strName);
         const std::uint32_t nOldEnd = entry.nStart + entry.nLength;
         entry.nLength = static_cast<std::uint32_t>(strName.size());
@@ -356,9 +357,8 @@ char16_t CFindIndex::Big5Char(unsigned char nLead, unsigned char nTrail)
     return c;
 }
 
-std::u16string CFindIndex::FoldBig5Name(const char* pszBig5)
+void CFindIndex::AppendFolded(std::u16string& strFolded, const char* pszBig5)
 {
-    std::u16string strFolded;
     const auto* p = reinterpret_cast<const unsigned char*>(pszBig5);
     // Names fill a field of 20 bytes.
     const std::size_t nLength = strnlen(pszBig5, 20);
@@ -374,13 +374,12 @@ std::u16string CFindIndex::FoldBig5Name(const char* pszBig5)
         else
             strFolded += u'?';
     }
-    return strFolded;
 }
 
 void CFindIndex::AddName(CRecordRef found, const char* pszBig5)
 {
     const std::size_t nStart = m_strNames.size();
-    m_strNames += FoldBig5Name(pszBig5);
+    AppendFolded(m_strNames, pszBig5);
     m_arrEntries.push_back({static_cast<std::uint32_t>(nStart), static_cast<std::uint32_t>(m_strNames.size() - nStart),
                             found});
     m_strNames += END_OF_NAME;

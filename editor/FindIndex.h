@@ -72,8 +72,8 @@ private:
     void UpdateNames(const CScenarioChange& change);
     static constexpr std::size_t MAX_RENAMES = 64;
     void Build();
-    // A name as the index keeps it: on screen, letters folded.
-    std::u16string FoldBig5Name(const char* pszBig5);
+    // Appends a name as the index keeps it: as the screen shows it, letters folded.
+    void AppendFolded(std::u16string& strFolded, const char* pszBig5);
     void AddName(CRecordRef found, const char* pszBig5);
     void AddGbkName(CRecordRef found, const std::string& strGbk);
     char16_t Big5Char(unsigned char nLead, unsigned char nTrail);

@@ -451,11 +451,11 @@ void CGeneralsModel::OnDocumentChanged(const CScenarioChange& change)
             if (const CGeneral* pGeneral = changed.record.Get<CGeneral>())
                 arrGenerals.push_back(pGeneral);
         }
-        RowsChanged(std::move(arrGenerals));
+        RowsChanged(arrGenerals);
     }
 }
 
-void CGeneralsModel::RowsChanged(std::vector<const CGeneral*> arrGenerals)
+void CGeneralsModel::RowsChanged(const std::vector<const CGeneral*>& arrGenerals)
 {
     if (arrGenerals.empty())
         return;
@@ -465,24 +465,40 @@ void CGeneralsModel::RowsChanged(std::vector<const CGeneral*> arrGenerals)
         AllDataChanged();
         return;
     }
-    std::ranges::sort(arrGenerals);
-    std::vector<char> arrNamed(m_arrKnown.size(), 0);
-    for (std::size_t i = 0; i < m_arrKnown.size(); ++i)
-        arrNamed[i] = std::ranges::binary_search(arrGenerals, m_arrKnown[i]);
-    // The rows in order, each run of neighbours in one signal.
-    const int nRows = static_cast<int>(m_arrRows.size());
-    for (int nRow = 0; nRow < nRows;)
+    // Where each general is in the registry and among the rows, found once for
+    // the edits that follow until the rows change.
+    if (m_arrByAddress.empty())
     {
-        if (!arrNamed[static_cast<std::size_t>(m_arrRows[static_cast<std::size_t>(nRow)])])
+        m_arrByAddress.reserve(m_arrKnown.size());
+        for (std::size_t i = 0; i < m_arrKnown.size(); ++i)
+            m_arrByAddress.emplace_back(m_arrKnown[i], static_cast<int>(i));
+        std::ranges::sort(m_arrByAddress);
+    }
+    if (m_arrRowOf.empty())
+    {
+        m_arrRowOf.assign(m_arrKnown.size(), -1);
+        for (std::size_t i = 0; i < m_arrRows.size(); ++i)
+            m_arrRowOf[static_cast<std::size_t>(m_arrRows[i])] = static_cast<int>(i);
+    }
+    std::vector<int> arrRows;
+    for (const CGeneral* pGeneral : arrGenerals)
+    {
+        const auto it = std::ranges::lower_bound(m_arrByAddress, std::pair(pGeneral, 0));
+        if (it != m_arrByAddress.end() && it->first == pGeneral)
         {
-            ++nRow;
-            continue;
+            if (const int nRow = m_arrRowOf[static_cast<std::size_t>(it->second)]; nRow >= 0)
+                arrRows.push_back(nRow);
         }
-        int nEnd = nRow + 1;
-        while (nEnd < nRows && arrNamed[static_cast<std::size_t>(m_arrRows[static_cast<std::size_t>(nEnd)])])
+    }
+    std::ranges::sort(arrRows);
+    // Each run of neighbouring rows in one signal.
+    for (std::size_t i = 0; i < arrRows.size();)
+    {
+        std::size_t nEnd = i + 1;
+        while (nEnd < arrRows.size() && arrRows[nEnd] <= arrRows[nEnd - 1] + 1)
             ++nEnd;
-        emit dataChanged(index(nRow, 0), index(nEnd - 1, COLUMN_COUNT - 1));
-        nRow = nEnd;
+        emit dataChanged(index(arrRows[i], 0), index(arrRows[nEnd - 1], COLUMN_COUNT - 1));
+        i = nEnd;
     }
 }
 
@@ -508,6 +524,8 @@ void CGeneralsModel::FollowRegistry()
         return;
     // New generals come last, whatever the sort, until the next sort.
     std::vector<int> arrNew;
+    m_arrByAddress.clear();
+    m_arrRowOf.clear();
     for (std::size_t i = nKnown; i < g_Generals.size(); ++i)
     {
         m_arrKnown.push_back(g_Generals[i].get());
@@ -520,6 +538,7 @@ void CGeneralsModel::FollowRegistry()
         const int nFirst = static_cast<int>(m_arrRows.size());
         beginInsertRows({}, nFirst, nFirst + static_cast<int>(arrNew.size()) - 1);
         m_arrRows.insert(m_arrRows.end(), arrNew.begin(), arrNew.end());
+        m_arrRowOf.clear();
         endInsertRows();
     }
     CountRows();
@@ -529,6 +548,7 @@ void CGeneralsModel::Rebuild()
 {
     beginResetModel();
     m_arrKnown.clear();
+    m_arrByAddress.clear();
     m_arrFilterEntries.clear();
     for (const auto& pGeneral : g_Generals)
         m_arrKnown.push_back(pGeneral.get());
@@ -653,6 +673,7 @@ void CGeneralsModel::MakeFilterEntries()
 
 void CGeneralsModel::ShowMatching()
 {
+    m_arrRowOf.clear();
     if (!m_bFiltered)
     {
         m_arrRows = m_arrSorted;

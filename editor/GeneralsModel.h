@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RutmarkDoc.h"
@@ -131,7 +132,7 @@ private:
     void MakeFilterEntries();
     void AllDataChanged();
     // The rows of these generals, and no others, show them anew.
-    void RowsChanged(std::vector<const CGeneral*> arrGenerals);
+    void RowsChanged(const std::vector<const CGeneral*>& arrGenerals);
     static constexpr std::size_t MAX_NAMED_ROWS = 4096;
     void CountRows();
 
@@ -156,6 +157,10 @@ private:
         std::uint32_t nLord;
     };
     std::vector<CFilterEntry> m_arrFilterEntries;
+    // For RowsChanged, made when first needed: m_arrKnown by address with each
+    // general's index, and the row of each index (-1 for none) while the rows last.
+    std::vector<std::pair<const CGeneral*, int>> m_arrByAddress;
+    std::vector<int> m_arrRowOf;
     int m_nSortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

@@ -244,11 +244,13 @@ void CMapRenderer::Draw(QPainter& dc, const QRect& rcClip)
         DrawScene(dc, rcClip);
         return;
     }
+    const std::uint64_t nSettings = SettingsSignature();
     if (!m_bFrameValid || nSignature != m_nFrameSignature)
     {
-        if (m_bFrameValid && !m_rgnFrameStale.isEmpty() && nSignature == m_nStaleSignature)
+        if (m_bFrameValid && !m_rgnFrameStale.isEmpty() &&
+            (m_bStaleNamed ? nSettings == m_nFrameSettings : nSignature == m_nStaleSignature))
         {
-            // Drag steps changed only this part.
+            // Drag steps or the records of the document's changes changed only this part.
             DrawFramePart(m_rgnFrameStale.boundingRect() & rcMap);
         }
         else
@@ -258,9 +260,10 @@ void CMapRenderer::Draw(QPainter& dc, const QRect& rcClip)
             m_bSceneRedrawn = true;
         }
         m_nFrameSignature = nSignature;
+        m_nFrameSettings = nSettings;
         m_bFrameValid = true;
     }
-    m_rgnFrameStale = QRegion();
+    ForgetStale();
     const QRect rcShown = rcClip & rcMap;
     // A large scenario has far more cities than a window shows: the kept map is
     // drawn where a paint first shows it, which spares making the names of all
@@ -317,16 +320,24 @@ std::uint64_t CMapRenderer::BeginPaint(qreal dDeviceRatio)
     return SceneSignature();
 }
 
-std::uint64_t CMapRenderer::SceneSignature()
+std::uint64_t CMapRenderer::SettingsSignature() const
 {
-    // Everything a paint shows, so that an unchanged scene is copied instead of
-    // drawn again. Records change in place, from anywhere, so nothing short of
-    // looking at every drawn field can tell.
     CSignature signature;
     signature.Add(m_mapImage.cacheKey(), qHash(m_strFontKey), qRound64(m_dRatio * 1024));
     signature.Add(m_nMapWidth, m_nMapHeight, m_bShowPaths, qRound64(m_dScale * 1024));
     for (const CityIcon& icon : g_CityIcons)
         signature.Add(icon.bitmap.cacheKey());
+    return signature.Value();
+}
+
+std::uint64_t CMapRenderer::SceneSignature()
+{
+    // Everything a paint shows, so that an unchanged scene is copied instead of
+    // drawn again. Records also change outside the document (a drag step, a
+    // picture drawn for a test), so nothing short of looking at every drawn field
+    // can tell.
+    CSignature signature;
+    signature.Add(SettingsSignature());
     for (const auto& pCity : g_Cities)
     {
         CCity& city = *pCity;
@@ -556,13 +567,33 @@ bool CMapRenderer::FrameShowsScene()
     if (!m_bFrameValid)
         return false;
     const std::uint64_t nSignature = SceneSignature();
-    return nSignature == m_nFrameSignature || (!m_rgnFrameStale.isEmpty() && nSignature == m_nStaleSignature);
+    if (nSignature == m_nFrameSignature)
+        return true;
+    if (m_rgnFrameStale.isEmpty())
+        return false;
+    return m_bStaleNamed ? SettingsSignature() == m_nFrameSettings : nSignature == m_nStaleSignature;
 }
 
 void CMapRenderer::MarkStale(const QRegion& rgnChanged)
 {
     m_rgnFrameStale += ViewArea(rgnChanged);
     m_nStaleSignature = SceneSignature();
+    m_bStaleNamed = false;
+}
+
+void CMapRenderer::MarkChanged(const QRegion& rgnChanged)
+{
+    // Areas marked by drag steps keep their digest, which this change no longer
+    // matches: the next paint draws everything.
+    if (m_rgnFrameStale.isEmpty())
+        m_bStaleNamed = true;
+    m_rgnFrameStale += ViewArea(rgnChanged);
+}
+
+void CMapRenderer::ForgetStale()
+{
+    m_rgnFrameStale = QRegion();
+    m_bStaleNamed = false;
 }
 
 bool CMapRenderer::HitsCity(const CCity& city, CPoint pt)
@@ -570,24 +601,21 @@ bool CMapRenderer::HitsCity(const CCity& city, CPoint pt)
     return city.m_rcIcon.PtInRect(pt) != 0;
 }
 
-QRegion CMapRenderer::CityArea(const CCity& city, const QRect& rcBound)
+QRect CMapRenderer::CityArea(const CCity& city, const QRect& rcBound)
 {
     return PartWithin(CityBox(city.m_rcIcon), rcBound);
 }
 
-QRegion CMapRenderer::PathArea(const CPath& path, const QRect& rcBound)
+QRect CMapRenderer::PathRect(const CPath& path, const QRect& rcBound)
 {
     const std::vector<CPoint>& arrPoints = path.m_arrPoints;
     if (arrPoints.empty())
         return {};
-    // A box for each segment: a long road across the map covers little of it.
-    QRegion rgnArea = PartWithin(PathBox(std::span(arrPoints).first(1)), rcBound);
-    for (std::size_t i = 1; i < arrPoints.size(); ++i)
-        rgnArea += PartWithin(PathBox(std::span(arrPoints).subspan(i - 1, 2)), rcBound);
+    QRect rcArea = PartWithin(PathBox(arrPoints), rcBound);
     QPointF ptText;
     if (const CTextImages::CText* pText = LengthLabel(path, ptText))
-        rgnArea += PartWithin(TextBox(m_textImages, ptText, *pText), rcBound);
-    return rgnArea;
+        rcArea |= PartWithin(TextBox(m_textImages, ptText, *pText), rcBound);
+    return rcArea;
 }
 
 QRegion CMapRenderer::PathPointArea(const CPath& path, int nPoint, const QRect& rcBound)

@@ -59,12 +59,12 @@ public:
     // Where the scene draws things, in map coordinates. A city is hit where its icon is.
     static bool HitsCity(const CCity& city, CPoint pt);
     // In map coordinates, what a city covers: its name, icon and flag.
-    QRegion CityArea(const CCity& city, const QRect& rcBound);
+    QRect CityArea(const CCity& city, const QRect& rcBound);
     // What a path's point covers: its circle and the segments to its neighbours,
     // and the length label when it is the middle point.
     QRegion PathPointArea(const CPath& path, int nPoint, const QRect& rcBound);
-    // What a whole path covers: its circles, its segments and its length label.
-    QRegion PathArea(const CPath& path, const QRect& rcBound);
+    // The rectangle of all a path draws: its circles, its segments and its length label.
+    QRect PathRect(const CPath& path, const QRect& rcBound);
 
     // A drag step draws again only the area it changes, when the kept map shows
     // all the rest as it is.
@@ -72,7 +72,11 @@ public:
     // The area of the map changed since the kept map was drawn, to be drawn again
     // at the next paint; or nothing of the kept map reused.
     void MarkStale(const QRegion& rgnChanged);
-    void ForgetStale() { m_rgnFrameStale = QRegion(); }
+    // The area that the records of a change of the document cover, before and
+    // after it: the next paint draws it again and keeps the rest, with no digest
+    // of the records taken now.
+    void MarkChanged(const QRegion& rgnChanged);
+    void ForgetStale();
 
     void DrawCity(QPainter& dc, CCity& city);
     void DrawPath(QPainter& dc, const CPath& path);
@@ -91,6 +95,8 @@ private:
     void DrawMapScene(QPainter& dc, const QRect& rcClip);
     // The same digest, from the pictures of the last paint.
     std::uint64_t SceneSignature();
+    // Its part that is no record: the pictures, the font, the sizes and the scale.
+    std::uint64_t SettingsSignature() const;
     // The length label of a path and where it goes; none for a path without points.
     // With pRcNeeded, a label not made yet is made only where it can reach that area.
     const CTextImages::CText* LengthLabel(const CPath& path, QPointF& ptText, const QRect* pRcNeeded = nullptr);
@@ -116,6 +122,10 @@ private:
     // and the digest of the scene once they are drawn again.
     QRegion m_rgnFrameStale;
     std::uint64_t m_nStaleSignature = 0;
+    // The stale area is the document's changes (MarkChanged): it is trusted while
+    // the pictures and settings are those of the kept map.
+    bool m_bStaleNamed = false;
+    std::uint64_t m_nFrameSettings = 0;
     // Whether the last paint drew the whole scene again.
     bool m_bSceneRedrawn = false;
     // Per paint: the map picture and the flags by number.

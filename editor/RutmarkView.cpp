@@ -63,45 +63,46 @@ void CRutmarkView::OnDocumentChanged(const CScenarioChange& change)
     // A drag step repaints what it moves itself.
     if (m_bMovingDragged)
         return;
-    const std::optional<QRegion> rgnChanged = ChangedArea(change);
+    const std::optional<QRect> rcChanged = ChangedArea(change);
     // A change of the view's own not painted yet (a selection) is not in the area.
-    if (!rgnChanged || m_bRepaintPending)
+    if (!rcChanged || m_bRepaintPending)
         Repaint();
-    else if (!rgnChanged->isEmpty())
+    else if (!rcChanged->isEmpty())
     {
-        m_renderer.MarkStale(*rgnChanged);
-        viewport()->update(m_renderer.ViewArea(*rgnChanged).translated(-ScrollOffset()));
+        // The kept map is drawn again within the rectangle of them all.
+        m_renderer.MarkChanged(*rcChanged);
+        viewport()->update(m_renderer.ViewArea(*rcChanged).translated(-ScrollOffset()));
     }
     UpdateStatusText();
 }
 
-std::optional<QRegion> CRutmarkView::ChangedArea(const CScenarioChange& change)
+std::optional<QRect> CRutmarkView::ChangedArea(const CScenarioChange& change)
 {
     if (change.IsEverything() || change.Records().size() > MAX_NAMED_AREAS)
         return std::nullopt;
     const QRect rcBound = PaintBound();
-    QRegion rgnArea;
+    QRect rcArea;
     for (const CScenarioChange::CRecord& changed : change.Records())
     {
         // Where it is drawn now, and where it was.
         if (const CCity* pCity = changed.record.Get<CCity>())
         {
-            rgnArea += Renderer().CityArea(*pCity, rcBound);
+            rcArea |= Renderer().CityArea(*pCity, rcBound);
             if (const CCity* pBefore = changed.other.Get<CCity>())
-                rgnArea += Renderer().CityArea(*pBefore, rcBound);
+                rcArea |= Renderer().CityArea(*pBefore, rcBound);
         }
         else if (const CPath* pPath = changed.record.Get<CPath>())
         {
-            rgnArea += Renderer().PathArea(*pPath, rcBound);
+            rcArea |= Renderer().PathRect(*pPath, rcBound);
             if (const CPath* pBefore = changed.other.Get<CPath>())
-                rgnArea += Renderer().PathArea(*pBefore, rcBound);
+                rcArea |= Renderer().PathRect(*pBefore, rcBound);
         }
         else if (changed.record.Kind() == ERecordKind::Lord)
             // His flag shows over every city of his.
             return std::nullopt;
         // Generals are not drawn.
     }
-    return rgnArea;
+    return rcArea;
 }
 
 QPoint CRutmarkView::ScrollOffset() const
@@ -346,6 +347,8 @@ void CRutmarkView::EndPan()
 
 void CRutmarkView::Repaint()
 {
+    // Anything may have changed: the kept map is compared whole at the next paint.
+    m_renderer.ForgetStale();
     m_bRepaintPending = true;
     viewport()->update();
 }

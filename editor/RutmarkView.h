@@ -115,9 +115,9 @@ protected:
 
 private:
     void OnDocumentChanged(const CScenarioChange& change);
-    // In map coordinates, what the records of the change cover now and covered
-    // before; none when the whole view is to be drawn again.
-    std::optional<QRegion> ChangedArea(const CScenarioChange& change);
+    // In map coordinates, the rectangle of what the records of the change cover
+    // now and covered before; none when the whole view is to be drawn again.
+    std::optional<QRect> ChangedArea(const CScenarioChange& change);
     // A change of more records is drawn again as a whole.
     static constexpr std::size_t MAX_NAMED_AREAS = 256;
     // What a paint can show, in map coordinates.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "RecordRef.h"
@@ -34,6 +35,7 @@ public:
     const std::vector<CRecord>& Records() const { return m_arrRecords; }
     // A record of the step. One both added and changed in a step is named twice.
     void Add(const CRecord& record) { m_arrRecords.push_back(record); }
+    void Reserve(std::size_t nRecords) { m_arrRecords.reserve(nRecords); }
 
     // Whether it may touch a record of the kind; always for everything.
     bool Touches(ERecordKind kind) const;

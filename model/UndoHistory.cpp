@@ -131,6 +131,8 @@ public:
     // The records, each with its state on the other side of the step: before it
     // while it is done, and after it while it is undone, which is the state before
     // the undo.
+    std::size_t RecordCount() const { return m_arrChanged.size() + m_arrMoved.size(); }
+
     void Name(CScenarioChange& change) const
     {
         for (const CMoved& moved : m_arrMoved)
@@ -281,6 +283,7 @@ struct CSelection
     }
 
     std::size_t Bytes() const { return HeapBytes(arrCities) + HeapBytes(arrPaths); }
+    std::size_t RecordCount() const { return arrCities.size() + arrPaths.size(); }
 
     void Name(CScenarioChange& change) const
     {
@@ -330,6 +333,8 @@ public:
     CScenarioChange Change() const
     {
         CScenarioChange change;
+        change.Reserve(std::apply([](const auto&... changes) { return (changes.RecordCount() + ...); }, m_changes) +
+                       m_selectionBefore.RecordCount() + m_selectionAfter.RecordCount());
         std::apply([&change](const auto&... changes) { (changes.Name(change), ...); }, m_changes);
         m_selectionBefore.Name(change);
         m_selectionAfter.Name(change);
