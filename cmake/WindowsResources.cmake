@@ -6,14 +6,20 @@ if(WIN32)
   set(RUTMARK_WINDOWS_ICON "" CACHE FILEPATH "The programs' icon file (made by scripts/build-windows)")
 endif()
 
-# rutmark_windows_resource(TARGET DESCRIPTION [WITH_ICON]); nothing off Windows.
+# rutmark_windows_resource(TARGET DESCRIPTION [WITH_ICON] [VERSION A.B.C.D]); nothing
+# off Windows. The version is the project's unless a program has its own.
 function(rutmark_windows_resource target description)
   if(NOT WIN32)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 2 arg "WITH_ICON" "" "")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "WITH_ICON" "VERSION" "")
   set(RC_NAME ${target})
   set(RC_DESCRIPTION ${description})
+  if(NOT arg_VERSION)
+    set(arg_VERSION ${PROJECT_VERSION}.0)
+  endif()
+  set(RC_VERSION ${arg_VERSION})
+  string(REPLACE "." "," RC_VERSION_NUMBERS ${arg_VERSION})
   set(RC_ICON "")
   set(rc ${CMAKE_BINARY_DIR}/resources/${target}.rc)
   if(arg_WITH_ICON)
