@@ -17,6 +17,7 @@
 
 #include "GbkText.h"
 #include "Global.h"
+#include "Platform.h"
 #include "ProblemsModel.h"
 
 namespace
@@ -182,8 +183,10 @@ CProblemsDock::CProblemsDock(CRutmarkDoc* pDocument, QWidget* pParent)
     connect(m_pDocument, &CRutmarkDoc::Changed, this, &CProblemsDock::OnDocumentChanged);
     // A save writes the file again: what only the file had is gone.
     connect(m_pDocument, &CRutmarkDoc::Saved, this, &CProblemsDock::OnDocumentChanged);
-    // The checks rest: the next copy may take fresh pages.
-    connect(&m_pDocument->Checker(), &CScenarioChecker::MemoryReturned, this, [this] { std::string().swap(m_strSpareText); });
+    // The checks rest: the copy's pages go back, and its room stays for the next
+    // copy, which then takes fresh pages but is not moved as it grows.
+    connect(&m_pDocument->Checker(), &CScenarioChecker::MemoryReturned, this,
+            [this] { ReleasePages(m_strSpareText.data(), m_strSpareText.capacity()); });
     connect(m_pList, &QTreeView::activated, this, &CProblemsDock::OnActivated);
 }
 

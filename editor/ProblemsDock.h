@@ -103,7 +103,8 @@ private:
     CProblemRows m_diskRows;
     std::optional<std::uint64_t> m_nDiskFile;
     // The memory of the last copy's text, which the next copy reuses while the
-    // list is shown and the checks go on: a big scenario is copied without the
-    // system handing out fresh pages each time.
+    // list is shown: a big scenario is copied without the system handing out fresh
+    // pages each time while the checks go on, and without growing its text step
+    // by step after they have rested.
     std::string m_strSpareText;
 };

@@ -91,9 +91,10 @@ void SetStdoutBinary();
 void ReturnFreeMemory();
 
 // Gives the whole pages among the n bytes at p back to the system, which no longer
-// keeps what they held: for memory that is not read again before it is freed (the
-// part of a scenario's text that a load has read). The bytes around them, which
-// the allocator may use, are left alone. Where the system cannot, nothing happens.
+// keeps what they held: for memory that is not read again before it is freed or
+// written (the part of a scenario's text that a load has read, a spare buffer).
+// The bytes around them, which the allocator may use, are left alone. Where the
+// system cannot, nothing happens.
 void ReleasePages(void* p, std::size_t n);
 
 // A file open for reading. Reads go either in order (Read) or by position (ReadAt).
