@@ -9,7 +9,9 @@
 // a save would write; rested: the worker has given its free memory back before
 // the check and before the load, as after a pause, so both take fresh pages.
 // "CopyOnWindowThread"
-// is what the window's thread spends before the worker takes over.
+// is what the window's thread spends before the worker takes over: /0 with the
+// memory of the last copy, as the problems list takes it while checks go on, /1
+// with its pages given back, as after the checks have rested.
 // "RefreshWhileEditing" moves cities 50 ms apart, with pauses, while the problems dock checks
 // again and again, and reports the longest gap between two turns of the window's
 // event loop (max_frame_ms), and the most processor time the window's thread
@@ -180,6 +182,7 @@ BENCHMARK(BM_CheckHeldScenario)
 void BM_CopyOnWindowThread(benchmark::State& state)
 {
     CStressFolder folder;
+    const bool bRested = state.range(0) != 0;
     // The first copy takes fresh pages; the problems list then reuses them.
     std::string strBuffer;
     for (auto _ : state)
@@ -187,9 +190,11 @@ void BM_CopyOnWindowThread(benchmark::State& state)
         CScenarioSnapshot snapshot(&strBuffer);
         benchmark::DoNotOptimize(&snapshot);
         strBuffer = snapshot.TakeText();
+        if (bRested)
+            ReleasePages(strBuffer.data(), strBuffer.capacity());
     }
 }
-BENCHMARK(BM_CopyOnWindowThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyOnWindowThread)->ArgName("rested")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_RefreshWhileEditing(benchmark::State& state)
 {
