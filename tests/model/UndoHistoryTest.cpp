@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "Edit.h"
 #include "Global.h"
@@ -346,4 +349,66 @@ TEST_F(UndoHistoryTest, StateNamesTheRecordsAsUndoAndRedoLeaveThem)
     g_UndoHistory.Clear();
     EXPECT_NE(g_UndoHistory.State(), nBeforeClear);
     EXPECT_NE(g_UndoHistory.State(), nStart);
+}
+
+namespace
+{
+// The records a change names, as (kind, how, name of the state on the other side).
+std::vector<std::string> Described(const CScenarioChange& change)
+{
+    std::vector<std::string> arrNamed;
+    for (const CScenarioChange::CRecord& changed : change.Records())
+    {
+        const char* apszHow[] = {"changed", "added", "removed", "selected"};
+        std::string strRow = apszHow[static_cast<int>(changed.how)];
+        if (const CCity* pCity = changed.record.Get<CCity>())
+            strRow += std::string(" city ") + pCity->m_szName;
+        else if (const CGeneral* pGeneral = changed.record.Get<CGeneral>())
+            strRow += std::string(" general ") + pGeneral->m_szName;
+        else if (changed.record.Get<CPath>())
+            strRow += " path";
+        if (const CCity* pOther = changed.other.Get<CCity>())
+            strRow += std::string(" was ") + pOther->m_szName;
+        arrNamed.push_back(strRow);
+    }
+    return arrNamed;
+}
+} // namespace
+
+TEST_F(UndoHistoryTest, LastChangeNamesTheStepsRecordsWithTheirStatesBefore)
+{
+    EXPECT_TRUE(g_UndoHistory.LastChange().Records().empty());
+    m_pB->m_bSelected = 1;
+    {
+        const CUndoScope step("rename");
+        EXPECT_EQ(RenameCity(*m_pA, "Aa"), EEditRefusal::None);
+        EXPECT_EQ(Described(g_UndoHistory.LastChange()),
+                  (std::vector<std::string>{"changed city Aa was A", "selected city B"}));
+        g_UndoHistory.Append(std::make_unique<CGeneral>());
+        std::strcpy(g_Generals.back()->m_szName, "New");
+    }
+    // The cities, the generals, the paths, the lords; then the selection before and after.
+    const std::vector<std::string> arrStep = {"changed city Aa was A", "added general New", "selected city B",
+                                              "selected city B"};
+    EXPECT_EQ(Described(g_UndoHistory.LastChange()), arrStep);
+    EXPECT_TRUE(g_UndoHistory.LastChange().MovesRegistry(ERecordKind::General));
+    EXPECT_FALSE(g_UndoHistory.LastChange().MovesRegistry(ERecordKind::City));
+    EXPECT_TRUE(g_UndoHistory.LastChange().Renames(ERecordKind::City));
+    // The undo names the same records; the state on the other side is now the renamed one.
+    g_UndoHistory.Undo();
+    EXPECT_EQ(Described(g_UndoHistory.LastChange()), (std::vector<std::string>{"changed city A was Aa",
+                                                                             "removed general New", "selected city B",
+                                                                             "selected city B"}));
+    g_UndoHistory.Redo();
+    EXPECT_EQ(Described(g_UndoHistory.LastChange()), arrStep);
+    // Nothing to redo: nothing changed.
+    g_UndoHistory.Redo();
+    EXPECT_TRUE(g_UndoHistory.LastChange().Records().empty());
+    // A step that changes nothing names nothing.
+    {
+        const CUndoScope step("nothing");
+        g_UndoHistory.WillChange(m_pC);
+    }
+    EXPECT_TRUE(g_UndoHistory.LastChange().Records().empty());
+    EXPECT_TRUE(CScenarioChange::Everything().Renames(ERecordKind::Lord));
 }
