@@ -26,11 +26,11 @@ app=
 printf '[SYSTEM]\r\nTotalKing=0\r\nTotalGeneral=0\r\nTotalCity=1\r\n\r\n[CITY01]\r\nNAME=A\r\nPOS=100 100\r\nRATE=3\r\n' >"$work/Times1.ini"
 export XDG_CONFIG_HOME="$work/config"
 
-openbox >/dev/null 2>&1 &
+openbox >"$work/openbox.log" 2>&1 &
 wm=$!
 tries=0
 until wmctrl -m >/dev/null 2>&1; do
-  tries=$((tries + 1)); [ $tries -gt 100 ] && { echo "window manager did not start"; exit 1; }
+  tries=$((tries + 1)); [ $tries -gt 100 ] && { echo "window manager did not start on $DISPLAY:"; cat "$work/openbox.log"; exit 1; }
   sleep 0.1
 done
 

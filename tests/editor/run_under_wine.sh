@@ -22,12 +22,12 @@ cat >"$work/window.sh" <<'EOF'
 #!/bin/bash
 # Run by xvfb-run: $1 the editor, $2 the data folder (a Windows path), $3 the city's point.
 set -u
-openbox >/dev/null 2>&1 &
+openbox >"$(dirname "$0")/openbox.log" 2>&1 &
 wm=$!
 trap 'kill $wm 2>/dev/null' EXIT
 tries=0
 until wmctrl -m >/dev/null 2>&1; do
-  tries=$((tries + 1)); [ $tries -gt 100 ] && { echo "window manager did not start"; exit 1; }
+  tries=$((tries + 1)); [ $tries -gt 100 ] && { echo "window manager did not start on $DISPLAY:"; cat "$(dirname "$0")/openbox.log"; exit 1; }
   sleep 0.1
 done
 wine "$1" "$2" &
@@ -84,8 +84,9 @@ chmod +x "$work/window.sh"
 # The first city's point, a little inside its icon.
 pos=$(grep -a -m1 '^POS=' "$work/sample/Times1.ini" | tr -d '\r' | cut -d= -f2)
 read -r px py <<<"$pos"
-# A display number of its own: builds side by side each start one.
-xvfb-run -a -n $((200 + RANDOM % 600)) -s '-screen 0 1600x1200x24' "$work/window.sh" "$windows/bin/Rutmark.exe" \
+# A display number of its own: builds side by side each start one. Without -noreset the
+# server resets when its last client leaves, and refuses a client that comes meanwhile.
+xvfb-run -a -n $((200 + RANDOM % 600)) -s '-screen 0 1600x1200x24 -noreset' "$work/window.sh" "$windows/bin/Rutmark.exe" \
   "$(winpath "$work/sample")" "$((px + 8)) $((py + 8))"
 [ -s "$work/sample/Temp.ini" ] || { echo "no Temp.ini written"; exit 1; }
 
