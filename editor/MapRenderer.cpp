@@ -25,6 +25,10 @@ constexpr QRgb WHITE = qRgb(255, 255, 255);
 constexpr int MAX_DRAWN_PATH_LENGTH = 10000;
 // The drawn map is kept between paints up to this size (64 MB).
 constexpr long long MAX_KEPT_PIXELS = 16LL << 20;
+// A paint that shows many names not made yet has them made on several threads,
+// so many cities at a time, before it draws those cities.
+constexpr std::size_t NAME_BATCH = 4096;
+constexpr std::size_t MIN_THREADED_NAMES = 256;
 
 // A box in map coordinates. Records can hold any int, so a box can lie anywhere
 // and reach beyond the int range.
@@ -55,6 +59,12 @@ QRect PartWithin(const CBox& box, const QRect& rc)
     const long long bottom = std::min(box.top + box.height, rc.top() + static_cast<long long>(rc.height()));
     return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
                  static_cast<int>(bottom - top));
+}
+
+// A city's name is centred over its icon in a box this wide.
+int NameWidth(const CRect& rcIcon)
+{
+    return rcIcon.Width() + 64;
 }
 
 // The name, the icon and the flag of a city all lie within this box.
@@ -398,8 +408,23 @@ void CMapRenderer::DrawMapScene(QPainter& dc, const QRect& rcClip)
     if (!rcPicture.isEmpty())
         dc.drawImage(rcPicture.topLeft(), m_mapImage, rcPicture);
 
-    for (const auto& pCity : g_Cities)
-        DrawCity(dc, *pCity);
+    std::vector<CTextImages::CNameRequest> arrNames;
+    for (std::size_t nFirst = 0; nFirst < g_Cities.size(); nFirst += NAME_BATCH)
+    {
+        const std::size_t nEnd = std::min(g_Cities.size(), nFirst + NAME_BATCH);
+        arrNames.clear();
+        for (std::size_t i = nFirst; i < nEnd; ++i)
+        {
+            const CCity& city = *g_Cities[i];
+            if (Reaches(m_rcPainted, CityBox(city.m_rcIcon)))
+                arrNames.push_back({city.m_szName, NameWidth(city.m_rcIcon)});
+        }
+        // The names kept already are left out, and the rest are few after a first paint.
+        if (arrNames.size() >= MIN_THREADED_NAMES)
+            m_textImages.MakeNames(arrNames);
+        for (std::size_t i = nFirst; i < nEnd; ++i)
+            DrawCity(dc, *g_Cities[i]);
+    }
 
     if (m_bShowPaths)
     {
@@ -474,7 +499,7 @@ void CMapRenderer::DrawCity(QPainter& dc, CCity& city)
         DrawTransparentBitmap(dc, rc.left, rc.top, g_CityIcons[nClass].bitmap, BLACK, rcSource);
 
     // The name, centred over the icon and cut to one line's height.
-    m_textImages.Draw(dc, QPointF(rc.left - 32.0, rc.top - 16.0), m_textImages.Name(city.m_szName, w + 64));
+    m_textImages.Draw(dc, QPointF(rc.left - 32.0, rc.top - 16.0), m_textImages.Name(city.m_szName, NameWidth(rc)));
 
     if (city.m_pKing)
     {

@@ -3,10 +3,14 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <string_view>
+#include <thread>
+#include <unordered_set>
 
 #include "GbkText.h"
 
@@ -53,7 +57,167 @@ int LastInk(const QRgb* pRow, int nFirst, int nWidth)
         --x;
     return x - 1;
 }
+
+// The smallest rectangle that holds every pixel drawn on the picture; empty when
+// nothing is.
+QRect InkRect(const QImage& image)
+{
+    const int nImageWidth = image.width();
+    const uchar* pBits = image.constBits();
+    const qsizetype nBytesPerLine = image.bytesPerLine();
+    int nLeft = nImageWidth, nRight = -1, nTop = -1, nBottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+    {
+        const QRgb* pRow = reinterpret_cast<const QRgb*>(pBits + y * nBytesPerLine);
+        const int x = FirstInk(pRow, nImageWidth);
+        if (x == nImageWidth)
+            continue;
+        nLeft = std::min(nLeft, x);
+        nRight = std::max(nRight, LastInk(pRow, x, nImageWidth));
+        if (nTop < 0)
+            nTop = y;
+        nBottom = y;
+    }
+    return nTop < 0 ? QRect() : QRect(QPoint(nLeft, nTop), QPoint(nRight, nBottom));
+}
+
+// The picture is clear again for the next text.
+void ClearInk(QImage& image, const QRect& rcInk)
+{
+    for (int y = rcInk.top(); y <= rcInk.bottom(); ++y)
+        std::memset(image.scanLine(y) + rcInk.left() * 4, 0, static_cast<std::size_t>(rcInk.width()) * 4);
+}
+
+// A name centred in its box, on a clear picture nWidth wide and a line high.
+void DrawName(QPainter& dc, int nWidth, const QString& strName)
+{
+    dc.drawText(QRect(0, 0, nWidth, NAME_HEIGHT), Qt::AlignHCenter | Qt::AlignTop, strName);
+}
+
+// The one way a clear picture to draw texts on is made.
+QImage ScratchImage(int nWidth, int nHeight, qreal dRatio)
+{
+    QImage image(qCeil(nWidth * dRatio), qCeil(nHeight * dRatio), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dRatio);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// A name for a thread to draw, and what it drew: its ink, cut out, and where
+// that lay on the clear picture.
+struct CNameJob
+{
+    QString strName;
+    int nWidth = 0;
+    std::size_t nThread = 0;
+    QImage ink;
+    QRect rcInk;
+};
 } // namespace
+
+// A few threads that draw names, each on pictures of its own. Each thread keeps
+// its own cache of the font's glyphs, so names that begin alike go to the same
+// thread: most glyphs are then made once.
+class CTextImages::CNameThreads
+{
+public:
+    explicit CNameThreads(std::size_t nThreads)
+    {
+        for (std::size_t i = 0; i < nThreads; ++i)
+            m_arrThreads.emplace_back([this, i] { Run(i); });
+    }
+    ~CNameThreads()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_bStop = true;
+        }
+        m_cvStart.notify_all();
+        for (std::thread& thread : m_arrThreads)
+            thread.join();
+    }
+
+    std::size_t Count() const { return m_arrThreads.size(); }
+
+    // Draws each job's name in the font at the ratio; returns when all are drawn.
+    void Draw(const QFont& font, qreal dRatio, std::vector<CNameJob>& arrJobs)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_font = font;
+        m_dRatio = dRatio;
+        m_pJobs = &arrJobs;
+        m_nBusy = m_arrThreads.size();
+        ++m_nRound;
+        m_cvStart.notify_all();
+        m_cvDone.wait(lock, [this] { return m_nBusy == 0; });
+        m_pJobs = nullptr;
+    }
+
+private:
+    void Run(std::size_t nThread)
+    {
+        std::map<std::pair<int, int>, std::unique_ptr<CScratch>> scratches;
+        QString strFontKey;
+        qreal dScratchRatio = 0;
+        std::uint64_t nRound = 0;
+        for (;;)
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_cvStart.wait(lock, [&] { return m_bStop || m_nRound != nRound; });
+            if (m_bStop)
+                return;
+            nRound = m_nRound;
+            const QFont font = m_font;
+            const qreal dRatio = m_dRatio;
+            std::vector<CNameJob>& arrJobs = *m_pJobs;
+            lock.unlock();
+            if (font.key() != strFontKey || dRatio != dScratchRatio)
+            {
+                scratches.clear();
+                strFontKey = font.key();
+                dScratchRatio = dRatio;
+            }
+            for (CNameJob& job : arrJobs)
+            {
+                if (job.nThread != nThread)
+                    continue;
+                std::unique_ptr<CScratch>& pScratch = scratches[{job.nWidth, NAME_HEIGHT}];
+                if (!pScratch)
+                {
+                    pScratch = std::make_unique<CScratch>();
+                    pScratch->image = ScratchImage(job.nWidth, NAME_HEIGHT, dRatio);
+                    pScratch->dc.begin(&pScratch->image);
+                    pScratch->dc.setFont(font);
+                    pScratch->dc.setPen(QColor(Qt::black));
+                }
+                DrawName(pScratch->dc, job.nWidth, job.strName);
+                job.rcInk = InkRect(pScratch->image);
+                if (job.rcInk.isEmpty())
+                    continue;
+                job.ink = pScratch->image.copy(job.rcInk);
+                ClearInk(pScratch->image, job.rcInk);
+            }
+            lock.lock();
+            if (--m_nBusy == 0)
+                m_cvDone.notify_one();
+        }
+    }
+
+    std::vector<std::thread> m_arrThreads;
+    std::mutex m_mutex;
+    std::condition_variable m_cvStart, m_cvDone;
+    // The round being drawn: its font, ratio and names.
+    std::uint64_t m_nRound = 0;
+    QFont m_font;
+    qreal m_dRatio = 1.0;
+    std::vector<CNameJob>* m_pJobs = nullptr;
+    std::size_t m_nBusy = 0;
+    bool m_bStop = false;
+};
+
+CTextImages::CTextImages() = default;
+
+CTextImages::~CTextImages() = default;
 
 std::size_t CTextImages::CKeyHash::operator()(const CKey& key) const
 {
@@ -90,9 +254,45 @@ const CTextImages::CText& CTextImages::Name(const char* pszName, int nWidth)
     auto it = m_texts.find(key);
     if (it != m_texts.end())
         return it->second;
-    Scratch(nWidth, NAME_HEIGHT)
-        .drawText(QRect(0, 0, nWidth, NAME_HEIGHT), Qt::AlignHCenter | Qt::AlignTop, NameToScreen(pszName));
-    return Keep(key, nWidth, NAME_HEIGHT, QPointF(0, 0));
+    DrawName(Scratch(nWidth, NAME_HEIGHT), nWidth, NameToScreen(pszName));
+    return KeepScratch(key, nWidth, NAME_HEIGHT, QPointF(0, 0));
+}
+
+void CTextImages::MakeNames(const std::vector<CNameRequest>& arrNames)
+{
+    if (!m_pNameThreads)
+    {
+        // Beside the window's own thread, which waits meanwhile; a few are enough
+        // for the names of a screen.
+        const std::size_t nCores = std::max(1u, std::thread::hardware_concurrency());
+        m_pNameThreads = std::make_unique<CNameThreads>(std::clamp<std::size_t>(nCores - 1, 1, 4));
+    }
+    std::vector<CNameJob> arrJobs;
+    std::vector<CKey> arrKeys;
+    std::unordered_set<CKey, CKeyHash> setMade;
+    for (const CNameRequest& request : arrNames)
+    {
+        CKey key;
+        std::memcpy(key.szText, request.pszName, strnlen(request.pszName, NAME_BYTES));
+        key.nWidth = request.nWidth;
+        if (m_texts.count(key) != 0 || !setMade.insert(key).second)
+            continue;
+        CNameJob& job = arrJobs.emplace_back();
+        job.strName = NameToScreen(request.pszName);
+        job.nWidth = request.nWidth;
+        job.nThread = job.strName.isEmpty() ? 0 : job.strName[0].unicode() % m_pNameThreads->Count();
+        arrKeys.push_back(key);
+    }
+    if (arrJobs.empty())
+        return;
+    if (m_texts.size() + arrJobs.size() > MAX_TEXTS)
+        StartOver();
+    m_pNameThreads->Draw(m_font, m_dRatio, arrJobs);
+    for (std::size_t i = 0; i < arrJobs.size() && m_texts.size() < MAX_TEXTS; ++i)
+    {
+        const CNameJob& job = arrJobs[i];
+        Keep(arrKeys[i], job.ink.constBits(), job.ink.bytesPerLine(), job.rcInk, QPointF(0, 0));
+    }
 }
 
 const CTextImages::CText& CTextImages::Label(const char* pszLabel)
@@ -109,7 +309,7 @@ const CTextImages::CText& CTextImages::Label(const char* pszLabel)
     const int nWidth = metrics.horizontalAdvance(strLabel) + 2 * nMargin;
     const int nHeight = metrics.height() + 2 * nMargin;
     Scratch(nWidth, nHeight).drawText(QPoint(nMargin, nMargin + metrics.ascent()), strLabel);
-    return Keep(key, nWidth, nHeight, QPointF(-nMargin, -nMargin));
+    return KeepScratch(key, nWidth, nHeight, QPointF(-nMargin, -nMargin));
 }
 
 QRectF CTextImages::LabelBound(std::size_t nLength) const
@@ -135,46 +335,34 @@ QPainter& CTextImages::Scratch(int nWidth, int nHeight)
         // Each size has a picture of its own: a text drawn there is cut at its
         // edges exactly as on a picture made for it alone.
         pScratch = std::make_unique<CScratch>();
-        QImage& image = pScratch->image;
-        image = QImage(qCeil(nWidth * m_dRatio), qCeil(nHeight * m_dRatio), QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(m_dRatio);
-        image.fill(Qt::transparent);
-        pScratch->dc.begin(&image);
+        pScratch->image = ScratchImage(nWidth, nHeight, m_dRatio);
+        pScratch->dc.begin(&pScratch->image);
         pScratch->dc.setFont(m_font);
         pScratch->dc.setPen(QColor(Qt::black));
     }
     return pScratch->dc;
 }
 
-const CTextImages::CText& CTextImages::Keep(const CKey& key, int nWidth, int nHeight, QPointF ptOffset)
+const CTextImages::CText& CTextImages::KeepScratch(const CKey& key, int nWidth, int nHeight, QPointF ptOffset)
+{
+    QImage& image = m_scratches[{nWidth, nHeight}]->image;
+    const QRect rcInk = InkRect(image);
+    const uchar* pInk = image.constBits() + rcInk.top() * image.bytesPerLine() + rcInk.left() * 4;
+    const CText& text = Keep(key, pInk, image.bytesPerLine(), rcInk, ptOffset);
+    ClearInk(image, rcInk);
+    return text;
+}
+
+const CTextImages::CText& CTextImages::Keep(const CKey& key, const uchar* pInk, qsizetype nBytesPerLine,
+                                            const QRect& rcInk, QPointF ptOffset)
 {
     if (m_texts.size() >= MAX_TEXTS)
         StartOver();
-    // Only the ink is kept: the smallest rectangle that holds every pixel drawn.
-    QImage& image = m_scratches[{nWidth, nHeight}]->image;
-    const int nImageWidth = image.width();
-    const int nImageHeight = image.height();
-    const uchar* pBits = image.constBits();
-    const qsizetype nBytesPerLine = image.bytesPerLine();
-    int nLeft = nImageWidth, nRight = -1, nTop = -1, nBottom = -1;
-    for (int y = 0; y < nImageHeight; ++y)
-    {
-        const QRgb* pRow = reinterpret_cast<const QRgb*>(pBits + y * nBytesPerLine);
-        const int x = FirstInk(pRow, nImageWidth);
-        if (x == nImageWidth)
-            continue;
-        nLeft = std::min(nLeft, x);
-        nRight = std::max(nRight, LastInk(pRow, x, nImageWidth));
-        if (nTop < 0)
-            nTop = y;
-        nBottom = y;
-    }
     CText& text = m_texts[key];
     text = CText();
     text.ptOffset = ptOffset;
-    if (nTop < 0)
+    if (rcInk.isEmpty())
         return text;
-    const QRect rcInk(QPoint(nLeft, nTop), QPoint(nRight, nBottom));
     text.ptOffset += QPointF(rcInk.topLeft()) / m_dRatio;
 
     // The next place in the current row, else a new row, else the next picture; a
@@ -208,17 +396,13 @@ const CTextImages::CText& CTextImages::Keep(const CKey& key, int nWidth, int nHe
     }
     QImage& page = m_pages[static_cast<std::size_t>(m_nPage)];
     const std::size_t nInkBytes = static_cast<std::size_t>(sizeInk.width()) * 4;
-    uchar* pScratchBits = image.bits();
     for (int y = 0; y < sizeInk.height(); ++y)
     {
-        uchar* pFrom = pScratchBits + (nTop + y) * nBytesPerLine + nLeft * 4;
         QRgb* pTo = reinterpret_cast<QRgb*>(page.scanLine(m_ptNext.y() + y)) + m_ptNext.x();
-        std::memcpy(pTo, pFrom, nInkBytes);
+        std::memcpy(pTo, pInk + y * nBytesPerLine, nInkBytes);
         // A kept picture holds texts of before: the clear pixel is set here.
         if (m_ptNext.x() + sizeInk.width() < page.width())
             pTo[sizeInk.width()] = 0;
-        // The scratch picture is clear again for the next text.
-        std::memset(pFrom, 0, nInkBytes);
     }
     if (m_ptNext.y() + sizeInk.height() < page.height())
     {

@@ -17,6 +17,11 @@
 class CTextImages
 {
 public:
+    CTextImages();
+    ~CTextImages();
+    CTextImages(const CTextImages&) = delete;
+    CTextImages& operator=(const CTextImages&) = delete;
+
     // Where a kept text lies, and how it stands to the text's position.
     struct CText
     {
@@ -40,6 +45,16 @@ public:
 
     // A city's name centred in a box nWidth wide and a line high, cut to the box.
     const CText& Name(const char* pszName, int nWidth);
+    // Makes the names not kept yet at once, drawn by a few threads side by side,
+    // and keeps them in the order given, as Name would one after the other: the
+    // first paint of a huge scenario shows thousands. The kept texts start over
+    // first when the new ones would not fit beside them.
+    struct CNameRequest
+    {
+        const char* pszName;
+        int nWidth;
+    };
+    void MakeNames(const std::vector<CNameRequest>& arrNames);
     // A short text (up to 23 characters) whose baseline starts at its position.
     const CText& Label(const char* pszLabel);
     // Where the pixels of a label of so many characters can lie, from its
@@ -58,6 +73,7 @@ private:
         QImage image;
         QPainter dc;
     };
+    class CNameThreads;
     // A name and its box width; a label has none.
     struct CKey
     {
@@ -74,7 +90,11 @@ private:
     QPainter& Scratch(int nWidth, int nHeight);
     // Keeps the ink of what was drawn on the scratch picture of that size, and
     // clears it again.
-    const CText& Keep(const CKey& key, int nWidth, int nHeight, QPointF ptOffset);
+    const CText& KeepScratch(const CKey& key, int nWidth, int nHeight, QPointF ptOffset);
+    // Keeps a text whose ink lay at rcInk of the picture it was drawn on; pInk
+    // is its top-left pixel, rows nBytesPerLine apart.
+    const CText& Keep(const CKey& key, const uchar* pInk, qsizetype nBytesPerLine, const QRect& rcInk,
+                      QPointF ptOffset);
 
     // Forgets the kept texts; their pictures are filled again.
     void StartOver();
@@ -90,4 +110,6 @@ private:
     int m_nPage = -1;
     QPoint m_ptNext;
     int m_nRowHeight = 0;
+    // Started by the first MakeNames.
+    std::unique_ptr<CNameThreads> m_pNameThreads;
 };
