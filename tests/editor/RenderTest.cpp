@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
 
 #include "DataFolder.h"
 #include "Global.h"
@@ -42,9 +43,36 @@ CRun RunEditor(const QStringList& arguments, const std::string& strFrom, const Q
 #else
     process.start(QStringLiteral(RUTMARK_BINARY), arguments);
 #endif
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardError())};
+    // A run that did not start, did not end or crashed says so after what it wrote.
+    const bool bFinished = process.waitForFinished(60000);
+    CRun run{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+             QString::fromLocal8Bit(process.readAllStandardError())};
+    if (!bFinished)
+    {
+        run.nExit = -1;
+        run.strError += process.state() == QProcess::NotRunning
+                            ? QStringLiteral("[the editor did not start: %1]").arg(process.errorString())
+                            : QStringLiteral("[the editor had not ended after 60 s]");
+    }
+    else if (process.exitStatus() != QProcess::NormalExit)
+        run.strError += QStringLiteral("[the editor crashed: %1]").arg(process.errorString());
+    return run;
+}
+
+// Where two pictures of the same size differ: how many pixels, and the first of them.
+std::string PixelsThatDiffer(const QImage& a, const QImage& b)
+{
+    int nDiffer = 0;
+    QPoint first;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y) && nDiffer++ == 0)
+                first = QPoint(x, y);
+    if (nDiffer == 0)
+        return "no pixel differs";
+    return std::to_string(nDiffer) + " pixels differ, the first at (" + std::to_string(first.x()) + ", " +
+           std::to_string(first.y()) + "): " + QString::number(a.pixel(first), 16).toStdString() + " rendered, " +
+           QString::number(b.pixel(first), 16).toStdString() + " painted";
 }
 
 // The view of the data folder strFolder painted on screen, the whole map at once.
@@ -84,9 +112,9 @@ void ExpectRenderMatchesPaint(const std::string& strFolder)
         ASSERT_EQ(run.nExit, 0) << run.strError.toStdString();
         const QImage rendered = QImage(QString::fromStdString(out.Path() + "/pic/map.png")).convertToFormat(QImage::Format_RGB32);
         const QImage painted = PaintView(strFolder, bPaths);
-        ASSERT_FALSE(rendered.isNull());
-        EXPECT_EQ(rendered.size(), painted.size());
-        EXPECT_TRUE(rendered == painted) << "paths " << bPaths;
+        ASSERT_FALSE(rendered.isNull()) << "no picture read from pic/map.png; the editor said: " << run.strError.toStdString();
+        ASSERT_EQ(rendered.size(), painted.size());
+        EXPECT_TRUE(rendered == painted) << "paths " << bPaths << ": " << PixelsThatDiffer(rendered, painted);
     }
     struct stat st;
     EXPECT_NE(::stat((strFolder + "/Temp.ini").c_str(), &st), 0) << "a picture writes no Temp.ini";

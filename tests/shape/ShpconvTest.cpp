@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 
 #include <chrono>
 #include <csignal>
@@ -33,7 +34,16 @@ struct RunResult
     int nStatus = -1;
     std::string strOut;
     std::string strErr;
+    std::string strStart; // why the program could not be started, if it was not
 };
+
+// What a failed expectation on a run shows: how it ended and what it wrote to stderr.
+std::ostream& operator<<(std::ostream& os, const RunResult& result)
+{
+    if (!result.strStart.empty())
+        return os << "not started: " << result.strStart;
+    return os << "exit status " << result.nStatus << ", stderr \"" << result.strErr << "\"";
+}
 
 std::string AsText(const Bytes& arr)
 {
@@ -99,6 +109,8 @@ RunResult RunShpconv(const CTempDir& dir, const std::vector<std::string>& arrArg
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }
+    else
+        result.strStart = "CreateProcessW error " + std::to_string(GetLastError());
     CloseHandle(hOut);
     CloseHandle(hErr);
 #else
@@ -120,6 +132,8 @@ RunResult RunShpconv(const CTempDir& dir, const std::vector<std::string>& arrArg
         if (waitpid(pid, &nWait, 0) == pid && WIFEXITED(nWait))
             result.nStatus = WEXITSTATUS(nWait);
     }
+    else
+        result.strStart = "posix_spawn failed";
     posix_spawn_file_actions_destroy(&actions);
 #endif
     result.strOut = AsText(ReadAll(strOut));
@@ -191,7 +205,10 @@ TEST(ShapeConverterCli, UsageShowsLastComponentOfInvocationName)
         {"conv.exe", "conv.exe"},
     };
     for (const auto& [strArgv0, strShown] : cases)
-        EXPECT_EQ(RunShpconv(dir, {}, strArgv0).strOut, Usage(strShown)) << strArgv0;
+    {
+        const RunResult result = RunShpconv(dir, {}, strArgv0);
+        EXPECT_EQ(result.strOut, Usage(strShown)) << strArgv0 << ": " << result;
+    }
 }
 
 TEST(ShapeConverterCli, MakesPortraitBitmap)
