@@ -408,21 +408,13 @@ void CMapRenderer::DrawMapScene(QPainter& dc, const QRect& rcClip)
     if (!rcPicture.isEmpty())
         dc.drawImage(rcPicture.topLeft(), m_mapImage, rcPicture);
 
-    std::vector<CTextImages::CNameRequest> arrNames;
+    // The threads draw the names of the next batch of cities while this one is kept and drawn.
+    StartNames(0);
     for (std::size_t nFirst = 0; nFirst < g_Cities.size(); nFirst += NAME_BATCH)
     {
-        const std::size_t nEnd = std::min(g_Cities.size(), nFirst + NAME_BATCH);
-        arrNames.clear();
-        for (std::size_t i = nFirst; i < nEnd; ++i)
-        {
-            const CCity& city = *g_Cities[i];
-            if (Reaches(m_rcPainted, CityBox(city.m_rcIcon)))
-                arrNames.push_back({city.m_szName, NameWidth(city.m_rcIcon)});
-        }
-        // The names kept already are left out, and the rest are few after a first paint.
-        if (arrNames.size() >= MIN_THREADED_NAMES)
-            m_textImages.MakeNames(arrNames);
-        for (std::size_t i = nFirst; i < nEnd; ++i)
+        StartNames(nFirst + NAME_BATCH);
+        m_textImages.KeepStartedNames();
+        for (std::size_t i = nFirst; i < std::min(g_Cities.size(), nFirst + NAME_BATCH); ++i)
             DrawCity(dc, *g_Cities[i]);
     }
 
@@ -478,6 +470,20 @@ void CMapRenderer::ForgetGoneLabels()
         return;
     m_lengthLabels.clear();
     m_nLabelGeneration = m_textImages.Generation();
+}
+
+void CMapRenderer::StartNames(std::size_t nFirst)
+{
+    std::vector<CTextImages::CNameRequest> arrNames;
+    for (std::size_t i = nFirst; i < std::min(g_Cities.size(), nFirst + NAME_BATCH); ++i)
+    {
+        const CCity& city = *g_Cities[i];
+        if (Reaches(m_rcPainted, CityBox(city.m_rcIcon)))
+            arrNames.push_back({city.m_szName, NameWidth(city.m_rcIcon)});
+    }
+    // After a first paint the names are kept and the threads are not needed.
+    if (arrNames.size() >= MIN_THREADED_NAMES)
+        m_textImages.StartNames(arrNames);
 }
 
 void CMapRenderer::DrawCity(QPainter& dc, CCity& city)

@@ -102,6 +102,9 @@ private:
     const CTextImages::CText* LengthLabel(const CPath& path, QPointF& ptText, const QRect* pRcNeeded = nullptr);
     // Forgets the length labels once the kept texts have started over.
     void ForgetGoneLabels();
+    // Starts making the names shown of the batch of cities from nFirst, when
+    // they are many.
+    void StartNames(std::size_t nFirst);
     void DrawSegment(QPainter& dc, CPoint ptFrom, CPoint ptTo);
     void DrawCircle(QPainter& dc, CPoint pt, int nRadius, QRgb crPen);
     const QImage& FlagImage(int nFlagNum);

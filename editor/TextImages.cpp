@@ -103,17 +103,18 @@ QImage ScratchImage(int nWidth, int nHeight, qreal dRatio)
     return image;
 }
 
+} // namespace
+
 // A name for a thread to draw, and what it drew: its ink, cut out, and where
 // that lay on the clear picture.
-struct CNameJob
+struct CTextImages::CNameJob
 {
+    CKey key;
     QString strName;
-    int nWidth = 0;
     std::size_t nThread = 0;
     QImage ink;
     QRect rcInk;
 };
-} // namespace
 
 // A few threads that draw names, each on pictures of its own. Each thread keeps
 // its own cache of the font's glyphs, so names that begin alike go to the same
@@ -139,16 +140,22 @@ public:
 
     std::size_t Count() const { return m_arrThreads.size(); }
 
-    // Draws each job's name in the font at the ratio; returns when all are drawn.
-    void Draw(const QFont& font, qreal dRatio, std::vector<CNameJob>& arrJobs)
+    // Starts drawing each job's name in the font at the ratio; the jobs stay
+    // untouched until Wait has returned.
+    void Start(const QFont& font, qreal dRatio, std::vector<CNameJob>& arrJobs)
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
+        const std::lock_guard<std::mutex> lock(m_mutex);
         m_font = font;
         m_dRatio = dRatio;
         m_pJobs = &arrJobs;
         m_nBusy = m_arrThreads.size();
         ++m_nRound;
         m_cvStart.notify_all();
+    }
+    // Returns once the names started last are drawn.
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
         m_cvDone.wait(lock, [this] { return m_nBusy == 0; });
         m_pJobs = nullptr;
     }
@@ -181,16 +188,17 @@ private:
             {
                 if (job.nThread != nThread)
                     continue;
-                std::unique_ptr<CScratch>& pScratch = scratches[{job.nWidth, NAME_HEIGHT}];
+                const int nWidth = job.key.nWidth;
+                std::unique_ptr<CScratch>& pScratch = scratches[{nWidth, NAME_HEIGHT}];
                 if (!pScratch)
                 {
                     pScratch = std::make_unique<CScratch>();
-                    pScratch->image = ScratchImage(job.nWidth, NAME_HEIGHT, dRatio);
+                    pScratch->image = ScratchImage(nWidth, NAME_HEIGHT, dRatio);
                     pScratch->dc.begin(&pScratch->image);
                     pScratch->dc.setFont(font);
                     pScratch->dc.setPen(QColor(Qt::black));
                 }
-                DrawName(pScratch->dc, job.nWidth, job.strName);
+                DrawName(pScratch->dc, nWidth, job.strName);
                 job.rcInk = InkRect(pScratch->image);
                 if (job.rcInk.isEmpty())
                     continue;
@@ -227,6 +235,12 @@ std::size_t CTextImages::CKeyHash::operator()(const CKey& key) const
 
 void CTextImages::Reset(const QFont& font, qreal dRatio)
 {
+    // Names started in the font before are not kept.
+    if (!m_startedNames.empty())
+    {
+        m_pNameThreads->Wait();
+        m_startedNames.clear();
+    }
     m_font = font;
     m_dRatio = dRatio;
     m_scratches.clear();
@@ -258,41 +272,57 @@ const CTextImages::CText& CTextImages::Name(const char* pszName, int nWidth)
     return KeepScratch(key, nWidth, NAME_HEIGHT, QPointF(0, 0));
 }
 
-void CTextImages::MakeNames(const std::vector<CNameRequest>& arrNames)
+void CTextImages::StartNames(const std::vector<CNameRequest>& arrNames)
 {
     if (!m_pNameThreads)
     {
-        // Beside the window's own thread, which waits meanwhile; a few are enough
-        // for the names of a screen.
+        // Beside the window's own thread, which goes on meanwhile; a few are
+        // enough for the names of a screen.
         const std::size_t nCores = std::max(1u, std::thread::hardware_concurrency());
         m_pNameThreads = std::make_unique<CNameThreads>(std::clamp<std::size_t>(nCores - 1, 1, 4));
     }
     std::vector<CNameJob> arrJobs;
-    std::vector<CKey> arrKeys;
-    std::unordered_set<CKey, CKeyHash> setMade;
+    std::unordered_set<CKey, CKeyHash> setStarted;
     for (const CNameRequest& request : arrNames)
     {
         CKey key;
         std::memcpy(key.szText, request.pszName, strnlen(request.pszName, NAME_BYTES));
         key.nWidth = request.nWidth;
-        if (m_texts.count(key) != 0 || !setMade.insert(key).second)
+        if (m_texts.count(key) != 0 || !setStarted.insert(key).second)
             continue;
         CNameJob& job = arrJobs.emplace_back();
+        job.key = key;
         job.strName = NameToScreen(request.pszName);
-        job.nWidth = request.nWidth;
         job.nThread = job.strName.isEmpty() ? 0 : job.strName[0].unicode() % m_pNameThreads->Count();
-        arrKeys.push_back(key);
     }
     if (arrJobs.empty())
         return;
-    if (m_texts.size() + arrJobs.size() > MAX_TEXTS)
+    // The threads draw one call's names at a time.
+    m_pNameThreads->Wait();
+    m_startedNames.push_back(std::move(arrJobs));
+    m_pNameThreads->Start(m_font, m_dRatio, m_startedNames.back());
+}
+
+void CTextImages::KeepStartedNames()
+{
+    if (m_startedNames.empty())
+        return;
+    if (m_startedNames.size() == 1)
+        m_pNameThreads->Wait();
+    const std::vector<CNameJob>& arrJobs = m_startedNames.front();
+    std::size_t nNew = 0;
+    for (const CNameJob& job : arrJobs)
+        nNew += m_texts.count(job.key) == 0 ? 1 : 0;
+    if (m_texts.size() + nNew > MAX_TEXTS)
         StartOver();
-    m_pNameThreads->Draw(m_font, m_dRatio, arrJobs);
-    for (std::size_t i = 0; i < arrJobs.size() && m_texts.size() < MAX_TEXTS; ++i)
+    for (const CNameJob& job : arrJobs)
     {
-        const CNameJob& job = arrJobs[i];
-        Keep(arrKeys[i], job.ink.constBits(), job.ink.bytesPerLine(), job.rcInk, QPointF(0, 0));
+        if (m_texts.size() >= MAX_TEXTS)
+            break;
+        if (m_texts.count(job.key) == 0)
+            Keep(job.key, job.ink.constBits(), job.ink.bytesPerLine(), job.rcInk, QPointF(0, 0));
     }
+    m_startedNames.pop_front();
 }
 
 const CTextImages::CText& CTextImages::Label(const char* pszLabel)

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -45,16 +46,19 @@ public:
 
     // A city's name centred in a box nWidth wide and a line high, cut to the box.
     const CText& Name(const char* pszName, int nWidth);
-    // Makes the names not kept yet at once, drawn by a few threads side by side,
-    // and keeps them in the order given, as Name would one after the other: the
-    // first paint of a huge scenario shows thousands. The kept texts start over
-    // first when the new ones would not fit beside them.
+    // Names made ahead, by a few threads side by side while the caller goes on
+    // (the first paint of a huge scenario shows thousands): StartNames hands over
+    // those not kept yet, and KeepStartedNames keeps those of the oldest call not
+    // kept yet, once drawn, in the order given, as Name would one after the
+    // other. The kept texts start over first when they would not all fit beside
+    // them.
     struct CNameRequest
     {
         const char* pszName;
         int nWidth;
     };
-    void MakeNames(const std::vector<CNameRequest>& arrNames);
+    void StartNames(const std::vector<CNameRequest>& arrNames);
+    void KeepStartedNames();
     // A short text (up to 23 characters) whose baseline starts at its position.
     const CText& Label(const char* pszLabel);
     // Where the pixels of a label of so many characters can lie, from its
@@ -74,6 +78,7 @@ private:
         QPainter dc;
     };
     class CNameThreads;
+    struct CNameJob;
     // A name and its box width; a label has none.
     struct CKey
     {
@@ -110,6 +115,9 @@ private:
     int m_nPage = -1;
     QPoint m_ptNext;
     int m_nRowHeight = 0;
-    // Started by the first MakeNames.
+    // The names started, oldest first: all drawn but the last, which the threads
+    // may still be drawing. The threads start with the first StartNames and end
+    // before the names go.
+    std::deque<std::vector<CNameJob>> m_startedNames;
     std::unique_ptr<CNameThreads> m_pNameThreads;
 };

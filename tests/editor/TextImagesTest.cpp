@@ -121,10 +121,15 @@ TEST(TextImages, NamesMadeTogetherAreKeptInOrderAndDrawAsMadeAlone)
         std::vector<CTextImages::CNameRequest> arrRequests;
         for (std::size_t i = 0; i < arrNames.size(); ++i)
             arrRequests.push_back({arrNames[i].c_str(), i % 2 == 0 ? 80 : 96});
-        together.MakeNames(arrRequests);
+        // In two calls, the second started while the first is still to keep.
+        const std::size_t nHalf = arrRequests.size() / 2;
+        together.StartNames({arrRequests.begin(), arrRequests.begin() + nHalf});
+        together.StartNames({arrRequests.begin() + nHalf, arrRequests.end()});
+        together.KeepStartedNames();
+        together.KeepStartedNames();
         CTextImages alone;
         alone.Reset(CMapRenderer::DefaultFont(), dRatio);
-        // Asked for last to first: a name that MakeNames did not keep would take
+        // Asked for last to first: a name that KeepStartedNames did not keep would take
         // the next free place instead of its own.
         for (std::size_t i = arrRequests.size(); i-- > 0;)
         {
@@ -160,7 +165,8 @@ TEST(TextImages, NamesMadeTogetherStartOverFirstWhenFull)
     std::vector<CTextImages::CNameRequest> arrRequests;
     for (const std::string& strName : arrNames)
         arrRequests.push_back({strName.c_str(), 80});
-    texts.MakeNames(arrRequests);
+    texts.StartNames(arrRequests);
+    texts.KeepStartedNames();
     EXPECT_EQ(texts.Generation(), nStart + 1);
     // Each distinct one was kept: the texts start over again only once the
     // others fill what is left.
