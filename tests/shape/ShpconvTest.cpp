@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <thread>
 
 #ifdef _WIN32
@@ -99,7 +100,9 @@ RunResult RunShpconv(const CTempDir& dir, const std::vector<std::string>& arrArg
     startup.hStdOutput = hOut;
     startup.hStdError = hErr;
     PROCESS_INFORMATION process{};
-    if (CreateProcessW(strProgram.c_str(), strCommand.data(), nullptr, nullptr, TRUE, 0, nullptr,
+    if (hOut == INVALID_HANDLE_VALUE || hErr == INVALID_HANDLE_VALUE)
+        result.strStart = "cannot create the files for its output: error " + std::to_string(GetLastError());
+    else if (CreateProcessW(strProgram.c_str(), strCommand.data(), nullptr, nullptr, TRUE, 0, nullptr,
                        dir.Path().wstring().c_str(), &startup, &process))
     {
         WaitForSingleObject(process.hProcess, INFINITE);
@@ -111,8 +114,10 @@ RunResult RunShpconv(const CTempDir& dir, const std::vector<std::string>& arrArg
     }
     else
         result.strStart = "CreateProcessW error " + std::to_string(GetLastError());
-    CloseHandle(hOut);
-    CloseHandle(hErr);
+    if (hOut != INVALID_HANDLE_VALUE)
+        CloseHandle(hOut);
+    if (hErr != INVALID_HANDLE_VALUE)
+        CloseHandle(hErr);
 #else
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(strArgv0.c_str()));
@@ -126,14 +131,14 @@ RunResult RunShpconv(const CTempDir& dir, const std::vector<std::string>& arrArg
     posix_spawn_file_actions_addopen(&actions, 1, strOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, strErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    if (posix_spawn(&pid, SHPCONV_PATH, &actions, nullptr, argv.data(), environ) == 0)
+    if (const int nSpawn = posix_spawn(&pid, SHPCONV_PATH, &actions, nullptr, argv.data(), environ); nSpawn != 0)
+        result.strStart = std::string("posix_spawn: ") + std::strerror(nSpawn);
+    else
     {
         int nWait = 0;
         if (waitpid(pid, &nWait, 0) == pid && WIFEXITED(nWait))
             result.nStatus = WEXITSTATUS(nWait);
     }
-    else
-        result.strStart = "posix_spawn failed";
     posix_spawn_file_actions_destroy(&actions);
 #endif
     result.strOut = AsText(ReadAll(strOut));
