@@ -6,7 +6,10 @@
 // the data folder and the window is shown until the map view has painted once,
 // at 1024 x 768. x_load is the processor time of the second over the first, summed
 // over the run; both run in turn, so a busy machine slows both alike. show_ms is
-// the part from showing the window to its first frame, mostly the map's paint.
+// the part from showing the window to its first frame, mostly the map's paint, in
+// processor time of all threads (the names are drawn by several), and
+// show_wall_ms the same in wall time. Each window draws its names with threads
+// of its own, whose glyphs are made anew, as in a fresh process.
 // What a process start adds besides (the application object, the fonts) is the
 // same before and after and is not measured here.
 #include <QApplication>
@@ -14,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -97,7 +101,7 @@ protected:
 // What the editor does from its start to its first frame: the window shown until
 // its map view has painted once. dShow is the processor time from the show to
 // the first frame, which is the first paint of the map.
-void ShowFirstFrame(double& dShow)
+void ShowFirstFrame(double& dShow, double& dShowWall)
 {
     LoadCityIcons();
     CMainFrame frame;
@@ -105,12 +109,14 @@ void ShowFirstFrame(double& dShow)
     frame.resize(1024, 768);
     CPaintSpy spy;
     frame.GetView()->viewport()->installEventFilter(&spy);
+    const auto start = std::chrono::steady_clock::now();
     dShow += CpuSeconds([&] {
         frame.show();
         // The paint event is handled within the call that delivers it.
         while (!spy.m_bPainted)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
     });
+    dShowWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     frame.GetView()->viewport()->removeEventFilter(&spy);
 }
 
@@ -120,6 +126,7 @@ void FirstPaint(benchmark::State& state, const StressOptions& options)
     double dLoad = 0;
     double dFirstFrame = 0;
     double dShow = 0;
+    double dShowWall = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -129,7 +136,7 @@ void FirstPaint(benchmark::State& state, const StressOptions& options)
         });
         DeleteAllRecords();
         state.ResumeTiming();
-        dFirstFrame += CpuSeconds([&] { ShowFirstFrame(dShow); });
+        dFirstFrame += CpuSeconds([&] { ShowFirstFrame(dShow, dShowWall); });
         state.PauseTiming();
         if (static_cast<int>(g_Generals.size()) != options.nGenerals)
             Fail("the window did not load the scenario");
@@ -140,6 +147,7 @@ void FirstPaint(benchmark::State& state, const StressOptions& options)
     state.counters["load_ms"] = dLoad * 1000 / static_cast<double>(state.iterations());
     state.counters["x_load"] = dFirstFrame / dLoad;
     state.counters["show_ms"] = dShow * 1000 / static_cast<double>(state.iterations());
+    state.counters["show_wall_ms"] = dShowWall * 1000 / static_cast<double>(state.iterations());
 }
 
 void BM_FirstPaint20k(benchmark::State& state)
