@@ -336,7 +336,8 @@ bool ReadScenarioRecords(CIniText& ini, CLoadReport* pReport)
 
     // A city names its governor and strategist; the first general of each such
     // name is meant. Generals are offered while they are read, so that no index
-    // of every general's name is needed.
+    // of every general's name is needed; a report, which hears of generals of the
+    // same name, has every name added to the same index instead.
     std::vector<std::string_view> arrCityGenerals;
     arrCityGenerals.reserve(2 * g_Cities.size());
     for (const auto& pCity : g_Cities)
@@ -415,9 +416,10 @@ bool ReadScenarioRecords(CIniText& ini, CLoadReport* pReport)
             pGeneral->m_pPrev = pPrevious;
         }
         pPrevious = pGeneral.get();
-        cityGenerals.Offer(pGeneral.get());
         if (pReport)
-            pReport->GeneralRead(*pGeneral);
+            pReport->GeneralRead(*pGeneral, cityGenerals.Add(pGeneral.get()));
+        else
+            cityGenerals.Offer(pGeneral.get());
         g_Generals.push_back(std::move(pGeneral));
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 class CCity;
@@ -49,7 +50,10 @@ public:
     virtual void KingRead(const CKing& king) = 0;
     virtual void CityRead(const CCity& city) = 0;
     virtual void PathRead(const CPath& path, bool bKept) = 0;
-    virtual void GeneralRead(const CGeneral& general) = 0;
+    // nName numbers the general's name: generals share a number exactly when their
+    // names are the same (letters folded). The numbers are small, below the
+    // generals read so far plus twice the cities, to index a table.
+    virtual void GeneralRead(const CGeneral& general, std::uint32_t nName) = 0;
     // Every record of the scenario file is made and linked, and the catalogs are
     // read. Not called for a file refused for its size.
     virtual void ScenarioRead() = 0;

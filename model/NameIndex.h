@@ -88,6 +88,20 @@ public:
             m_arrRecords[n] = pRecord;
     }
 
+    // Offer for a record whose name is to be known whether asked for or not: the
+    // name is added if it is new. The number of its name, which records of the same
+    // name share, so that the first of each name is told apart from the others
+    // with no index of their names besides this one.
+    std::uint32_t Add(T* pRecord)
+    {
+        const std::uint32_t n = m_names.Add(pRecord->m_szName);
+        if (n == m_arrRecords.size())
+            m_arrRecords.push_back(pRecord);
+        else if (!m_arrRecords[n])
+            m_arrRecords[n] = pRecord;
+        return n;
+    }
+
     // An empty reference (KING=, MAJOR=, LoyalKing=) means none: it never finds a
     // record whose name is empty.
     T* Find(std::string_view name) const

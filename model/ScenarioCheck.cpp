@@ -503,7 +503,7 @@ public:
         }
     }
 
-    void GeneralRead(const CGeneral& general) override
+    void GeneralRead(const CGeneral& general, std::uint32_t nName) override
     {
         // The values looked at below, found in the order the loader read them (see
         // Find).
@@ -515,7 +515,7 @@ public:
         const SValue* pThing = Find("Thing");
         const SValue* pLoyal = Find("LoyalKing");
 
-        CheckDuplicate(m_generalNames, general.m_szName, pName, EMessage::DuplicateGeneral);
+        CheckDuplicateGeneral(general, nName, pName);
         const bool bUnknownCity = !general.m_pCity && pCity && !pCity->value.empty();
         if (bUnknownCity)
             AddUnknownName(LineOf(pCity), "CITY", SECTION_CITY, {std::string(pCity->value)});
@@ -877,6 +877,21 @@ private:
             Add(LineAt(nIndex), EProblem::DuplicateName, duplicate, MessageValues(Utf8(pszName), LineAt(nFirst)));
     }
 
+    // The loader numbers the generals' names, so the first of each name is kept
+    // by its number.
+    void CheckDuplicateGeneral(const CGeneral& general, std::uint32_t nName, const SValue* pName)
+    {
+        const int nIndex = IndexOf(pName);
+        if (nName >= m_arrGeneralNameLines.size())
+            m_arrGeneralNameLines.resize(nName + 1, -1);
+        int& nFirst = m_arrGeneralNameLines[nName];
+        if (nFirst < 0)
+            nFirst = nIndex;
+        else
+            Add(LineAt(nIndex), EProblem::DuplicateName, EMessage::DuplicateGeneral,
+                MessageValues(Utf8(general.m_szName), LineAt(nFirst)));
+    }
+
     void CheckPos(const CGeneral& general, const SValue* pPos)
     {
         if (!pPos)
@@ -1099,7 +1114,7 @@ private:
     CFirstLines m_kingNames;
     std::vector<std::pair<const CKing*, int>> m_arrKingLines; // each lord and the line index of his NAME
     CFirstLines m_cityNames;
-    CFirstLines m_generalNames;
+    std::vector<int> m_arrGeneralNameLines; // by the number of a general's name, the line index of the first
     std::unordered_map<std::string, bool> m_mapPictures;  // whether each flag picture exists
     enum class EPortrait
     {

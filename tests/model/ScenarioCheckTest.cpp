@@ -331,6 +331,12 @@ std::vector<CFixture> Fixtures()
           XunYu(), LiuBei(), ZhaoYun(), Set(General(XUN_YU, "", UNSET, ""), "NAME", XUN_YU, {EP::DuplicateName}),
           Set(General("\xA3\xC0\xA4\x40", "", UNSET, ""), "NAME", "\xA3\xC0\xA4\x40", {EP::UnmappedBytes})}});
 
+    add({"generals of one name that no city names, letters folded",
+         {System(2, 7, 2), King(1, CAO_CAO, 1), King(2, LIU_BEI, 2), XuChang(), XinYe(), Road(), CaoCao(), XunYu(),
+          LiuBei(), ZhaoYun(), General("Ma Chao", "", UNSET, ""),
+          Set(General("MA CHAO", "", UNSET, ""), "NAME", "MA CHAO", {EP::DuplicateName}),
+          Set(General("ma chao", "", UNSET, ""), "NAME", "ma chao", {EP::DuplicateName})}});
+
     add({"pictures and positions",
          {System(), King(1, CAO_CAO, 1), Set(King(2, LIU_BEI, 2), "FLAGNUM", "07", {EP::MissingPicture}), XuChang(),
           Set(XinYe(), "POS", "500 20", {EP::OffMap}), Set(Road(), "Point", "100,100 110,400 200,150",
@@ -590,6 +596,20 @@ TEST(RutmarkTool, CheckPrintsOneLinePerProblemAndTellsByItsStatus)
               "Scenario.ini:13: MAJOR \"\xE5\xBC\xB5\xE9\xA3\x9B\" names no general\n" // 張飛
               "Scenario.ini:14: [CITY03] is not read: reading cities ends at [CITY02], which the loader does not find "
               "below line 10\n");
+
+    // Each general of a name already taken points at the first of it.
+    WriteFile("Scenario.ini", "[SYSTEM]\r\nTotalKing=0\r\nTotalCity=0\r\n"
+                              "[GENERAL]\r\nNAME=Ma Chao\r\n[GENERAL]\r\nNAME=MA CHAO\r\n[GENERAL]\r\nNAME=ma chao\r\n");
+    result = RunTool("check Scenario.ini");
+    EXPECT_EQ(result.nStatus, 1);
+    EXPECT_EQ(ReadFile("out.txt"),
+              "Scenario.ini:4: the portrait Shape\\.shp of Ma Chao is missing\n"
+              "Scenario.ini:6: the portrait Shape\\.shp of MA CHAO is missing\n"
+              "Scenario.ini:7: a second general named MA CHAO (the first is at line 5); lookups by name find only the "
+              "first\n"
+              "Scenario.ini:8: the portrait Shape\\.shp of ma chao is missing\n"
+              "Scenario.ini:9: a second general named ma chao (the first is at line 5); lookups by name find only the "
+              "first\n");
 
     // The scenario is found as the editor finds it, without regard to letter case.
     std::filesystem::rename("Times1.ini", "TIMES1.INI");
