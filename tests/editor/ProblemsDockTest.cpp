@@ -485,10 +485,13 @@ TEST_F(ProblemsTest, TheFilterNarrowsTheRowsByTextAndKindAndAClickOnATitleSorts)
     PressF7();
     ASSERT_EQ(RowCount(), 9);
     const auto filter = [&](const QString& strText, int nKind) {
+        // Each filter differs from the one before, so the list is made anew: at once for
+        // another kind, after the typing pauses for another text alone.
+        QSignalSpy applied(&Model(), &QAbstractItemModel::modelReset);
         Dock().FilterEdit()->setText(strText);
         Dock().KindBox()->setCurrentIndex(nKind);
-        // The filter waits for the typing to pause.
-        QTest::qWait(200);
+        if (applied.isEmpty())
+            EXPECT_TRUE(applied.wait(5000)) << "the filter \"" << strText.toStdString() << "\" was not applied";
         return Rows();
     };
     const struct
