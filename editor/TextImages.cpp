@@ -138,8 +138,6 @@ public:
             thread.join();
     }
 
-    std::size_t Count() const { return m_arrThreads.size(); }
-
     // Starts drawing each job's name in the font at the ratio; the jobs stay
     // untouched until Wait has returned.
     void Start(const QFont& font, qreal dRatio, std::vector<CNameJob>& arrJobs)
@@ -274,15 +272,10 @@ const CTextImages::CText& CTextImages::Name(const char* pszName, int nWidth)
 
 void CTextImages::StartNames(const std::vector<CNameRequest>& arrNames)
 {
-    if (!m_pNameThreads)
-    {
-        // Beside the window's own thread, which goes on meanwhile. Most of their
-        // time goes to making glyphs, which each thread does for its own names:
-        // up to eight still gain (20,000 names: 4 threads 0.71 s to the first
-        // frame, 8 threads 0.67 s).
-        const std::size_t nCores = std::max(1u, std::thread::hardware_concurrency());
-        m_pNameThreads = std::make_unique<CNameThreads>(std::clamp<std::size_t>(nCores - 1, 1, 8));
-    }
+    // Beside the window's own thread, which goes on meanwhile. Each thread
+    // makes the glyphs of its own names and maps the font file anew (3 MB
+    // resident each), so more would cost the memory they save in time.
+    const std::size_t nThreads = std::clamp<std::size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1, 1, 3);
     std::vector<CNameJob> arrJobs;
     std::unordered_set<CKey, CKeyHash> setStarted;
     for (const CNameRequest& request : arrNames)
@@ -295,12 +288,15 @@ void CTextImages::StartNames(const std::vector<CNameRequest>& arrNames)
         CNameJob& job = arrJobs.emplace_back();
         job.key = key;
         job.strName = NameToScreen(request.pszName);
-        job.nThread = job.strName.isEmpty() ? 0 : job.strName[0].unicode() % m_pNameThreads->Count();
+        job.nThread = job.strName.isEmpty() ? 0 : job.strName[0].unicode() % nThreads;
     }
     if (arrJobs.empty())
         return;
     // The threads draw one call's names at a time.
-    m_pNameThreads->Wait();
+    if (m_pNameThreads)
+        m_pNameThreads->Wait();
+    else
+        m_pNameThreads = std::make_unique<CNameThreads>(nThreads);
     m_startedNames.push_back(std::move(arrJobs));
     m_pNameThreads->Start(m_font, m_dRatio, m_startedNames.back());
 }
@@ -325,6 +321,9 @@ void CTextImages::KeepStartedNames()
             Keep(job.key, job.ink.constBits(), job.ink.bytesPerLine(), job.rcInk, QPointF(0, 0));
     }
     m_startedNames.pop_front();
+    // Their glyphs and fonts go with them: the next names are of another zoom or scenario.
+    if (m_startedNames.empty())
+        m_pNameThreads.reset();
 }
 
 const CTextImages::CText& CTextImages::Label(const char* pszLabel)

@@ -116,8 +116,8 @@ private:
     QPoint m_ptNext;
     int m_nRowHeight = 0;
     // The names started, oldest first: all drawn but the last, which the threads
-    // may still be drawing. The threads start with the first StartNames and end
-    // before the names go.
+    // may still be drawing. The threads start with StartNames, end once all are
+    // kept, and end before the names go.
     std::deque<std::vector<CNameJob>> m_startedNames;
     std::unique_ptr<CNameThreads> m_pNameThreads;
 };
