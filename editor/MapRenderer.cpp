@@ -27,7 +27,7 @@ constexpr int MAX_DRAWN_PATH_LENGTH = 10000;
 constexpr long long MAX_KEPT_PIXELS = 16LL << 20;
 // A paint that shows many names not made yet has them made on several threads,
 // so many cities at a time, before it draws those cities.
-constexpr std::size_t NAME_BATCH = 4096;
+constexpr std::size_t NAME_BATCH = 1024;
 constexpr std::size_t MIN_THREADED_NAMES = 256;
 
 // A box in map coordinates. Records can hold any int, so a box can lie anywhere
