@@ -26,13 +26,8 @@ app=
 printf '[SYSTEM]\r\nTotalKing=0\r\nTotalGeneral=0\r\nTotalCity=1\r\n\r\n[CITY01]\r\nNAME=A\r\nPOS=100 100\r\nRATE=3\r\n' >"$work/Times1.ini"
 export XDG_CONFIG_HOME="$work/config"
 
-openbox >"$work/openbox.log" 2>&1 &
-wm=$!
-tries=0
-until wmctrl -m >/dev/null 2>&1; do
-  tries=$((tries + 1)); [ $tries -gt 100 ] && { echo "window manager did not start on $DISPLAY:"; cat "$work/openbox.log"; exit 1; }
-  sleep 0.1
-done
+. "$(dirname "$0")/window_manager.sh"
+start_window_manager "$work/openbox.log"
 
 # The names looked for are the simplified-Chinese ones.
 env -u LC_ALL LC_MESSAGES=zh_CN.UTF-8 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$editor" "$work" &

@@ -18,18 +18,14 @@ winpath() { echo "Z:$1" | tr / '\\'; }
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
 
+cp "$(dirname "$0")/window_manager.sh" "$work/"
 cat >"$work/window.sh" <<'EOF'
 #!/bin/bash
 # Run by xvfb-run: $1 the editor, $2 the data folder (a Windows path), $3 the city's point.
 set -u
-openbox >"$(dirname "$0")/openbox.log" 2>&1 &
-wm=$!
+. "$(dirname "$0")/window_manager.sh"
+start_window_manager "$(dirname "$0")/openbox.log"
 trap 'kill $wm 2>/dev/null' EXIT
-tries=0
-until wmctrl -m >/dev/null 2>&1; do
-  tries=$((tries + 1)); [ $tries -gt 100 ] && { echo "window manager did not start on $DISPLAY:"; cat "$(dirname "$0")/openbox.log"; exit 1; }
-  sleep 0.1
-done
 wine "$1" "$2" &
 app=$!
 wait_for() { # a window whose title holds $1, within $2 tenths of a second

@@ -17,13 +17,8 @@ rm -f "$work/Temp.ini"
 # The editor keeps its window's place in its settings: here, not in the user's.
 export XDG_CONFIG_HOME="$work/config"
 
-openbox >"$work/openbox.log" 2>&1 &
-wm=$!
-tries=0
-until wmctrl -m >/dev/null 2>&1; do
-  tries=$((tries + 1)); [ $tries -gt 100 ] && { echo "window manager did not start on $DISPLAY:"; cat "$work/openbox.log"; exit 1; }
-  sleep 0.1
-done
+. "$(dirname "$0")/window_manager.sh"
+start_window_manager "$work/openbox.log"
 
 "$editor" "$work" &
 app=$!
